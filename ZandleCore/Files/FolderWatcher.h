@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ZandleCore/Model/FenceItem.h"
+#include "ZandleCore/Runtime/MainQueue.h"
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// Watches one directory and calls onChange on the main queue 0.25 s after each batch of events
+// (entries added, removed or renamed, the directory itself renamed or deleted). Also carries the
+// two folder utilities every file move and portal listing share.
+class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
+public:
+    static std::shared_ptr<FolderWatcher> create(Url url, std::function<void()> onChange,
+                                                 std::shared_ptr<MainQueue> mainQueue);
+    ~FolderWatcher();
+    FolderWatcher(const FolderWatcher&) = delete;
+    FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+    void start();
+    void stop();
+
+    const Url& url() const { return url_; }
+    int fd() const;  // -1 before the first opening attempt, negative after a failed one
+
+    // The folder's visible entries (names not beginning with ".") one level deep, in the file
+    // manager's order, as fresh unmanaged items. Empty when the folder cannot be listed.
+    static std::vector<FenceItem> listItems(const Url& folder);
+    // The first free "name N.ext" (N = 2, 3, …) beside a URL whose name is taken.
+    static Url uniqueURL(const Url& url);
+
+private:
+    FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue);
+
+    Url url_;
+    std::function<void()> onChange_;
+    std::shared_ptr<MainQueue> mainQueue_;
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
+
+}  // namespace zandle

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zandle {
+
+// Every enumeration of the document offers rawValue(E) and displayName(E) overloads and these two
+// specialisations: construction from its JSON raw value, and all cases in their display order.
+template <class E>
+std::optional<E> fromRaw(std::string_view raw);
+
+template <class E>
+const std::vector<E>& allCases();
+
+}  // namespace zandle

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZandleCore/Files/FileError.h"
+#include "ZandleCore/Model/FenceDocument.h"
+#include "ZandleCore/Runtime/MainQueue.h"
+#include "ZandleCore/Runtime/Signal.h"
+#include "ZandleCore/Store/SystemFolders.h"
+
+namespace zandle {
+
+class FolderWatcher;
+class WorkQueue;
+
+// The current entries of each folder portal, by fence id. Never saved.
+using PortalContents = std::map<Uuid, std::vector<FenceItem>>;
+
+// The single owner of the document. Every operation runs on the main thread; observers are told
+// synchronously, after the new value is held. Background file work runs on ioQueue and holds the
+// store weakly.
+class FenceStore : public std::enable_shared_from_this<FenceStore> {
+public:
+    // Loads directory/fences.json (default directory: folders.defaultStoreDirectory()). A file
+    // that exists but cannot be read or decoded is set aside before anything is written over it.
+    static std::shared_ptr<FenceStore> create(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders,
+                                              std::optional<Url> directory = std::nullopt);
+    ~FenceStore();
+    FenceStore(const FenceStore&) = delete;
+    FenceStore& operator=(const FenceStore&) = delete;
+
+    const FenceDocument& document() const { return document_; }
+    const PortalContents& portalContents() const { return portalContents_; }
+    const Url& fileURL() const { return fileURL_; }
+    const Url& directory() const { return directory_; }
+    const SystemFolders& systemFolders() const { return folders_; }
+    MainQueue& mainQueue() const { return *mainQueue_; }
+    WorkQueue& ioQueue() const { return *ioQueue_; }
+
+    // ---- observation ----
+    [[nodiscard]] Subscription observeChanges(std::function<void()> onChange);
+    [[nodiscard]] Subscription observeDocument(std::function<void(const FenceDocument&)> onDocument);
+    [[nodiscard]] Subscription observePortalContents(std::function<void(const PortalContents&)> onContents);
+
+    // ---- saving and fences ----
+    void saveNow();
+    Fence addFence(const Fence& fence);
+    void updateFence(const Uuid& fenceID, const std::function<void(Fence&)>& change);
+    void removeFence(const Uuid& fenceID);
+    void removeFenceKeepingFiles(const Uuid& fenceID);
+    std::optional<Fence> fence(const Uuid& fenceID) const;
+    void bringToFront(const Uuid& fenceID);
+    void updateSettings(const std::function<void(AppSettings&)>& change);
+    bool toggleCleanDesktop();
+    void updateAppearance(const Uuid& fenceID, std::optional<double> opacity, std::optional<double> cornerRadius,
+                          std::optional<bool> clearGlass);
+
+    // ---- items of collection fences ----
+    void addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
+    void addItemsBlocking(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
+    void removeItem(const Uuid& itemID, const Uuid& fenceID, bool returnManagedToDesktop);
+    void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before);
+    std::vector<FenceItem> visibleItems(const Fence& fence) const;
+    std::string resolvedName(const FenceItem& item) const;
+    std::optional<Url> resolvedURL(const FenceItem& item) const;
+    bool isManagedItem(const FenceItem& item, const Uuid& fenceID) const;
+    bool isManagedURL(const Url& url, const Uuid& fenceID) const;
+    Url itemsDirectory(const Uuid& fenceID) const;
+
+    // ---- managed storage ----
+    void watchStorage(const Uuid& fenceID);
+    void reconcileManagedStorage(const Uuid& fenceID);
+
+    // ---- folder portals ----
+    void makePortal(const Uuid& fenceID, const Url& folder);
+    void makePortalBlocking(const Uuid& fenceID, const Url& folder);
+    void refreshPortal(const Uuid& fenceID);
+    void refreshPortalBlocking(const Uuid& fenceID);
+    void startWatchingAllPortals();
+    void moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& urls);
+    std::map<Url, FileError> moveIntoPortalBlocking(const Uuid& fenceID, const std::vector<Url>& urls);
+
+    // ---- layout snapshots ----
+    LayoutSnapshot saveLayoutSnapshot(std::optional<std::string> name = std::nullopt);
+    void restoreLayoutSnapshot(const Uuid& snapshotID);
+    void deleteLayoutSnapshot(const Uuid& snapshotID);
+
+    // ---- internal steps, public so that their races can be tested directly ----
+    void touch();
+    void normalizeZ();
+    std::vector<FenceItem> buildItems(const std::vector<Url>& urls, const Uuid& fenceID) const;  // any thread
+    void insertBuiltItems(std::vector<FenceItem> built, const std::vector<Url>& urls, const Uuid& fenceID,
+                          bool dedupe);
+    void applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files, const std::vector<FenceItem>& built);
+    bool hasWatcher(const Uuid& fenceID) const { return watchers_.count(fenceID) != 0; }
+
+private:
+    FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Url directory);
+    void load();
+
+    // Applies `change` to the document, then tells observers (change signal + document stream).
+    void mutateDocument(const std::function<void(FenceDocument&)>& change);
+    void setPortalContents(const Uuid& fenceID, std::vector<FenceItem> items);
+    void erasePortalContents(const Uuid& fenceID);
+    Fence* firstFence(const Uuid& fenceID);  // first-match lookup, main thread only
+    void removeFenceRecord(const Uuid& fenceID);
+
+    std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID, FileError& error) const;  // any thread
+    void watchPortal(const Uuid& fenceID);
+    static std::map<Url, FileError> performMove(const std::vector<Url>& urls, const Url& folder);  // any thread
+    void returnStorageToDesktop(const Uuid& fenceID);  // schedules the file step of removeFence
+
+    std::shared_ptr<MainQueue> mainQueue_;
+    SystemFolders folders_;
+    Url directory_;
+    Url fileURL_;
+    FenceDocument document_;
+    PortalContents portalContents_;
+    TaskHandle saveWorkItem_;
+    bool unreadableAwaitingSetAside_ = false;  // fences.json exists but could not be read or decoded
+    std::map<Uuid, std::shared_ptr<FolderWatcher>> watchers_;
+    Signal<> changed_;
+    Signal<const FenceDocument&> documentChanged_;
+    Signal<const PortalContents&> portalContentsChanged_;
+    std::unique_ptr<WorkQueue> ioQueue_;  // last member: destroyed first, so queued work finishes first
+};
+
+}  // namespace zandle

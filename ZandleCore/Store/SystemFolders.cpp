@@ -1,0 +1,55 @@
+#include "ZandleCore/Store/SystemFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace zandle {
+namespace {
+
+std::optional<Url> homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return Url(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir == '/')
+        return Url(entry->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<Url> absoluteFromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value && *value == '/') return Url(value);
+    return std::nullopt;  // relative values are invalid per the XDG base directory rules
+}
+
+// Reads XDG_DESKTOP_DIR="$HOME/..." or an absolute path from user-dirs.dirs.
+std::optional<Url> desktopFromUserDirs(const Url& configHome, const Url& home) {
+    std::ifstream in(configHome / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DESKTOP_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
+        value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) return Url(home.string() + value.substr(5));
+        if (!value.empty() && value.front() == '/') return Url(value);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SystemFolders> SystemFolders::fromEnvironment() {
+    const auto home = homeFolder();
+    if (!home) return std::nullopt;
+    const Url configHome = absoluteFromEnv("XDG_CONFIG_HOME").value_or(*home / ".config");
+    SystemFolders folders;
+    folders.dataHome = absoluteFromEnv("XDG_DATA_HOME").value_or(*home / ".local" / "share");
+    folders.desktop = desktopFromUserDirs(configHome, *home).value_or(*home / "Desktop");
+    return folders;
+}
+
+}  // namespace zandle

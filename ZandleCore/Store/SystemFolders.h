@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// The user's folders the store relies on. Tests point them at temporary folders.
+struct SystemFolders {
+    Url dataHome;  // $XDG_DATA_HOME, default ~/.local/share
+    Url desktop;   // the XDG user dir DESKTOP, default ~/Desktop
+
+    // The store's default directory: dataHome plus "Zandle".
+    Url defaultStoreDirectory() const { return dataHome / "Zandle"; }
+
+    // Read from the environment and ~/.config/user-dirs.dirs; absent without a home folder.
+    static std::optional<SystemFolders> fromEnvironment();
+};
+
+}  // namespace zandle
