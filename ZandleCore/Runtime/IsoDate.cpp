@@ -45,7 +45,11 @@ std::optional<Date> parseIsoDate(std::string_view text) {
         return std::nullopt;
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    return Date{sys_days{ymd} + hours{h} + minutes{mi} + seconds{s}};
+    const sys_seconds at = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s};
+    // Date counts nanoseconds in 64 bits (about the years 1678 to 2261); a date outside that
+    // range would overflow, so it is not a readable date.
+    if (at < ceil<seconds>(Date::min()) || at > floor<seconds>(Date::max())) return std::nullopt;
+    return Date{at};
 }
 
 }  // namespace zandle
