@@ -28,7 +28,7 @@ std::string typeName(const Json& value) {
 
 // A view of one JSON object that knows where it is in the document.
 class ObjectReader {
-public:
+  public:
     ObjectReader(const Json& value, std::string path) : value_(value), path_(std::move(path)) {
         if (!value_.is_object()) fail(path_, "expected an object, found " + typeName(value_));
     }
@@ -45,13 +45,15 @@ public:
     }
     const Json& required(std::string_view key) const {
         const Json* value = optional(key);
-        if (!value) fail(join(path_, key), value_.contains(key) ? "required value is null" : "required key is missing");
+        if (!value)
+            fail(join(path_, key),
+                 value_.contains(key) ? "required value is null" : "required key is missing");
         return *value;
     }
     std::string pathOf(std::string_view key) const { return join(path_, key); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     const Json& value_;
     std::string path_;
 };
@@ -80,7 +82,8 @@ std::int64_t readInt(const Json& v, const std::string& path) {
 
 std::uint32_t readUInt32(const Json& v, const std::string& path) {
     const std::int64_t i = readInt(v, path);
-    if (i < 0 || i > std::numeric_limits<std::uint32_t>::max()) ObjectReader::fail(path, "integer out of range");
+    if (i < 0 || i > std::numeric_limits<std::uint32_t>::max())
+        ObjectReader::fail(path, "integer out of range");
     return static_cast<std::uint32_t>(i);
 }
 
@@ -124,7 +127,8 @@ std::vector<T> readArray(const Json& v, const std::string& path, F readElement) 
     if (!v.is_array()) ObjectReader::fail(path, "expected an array, found " + typeName(v));
     std::vector<T> out;
     out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(readElement(v[i], path + "[" + std::to_string(i) + "]"));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        out.push_back(readElement(v[i], path + "[" + std::to_string(i) + "]"));
     return out;
 }
 
@@ -150,7 +154,8 @@ void readOptional(const ObjectReader& o, std::string_view key, T& field, Read re
 CodableRect readRect(const Json& v, const std::string& path) {
     const ObjectReader o(v, path);
     return {readDouble(o.required("x"), o.pathOf("x")), readDouble(o.required("y"), o.pathOf("y")),
-            readDouble(o.required("width"), o.pathOf("width")), readDouble(o.required("height"), o.pathOf("height"))};
+            readDouble(o.required("width"), o.pathOf("width")),
+            readDouble(o.required("height"), o.pathOf("height"))};
 }
 
 FenceItem readItem(const Json& v, const std::string& path) {
@@ -173,7 +178,8 @@ FenceFolderRef readFolderRef(const Json& v, const std::string& path) {
 FenceSource readSource(const Json& v, const std::string& path) {
     const ObjectReader o(v, path);
     const std::string& kind = readString(o.required("kind"), o.pathOf("kind"));
-    if (kind == "items") return FenceSource::items(readArray<FenceItem>(o.required("items"), o.pathOf("items"), readItem));
+    if (kind == "items")
+        return FenceSource::items(readArray<FenceItem>(o.required("items"), o.pathOf("items"), readItem));
     if (kind == "folder") return FenceSource::folder(readFolderRef(o.required("folder"), o.pathOf("folder")));
     ObjectReader::fail(o.pathOf("kind"), "unknown value \"" + kind + "\"");
 }
@@ -247,7 +253,8 @@ Json number(double value) {
 }
 
 Json writeRect(const CodableRect& r) {
-    return Json::object({{"x", number(r.x)}, {"y", number(r.y)}, {"width", number(r.width)}, {"height", number(r.height)}});
+    return Json::object(
+        {{"x", number(r.x)}, {"y", number(r.y)}, {"width", number(r.width)}, {"height", number(r.height)}});
 }
 
 Json writeItem(const FenceItem& item) {
@@ -261,7 +268,8 @@ Json writeItem(const FenceItem& item) {
 Json writeSource(const FenceSource& source) {
     Json out = Json::object({{"kind", std::string(rawValue(source.kind()))}});
     if (const auto* folder = source.folderRef()) {
-        out["folder"] = Json::object({{"bookmark", base64Encode(folder->bookmark)}, {"fallbackPath", folder->fallbackPath}});
+        out["folder"] = Json::object(
+            {{"bookmark", base64Encode(folder->bookmark)}, {"fallbackPath", folder->fallbackPath}});
     } else {
         Json items = Json::array();
         for (const auto& item : *source.itemList()) items.push_back(writeItem(item));
@@ -331,7 +339,8 @@ DocumentDecodeResult decodeDocument(std::string_view text) {
     Json json;
     try {
         json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Besides syntax errors, a number too large for a double ("1e400") is reported here.
         result.error = {"", std::string("malformed JSON: ") + e.what()};
         return result;
     }
@@ -348,9 +357,11 @@ DocumentDecodeResult decodeDocument(std::string_view text) {
 std::optional<std::string> encodeDocument(const FenceDocument& document) {
     try {
         const Json json = Json::object({{"version", document.version},
-                                        {"fences", [&] {
+                                        {"fences",
+                                         [&] {
                                              Json fences = Json::array();
-                                             for (const auto& f : document.fences) fences.push_back(writeFence(f));
+                                             for (const auto& f : document.fences)
+                                                 fences.push_back(writeFence(f));
                                              return fences;
                                          }()},
                                         {"settings", writeSettings(document.settings)}});
