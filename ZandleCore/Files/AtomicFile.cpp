@@ -11,7 +11,9 @@
 namespace zandle {
 namespace {
 
-std::string temporaryPrefix(const Url& path) { return "." + path.filename().string() + ".tmp-"; }
+std::string temporaryPrefix(const Url& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
 
 bool writeAll(int fd, std::string_view contents) {
     std::size_t written = 0;

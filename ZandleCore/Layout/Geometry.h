@@ -35,7 +35,8 @@ struct Rect {
     // edge or at a corner, and empty rectangles, do not intersect. Both placement rules use this.
     bool intersects(const Rect& other) const {
         if (isEmpty() || other.isEmpty()) return false;
-        return minX() < other.maxX() && other.minX() < maxX() && minY() < other.maxY() && other.minY() < maxY();
+        return minX() < other.maxX() && other.minX() < maxX() && minY() < other.maxY() &&
+               other.minY() < maxY();
     }
     // Smallest rectangle holding both.
     Rect united(const Rect& other) const {

@@ -4,7 +4,9 @@
 
 namespace zandle::GridLayout {
 
-Size cellSize(double iconSize) { return {iconSize + 22, iconSize + 38}; }
+Size cellSize(double iconSize) {
+    return {iconSize + 22, iconSize + 38};
+}
 
 std::int64_t columnCount(double width, double iconSize, double spacing, double padding) {
     const double usable = width - (padding + padding);
@@ -32,7 +34,8 @@ Rect clampToScreens(const Rect& rect, const std::vector<Rect>& screens, double m
 }
 
 Rect nextFrame(const std::vector<Rect>& existing, const Rect& screen, Size size) {
-    Rect candidate{screen.maxX() - size.width - 60, screen.maxY() - size.height - 80, size.width, size.height};
+    Rect candidate{screen.maxX() - size.width - 60, screen.maxY() - size.height - 80, size.width,
+                   size.height};
     const auto taken = [&](const Rect& c) {
         return std::any_of(existing.begin(), existing.end(), [&](const Rect& e) { return e.intersects(c); });
     };

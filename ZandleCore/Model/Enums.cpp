@@ -10,9 +10,9 @@ struct TintRow {
     std::string_view display;
 };
 constexpr TintRow tintRows[] = {
-    {FenceTint::neutral, "neutral", "清透"}, {FenceTint::blue, "blue", "湖蓝"},
-    {FenceTint::purple, "purple", "紫罗兰"}, {FenceTint::mint, "mint", "薄荷"},
-    {FenceTint::amber, "amber", "琥珀"},     {FenceTint::rose, "rose", "蔷薇"},
+    {FenceTint::neutral, "neutral", "清透"},   {FenceTint::blue, "blue", "湖蓝"},
+    {FenceTint::purple, "purple", "紫罗兰"},   {FenceTint::mint, "mint", "薄荷"},
+    {FenceTint::amber, "amber", "琥珀"},       {FenceTint::rose, "rose", "蔷薇"},
     {FenceTint::graphite, "graphite", "石墨"},
 };
 
@@ -30,8 +30,12 @@ constexpr SortRow sortRows[] = {
 
 }  // namespace
 
-std::string_view rawValue(FenceTint tint) { return tintRows[static_cast<int>(tint)].raw; }
-std::string_view displayName(FenceTint tint) { return tintRows[static_cast<int>(tint)].display; }
+std::string_view rawValue(FenceTint tint) {
+    return tintRows[static_cast<int>(tint)].raw;
+}
+std::string_view displayName(FenceTint tint) {
+    return tintRows[static_cast<int>(tint)].display;
+}
 
 template <>
 std::optional<FenceTint> fromRaw<FenceTint>(std::string_view raw) {
@@ -50,8 +54,12 @@ const std::vector<FenceTint>& allCases<FenceTint>() {
     return cases;
 }
 
-std::string_view rawValue(FenceSortOrder order) { return sortRows[static_cast<int>(order)].raw; }
-std::string_view displayName(FenceSortOrder order) { return sortRows[static_cast<int>(order)].display; }
+std::string_view rawValue(FenceSortOrder order) {
+    return sortRows[static_cast<int>(order)].raw;
+}
+std::string_view displayName(FenceSortOrder order) {
+    return sortRows[static_cast<int>(order)].display;
+}
 
 template <>
 std::optional<FenceSortOrder> fromRaw<FenceSortOrder>(std::string_view raw) {

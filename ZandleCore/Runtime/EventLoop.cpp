@@ -4,11 +4,17 @@ namespace zandle {
 
 EventLoop::EventLoop() : owner_(std::this_thread::get_id()) {}
 
-void EventLoop::post(Task task) { enqueue(Clock::now(), std::move(task)); }
+void EventLoop::post(Task task) {
+    enqueue(Clock::now(), std::move(task));
+}
 
-TaskHandle EventLoop::postAfter(Duration delay, Task task) { return enqueue(Clock::now() + delay, std::move(task)); }
+TaskHandle EventLoop::postAfter(Duration delay, Task task) {
+    return enqueue(Clock::now() + delay, std::move(task));
+}
 
-bool EventLoop::isCurrent() const { return std::this_thread::get_id() == owner_; }
+bool EventLoop::isCurrent() const {
+    return std::this_thread::get_id() == owner_;
+}
 
 TaskHandle EventLoop::enqueue(Clock::time_point due, Task task) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);

@@ -18,7 +18,9 @@ bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 
 }  // namespace
 
-Date wholeSeconds(Date date) { return floor<seconds>(date); }
+Date wholeSeconds(Date date) {
+    return floor<seconds>(date);
+}
 
 std::string formatIsoDate(Date date) {
     const auto secs = floor<seconds>(date);
@@ -28,7 +30,8 @@ std::string formatIsoDate(Date date) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(ymd.year()),
                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                  static_cast<long long>(time.hours().count()),
+                  static_cast<long long>(time.minutes().count()),
                   static_cast<long long>(time.seconds().count()));
     return buffer;
 }

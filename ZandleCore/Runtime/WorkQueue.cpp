@@ -18,7 +18,8 @@ WorkQueue::~WorkQueue() {
     // The last owner can be released on one of our own workers (a task that held it); joining
     // from there would wait on itself, so the workers are left to finish the queue on their own.
     const auto self = std::this_thread::get_id();
-    const bool onWorker = std::any_of(threads_.begin(), threads_.end(), [&](auto& t) { return t.get_id() == self; });
+    const bool onWorker =
+        std::any_of(threads_.begin(), threads_.end(), [&](auto& t) { return t.get_id() == self; });
     for (auto& thread : threads_) {
         if (onWorker)
             thread.detach();

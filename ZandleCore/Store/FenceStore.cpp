@@ -37,10 +37,12 @@ ReadOutcome readWholeFile(const Url& path, std::string& contents) {
 // Keeps an unreadable document under fences.json.unreadable-<UTC time>, never replacing an
 // earlier one that was set aside in the same second.
 bool setAside(const Url& fileURL) {
-    const std::string base = fileURL.string() + ".unreadable-" + formatIsoDate(std::chrono::system_clock::now());
+    const std::string base =
+        fileURL.string() + ".unreadable-" + formatIsoDate(std::chrono::system_clock::now());
     for (int n = 1; n < 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, fileURL.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (::renameat2(AT_FDCWD, fileURL.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
         if (errno == ENOENT) return true;  // nothing left to keep
         if (errno != EEXIST) return false;
     }
@@ -58,7 +60,8 @@ double clamp(double value, double low, double high) {
 std::shared_ptr<FenceStore> FenceStore::create(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders,
                                                std::optional<Url> directory) {
     Url dir = directory.value_or(folders.defaultStoreDirectory());
-    std::shared_ptr<FenceStore> store(new FenceStore(std::move(mainQueue), std::move(folders), std::move(dir)));
+    std::shared_ptr<FenceStore> store(
+        new FenceStore(std::move(mainQueue), std::move(folders), std::move(dir)));
     store->load();
     return store;
 }
@@ -96,7 +99,9 @@ void FenceStore::load() {
 
 // ---- observation ----
 
-Subscription FenceStore::observeChanges(std::function<void()> onChange) { return changed_.connect(std::move(onChange)); }
+Subscription FenceStore::observeChanges(std::function<void()> onChange) {
+    return changed_.connect(std::move(onChange));
+}
 
 Subscription FenceStore::observeDocument(std::function<void(const FenceDocument&)> onDocument) {
     return documentChanged_.connect(std::move(onDocument));
@@ -158,7 +163,8 @@ void FenceStore::normalizeZ() {
     std::vector<std::pair<std::int64_t, Uuid>> order;
     order.reserve(document_.fences.size());
     for (const auto& f : document_.fences) order.emplace_back(f.zIndex, f.id);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t p = 0; p < order.size(); ++p)
         if (Fence* f = firstFence(order[p].second)) f->zIndex = static_cast<std::int64_t>(p);
 }
@@ -199,7 +205,9 @@ void FenceStore::removeFence(const Uuid& fenceID) {
     returnStorageToDesktop(fenceID);
 }
 
-void FenceStore::removeFenceKeepingFiles(const Uuid& fenceID) { removeFenceRecord(fenceID); }
+void FenceStore::removeFenceKeepingFiles(const Uuid& fenceID) {
+    removeFenceRecord(fenceID);
+}
 
 std::optional<Fence> FenceStore::fence(const Uuid& fenceID) const {
     for (const auto& f : document_.fences)
@@ -210,9 +218,9 @@ std::optional<Fence> FenceStore::fence(const Uuid& fenceID) const {
 void FenceStore::bringToFront(const Uuid& fenceID) {
     std::int64_t top = 0;
     if (!document_.fences.empty())
-        top = std::max_element(document_.fences.begin(), document_.fences.end(), [](const Fence& a, const Fence& b) {
-                  return a.zIndex < b.zIndex;
-              })->zIndex;
+        top = std::max_element(document_.fences.begin(), document_.fences.end(),
+                               [](const Fence& a, const Fence& b) { return a.zIndex < b.zIndex; })
+                  ->zIndex;
     if (!firstFence(fenceID)) return;
     mutateDocument([&](FenceDocument&) { firstFence(fenceID)->zIndex = top + 1; });
     touch();

@@ -1,21 +1,18 @@
+#include <algorithm>
 #include <ctime>
 
 #include "ZandleCore/Store/FenceStore.h"
+#include "ZandleCore/Store/SnapshotName.h"
 
 namespace zandle {
-namespace {
-
-// "快照 MM-dd HH:mm" in the user's local time.
-std::string defaultSnapshotName(Date now) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+std::string defaultSnapshotName(Date date) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(date);
     std::tm local{};
     localtime_r(&t, &local);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%m-%d %H:%M", &local);
     return std::string("快照 ") + buffer;
 }
-
-}  // namespace
 
 LayoutSnapshot FenceStore::saveLayoutSnapshot(std::optional<std::string> name) {
     const Date now = std::chrono::system_clock::now();
@@ -36,14 +33,17 @@ LayoutSnapshot FenceStore::saveLayoutSnapshot(std::optional<std::string> name) {
 
 void FenceStore::restoreLayoutSnapshot(const Uuid& snapshotID) {
     const auto& snapshots = document_.settings.layoutSnapshots;
-    const auto it = std::find_if(snapshots.begin(), snapshots.end(), [&](const auto& s) { return s.id == snapshotID; });
+    const auto it =
+        std::find_if(snapshots.begin(), snapshots.end(), [&](const auto& s) { return s.id == snapshotID; });
     if (it == snapshots.end()) return;
     const LayoutSnapshot snapshot = *it;  // the document changes below
     for (std::size_t i = 0; i < document_.fences.size(); ++i) {
         mutateDocument([&](FenceDocument& document) {
             Fence& f = document.fences[i];
-            if (auto frame = snapshot.frames.find(f.id); frame != snapshot.frames.end()) f.frame = frame->second;
-            if (auto c = snapshot.collapsed.find(f.id); c != snapshot.collapsed.end()) f.collapsed = c->second;
+            if (auto frame = snapshot.frames.find(f.id); frame != snapshot.frames.end())
+                f.frame = frame->second;
+            if (auto c = snapshot.collapsed.find(f.id); c != snapshot.collapsed.end())
+                f.collapsed = c->second;
             if (auto z = snapshot.zIndexes.find(f.id); z != snapshot.zIndexes.end()) f.zIndex = z->second;
         });
         touch();
@@ -52,7 +52,8 @@ void FenceStore::restoreLayoutSnapshot(const Uuid& snapshotID) {
 
 void FenceStore::deleteLayoutSnapshot(const Uuid& snapshotID) {
     mutateDocument([&](FenceDocument& document) {
-        std::erase_if(document.settings.layoutSnapshots, [&](const LayoutSnapshot& s) { return s.id == snapshotID; });
+        std::erase_if(document.settings.layoutSnapshots,
+                      [&](const LayoutSnapshot& s) { return s.id == snapshotID; });
     });
     touch();
 }

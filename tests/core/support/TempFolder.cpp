@@ -16,7 +16,8 @@ TempFolder::TempFolder(const std::filesystem::path& parent) {
 
 TempFolder::~TempFolder() {
     std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 error);
     std::filesystem::remove_all(path_, error);
 }
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "ZandleCore/Runtime/IsoDate.h"
+#include "ZandleCore/Store/SnapshotName.h"
+#include "tests/core/support/StoreFixture.h"
+
+namespace zandle {
+namespace {
+
+using namespace std::chrono_literals;
+using test::makeFence;
+
+class LayoutSnapshotTest : public ::testing::Test, public test::StoreFixture {
+  protected:
+    void SetUp() override { open(); }
+    // Adding renumbers every rank, so ranks are set once all fences are in.
+    Fence add(const char* title, CodableRect frame, bool collapsed) {
+        Fence f = makeFence(title);
+        f.frame = frame;
+        f.collapsed = collapsed;
+        return store->addFence(f);
+    }
+    void setRank(const Fence& f, std::int64_t z) {
+        store->updateFence(f.id, [&](Fence& x) { x.zIndex = z; });
+    }
+};
+
+TEST(SnapshotName, DefaultNameUsesLocalMonthDayHourMinute) {
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::tzset();
+    // 01:05 UTC on 3 March is 09:05 in Shanghai.
+    EXPECT_EQ(defaultSnapshotName(*parseIsoDate("2025-03-03T01:05:00Z")), "快照 03-03 09:05");
+    EXPECT_EQ(defaultSnapshotName(*parseIsoDate("2025-12-31T16:59:59Z")), "快照 01-01 00:59");
+    if (previous)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_F(LayoutSnapshotTest, SaveCapturesFramesRollUpAndRanks) {
+    const Fence a = add("A", {10, 20, 300, 200}, false);
+    const Fence b = add("B", {400, 20, 300, 30}, true);
+    setRank(a, 2);
+    setRank(b, 7);
+    const auto before = std::chrono::system_clock::now();
+    const LayoutSnapshot s = store->saveLayoutSnapshot();
+    EXPECT_EQ(s.name.rfind("快照 ", 0), 0u);
+    EXPECT_EQ(s.name, defaultSnapshotName(s.date));
+    EXPECT_GE(s.date, before - 1s);
+    EXPECT_EQ(s.frames,
+              (std::map<Uuid, CodableRect>{{a.id, {10, 20, 300, 200}}, {b.id, {400, 20, 300, 30}}}));
+    EXPECT_EQ(s.collapsed, (std::map<Uuid, bool>{{a.id, false}, {b.id, true}}));
+    EXPECT_EQ(s.zIndexes, (std::map<Uuid, std::int64_t>{{a.id, 2}, {b.id, 7}}));
+
+    const LayoutSnapshot named = store->saveLayoutSnapshot(std::string());
+    EXPECT_EQ(named.name, "");
+    const auto& list = store->document().settings.layoutSnapshots;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], s);
+    EXPECT_EQ(list[1].id, named.id);
+}
+
+TEST_F(LayoutSnapshotTest, EmptyDocumentGivesEmptyMaps) {
+    const LayoutSnapshot s = store->saveLayoutSnapshot("x");
+    EXPECT_TRUE(s.frames.empty() && s.collapsed.empty() && s.zIndexes.empty());
+}
+
+TEST_F(LayoutSnapshotTest, RestoreAppliesOnlyToFencesItKnows) {
+    const Fence a = add("A", {10, 20, 300, 200}, true);
+    const Fence gone = add("Gone", {0, 0, 200, 140}, false);
+    setRank(a, 2);
+    store->updateFence(a.id, [](Fence& f) { f.expandedHeight = 250; });
+    const LayoutSnapshot s = store->saveLayoutSnapshot();
+
+    store->updateFence(a.id, [](Fence& f) {
+        f.frame = {500, 500, 250, 250};
+        f.collapsed = false;
+        f.zIndex = 9;
+        f.expandedHeight = 111;
+        f.title = "renamed";
+    });
+    store->removeFenceKeepingFiles(gone.id);
+    const Fence later = add("Later", {700, 700, 220, 150}, false);
+
+    store->restoreLayoutSnapshot(s.id);
+    const Fence restored = *store->fence(a.id);
+    EXPECT_EQ(restored.frame, (CodableRect{10, 20, 300, 200}));
+    EXPECT_TRUE(restored.collapsed);
+    EXPECT_EQ(restored.zIndex, 2);
+    EXPECT_EQ(restored.expandedHeight, 111);  // not part of a snapshot
+    EXPECT_EQ(restored.title, "renamed");
+    EXPECT_FALSE(store->fence(gone.id));
+    EXPECT_EQ(store->fence(later.id)->frame, (CodableRect{700, 700, 220, 150}));
+    EXPECT_EQ(store->document().fences.size(), 2u);
+}
+
+TEST_F(LayoutSnapshotTest, UnknownIdsRestoreNothingAndDeleteNothingButStillSave) {
+    add("A", {10, 20, 300, 200}, false);
+    const LayoutSnapshot s = store->saveLayoutSnapshot();
+    store->saveNow();
+    loop->runFor(500ms);
+    int signals = 0;
+    Subscription sub = store->observeChanges([&] { ++signals; });
+    store->restoreLayoutSnapshot(Uuid::random());
+    EXPECT_EQ(signals, 0);
+    EXPECT_EQ(loop->pendingCount(), 0u);
+
+    store->deleteLayoutSnapshot(Uuid::random());
+    EXPECT_EQ(store->document().settings.layoutSnapshots.size(), 1u);
+    EXPECT_GT(loop->pendingCount(), 0u);
+
+    store->deleteLayoutSnapshot(s.id);
+    EXPECT_TRUE(store->document().settings.layoutSnapshots.empty());
+}
+
+}  // namespace
+}  // namespace zandle
