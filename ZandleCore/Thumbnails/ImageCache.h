@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "ZandleCore/Runtime/Vocabulary.h"
+#include "ZandleCore/Thumbnails/Image.h"
+
+namespace zandle {
+
+// A memory cache from file URL to picture, safe for use from several threads. Beyond its count
+// limit it drops the entry used least recently.
+class ImageCache {
+  public:
+    explicit ImageCache(std::size_t countLimit);
+
+    ImagePtr find(const Url& url);
+    void store(const Url& url, ImagePtr image);
+    std::size_t count() const;
+    std::size_t countLimit() const { return countLimit_; }
+
+  private:
+    struct UrlHash {
+        std::size_t operator()(const Url& url) const { return std::filesystem::hash_value(url); }
+    };
+    using Order = std::list<Url>;  // front = most recently used
+    struct Entry {
+        ImagePtr image;
+        Order::iterator position;
+    };
+
+    const std::size_t countLimit_;
+    mutable std::mutex mutex_;
+    Order order_;
+    std::unordered_map<Url, Entry, UrlHash> entries_;
+};
+
+}  // namespace zandle

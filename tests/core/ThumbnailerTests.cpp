@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ZandleCore/Runtime/EventLoop.h"
+#include "ZandleCore/Runtime/WorkQueue.h"
+#include "ZandleCore/Thumbnails/ImageCache.h"
+#include "ZandleCore/Thumbnails/ThumbnailServices.h"
+#include "ZandleCore/Thumbnails/Thumbnailer.h"
+#include "support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempFolder;
+using test::writeText;
+
+struct TaggedImage final : Image {
+    TaggedImage(std::string tag, Size size) : tag(std::move(tag)), size_(size) {}
+    Size size() const override { return size_; }
+    std::string tag;
+    Size size_;
+};
+
+std::string tagOf(const ImagePtr& image) {
+    const auto* tagged = dynamic_cast<const TaggedImage*>(image.get());
+    return tagged ? tagged->tag : "?";
+}
+
+// Answers with a thumbnail exactly as wide as asked (or nothing), and records every request. When
+// `gate` is set, each request waits for it to open, so a test can hold a generation in flight.
+class FakeThumbnails final : public ThumbnailService {
+  public:
+    ImagePtr thumbnail(const Url& url, Size size, double scale) override {
+        {
+            std::unique_lock lock(mutex);
+            requests.push_back(url);
+            cv.notify_all();
+            cv.wait(lock, [&] { return !gated || open; });
+        }
+        if (!hasThumbnails) return nullptr;
+        return std::make_shared<TaggedImage>("thumb " + url.filename().string(), size);
+    }
+    std::size_t requestCount() {
+        std::lock_guard lock(mutex);
+        return requests.size();
+    }
+    void waitForRequests(std::size_t count) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return requests.size() >= count; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+
+    bool hasThumbnails = true;
+    bool gated = false;
+    bool open = false;
+    std::vector<Url> requests;
+    std::mutex mutex;
+    std::condition_variable cv;
+};
+
+class FakeIcons final : public IconService {
+  public:
+    ImagePtr icon(const Url& url, Size size) override {
+        ++calls;
+        return std::make_shared<TaggedImage>("icon " + url.filename().string(), size);
+    }
+    std::atomic<int> calls = 0;
+};
+
+class ThumbnailerTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<Thumbnailer> make() { return Thumbnailer::create({thumbnails, icons, nullptr, nullptr}); }
+    Url file(const std::string& name) {
+        const Url path = folder / name;
+        writeText(path, "content");
+        return path;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<FakeThumbnails> thumbnails = std::make_shared<FakeThumbnails>();
+    std::shared_ptr<FakeIcons> icons = std::make_shared<FakeIcons>();
+};
+
+TEST_F(ThumbnailerTest, ReusesACachedPictureAtLeastNineTenthsAsWide) {
+    const struct {
+        double cached;
+        double requested;
+        bool reused;
+    } cases[] = {{72, 64, true}, {64, 96, false}, {90, 100, true}, {89, 100, false}, {200, 32, true}};
+    for (const auto& c : cases) {
+        auto thumbnailer = make();
+        const Url url = file("photo.jpg");
+        const ImagePtr first = thumbnailer->imageBlocking(url, {c.cached, c.cached}, 2);
+        const ImagePtr second = thumbnailer->imageBlocking(url, {c.requested, c.requested}, 2);
+        EXPECT_EQ(second == first, c.reused) << c.cached << " for " << c.requested;
+        EXPECT_EQ(second->size().width, c.reused ? c.cached : c.requested);
+        EXPECT_EQ(thumbnailer->cachedImage(url), second) << "the newer picture replaces the older";
+        thumbnails->requests.clear();
+    }
+}
+
+TEST_F(ThumbnailerTest, SkipsTheServiceForFoldersBundlesAndMissingPaths) {
+    std::filesystem::create_directories(folder / "Folder");
+    std::filesystem::create_directories(folder / "Editor.app");
+    const Url cases[] = {folder / "Folder", folder / "Editor.app", file("Tool.APP"), file("tool.App"),
+                         folder / "missing.jpg"};
+    auto thumbnailer = make();
+    for (const Url& url : cases) {
+        const ImagePtr image = thumbnailer->imageBlocking(url, {64, 64}, 2);
+        EXPECT_EQ(tagOf(image), "icon " + url.filename().string());
+        EXPECT_EQ(image->size(), (Size{64, 64}));
+        EXPECT_EQ(thumbnailer->cachedImage(url), image);
+    }
+    EXPECT_TRUE(thumbnails->requests.empty());
+}
+
+TEST(ThumbnailSubject, DecidesWhoDrawsThePicture) {
+    const struct {
+        ThumbnailSubject subject;
+        bool wanted;
+    } cases[] = {
+        {{true, false, false, "jpg"}, true},   {{true, false, false, ""}, true},
+        {{true, false, false, "apps"}, true},  {{true, true, false, "jpg"}, false},
+        {{true, false, true, "pages"}, false}, {{true, false, false, "aPp"}, false},
+        {{false, false, false, "jpg"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wantsContentThumbnail(c.subject), c.wanted) << c.subject.extension;
+}
+
+TEST_F(ThumbnailerTest, FallsBackToTheIconSizedAsAsked) {
+    thumbnails->hasThumbnails = false;
+    auto thumbnailer = make();
+    const Url url = file("data.bin");
+    const ImagePtr image = thumbnailer->imageBlocking(url, {48, 40}, 2);
+    EXPECT_EQ(thumbnails->requests, std::vector<Url>{url});
+    EXPECT_EQ(tagOf(image), "icon data.bin");
+    EXPECT_EQ(image->size(), (Size{48, 40}));
+}
+
+TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightGetsTheIconAtOnce) {
+    thumbnails->gated = true;
+    auto thumbnailer = make();
+    const Url url = file("big.jpg");
+    auto first = std::async(std::launch::async, [&] { return thumbnailer->imageBlocking(url, {64, 64}, 2); });
+    thumbnails->waitForRequests(1);
+
+    const ImagePtr second = thumbnailer->imageBlocking(url, {64, 64}, 2);
+    EXPECT_EQ(tagOf(second), "icon big.jpg");
+    EXPECT_EQ(thumbnails->requestCount(), 1u);
+
+    thumbnails->release();
+    EXPECT_EQ(tagOf(first.get()), "thumb big.jpg");
+    EXPECT_EQ(tagOf(thumbnailer->cachedImage(url)), "thumb big.jpg") << "the last to finish stays";
+
+    // Once finished, the file may be thumbnailed again.
+    const ImagePtr third = thumbnailer->imageBlocking(url, {128, 128}, 2);
+    EXPECT_EQ(tagOf(third), "thumb big.jpg");
+    EXPECT_EQ(thumbnails->requestCount(), 2u);
+}
+
+TEST_F(ThumbnailerTest, DeliversResultsOnTheMainQueue) {
+    EventLoop loop;
+    auto work = std::make_shared<WorkQueue>(2);
+    auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, &loop});
+    const Url url = file("photo.png");
+    ImagePtr delivered;
+    std::thread::id deliveredOn;
+    thumbnailer->image(url, {64, 64}, 2, [&](ImagePtr image) {
+        delivered = std::move(image);
+        deliveredOn = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return delivered != nullptr; }, 10s));
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_EQ(tagOf(delivered), "thumb photo.png");
+}
+
+TEST(ImageCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
+    ImageCache cache(2);
+    auto image = [](double w) { return std::make_shared<BlankImage>(Size{w, w}); };
+    cache.store("/a", image(1));
+    cache.store("/b", image(2));
+    ASSERT_NE(cache.find("/a"), nullptr);  // /a is now the most recent
+    cache.store("/c", image(3));
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_NE(cache.find("/a"), nullptr);
+    EXPECT_EQ(cache.find("/b"), nullptr);
+    EXPECT_NE(cache.find("/c"), nullptr);
+    cache.store("/c", image(4));
+    EXPECT_EQ(cache.find("/c")->size().width, 4);
+    EXPECT_EQ(cache.count(), 2u);
+}
+
+TEST_F(ThumbnailerTest, TheSharedInstanceKeepsEightHundredPictures) {
+    Thumbnailer::configureShared({thumbnails, icons, nullptr, nullptr});
+    Thumbnailer& shared = Thumbnailer::shared();
+    EXPECT_EQ(&shared, &Thumbnailer::shared());
+    for (int i = 0; i < 801; ++i) shared.imageBlocking(folder / ("missing" + std::to_string(i)), {8, 8}, 1);
+    EXPECT_EQ(shared.cachedImage(folder / "missing0"), nullptr);
+    EXPECT_NE(shared.cachedImage(folder / "missing1"), nullptr);
+    EXPECT_NE(shared.cachedImage(folder / "missing800"), nullptr);
+}
+
+}  // namespace
+}  // namespace zandle
