@@ -1,10 +1,145 @@
 #include "ZandleCore/Files/FolderWatcher.h"
 
-// Placeholder until the inotify-backed watcher lands: it never calls back.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <numeric>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/NameOrder.h"
+#include "ZandleCore/Runtime/WorkQueue.h"
+
 namespace zandle {
+namespace {
+
+constexpr auto changeDelay = std::chrono::milliseconds(250);
+
+// The directory's list of entries changed, or the directory itself was renamed or deleted (the
+// vnode events write, extend, rename and delete of the platform's directory sources).
+constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR;
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+// One inotify watch descriptor, shared by every watcher of the same directory: inotify hands out
+// one watch per inode, so the kernel watch is removed only when its last watcher lets go.
+struct WatchEntry {
+    int wd = -1;
+    bool alive = true;  // false once removed or reported IN_IGNORED (directory gone)
+    std::vector<std::pair<FolderWatcher*, std::weak_ptr<FolderWatcher>>> subscribers;
+};
+
+// One inotify instance and one reader thread for the whole process; the thread blocks in read(),
+// nothing polls. Opening steps run on one serial queue so that a slow file system cannot hold up
+// event delivery. Never destroyed: a blocked reader at exit is harmless.
+struct FolderWatcher::Hub {
+    int fd = -1;
+    std::mutex mutex;
+    std::unordered_map<int, std::shared_ptr<WatchEntry>> entries;
+    WorkQueue opener{1};
+
+    static Hub& shared() {
+        static Hub* hub = new Hub();
+        return *hub;
+    }
+
+    Hub() {
+        fd = ::inotify_init1(IN_CLOEXEC);
+        if (fd >= 0) std::thread([this] { readLoop(); }).detach();
+    }
+
+    // With the hub mutex held: adds `watcher` to the watch of `path`. Returns the entry, or nothing
+    // with errno set.
+    std::shared_ptr<WatchEntry> subscribe(const Url& path, FolderWatcher* watcher, std::weak_ptr<FolderWatcher> weak) {
+        std::lock_guard lock(mutex);
+        if (fd < 0) {
+            errno = EMFILE;
+            return nullptr;
+        }
+        const int wd = ::inotify_add_watch(fd, path.c_str(), watchMask);
+        if (wd < 0) return nullptr;
+        auto& entry = entries[wd];
+        if (!entry || !entry->alive) {
+            entry = std::make_shared<WatchEntry>();
+            entry->wd = wd;
+        }
+        entry->subscribers.emplace_back(watcher, std::move(weak));
+        return entry;
+    }
+
+    void unsubscribe(const std::shared_ptr<WatchEntry>& entry, FolderWatcher* watcher) {
+        std::lock_guard lock(mutex);
+        std::erase_if(entry->subscribers, [&](const auto& s) { return s.first == watcher; });
+        if (!entry->alive || !entry->subscribers.empty()) return;
+        entry->alive = false;
+        ::inotify_rm_watch(fd, entry->wd);
+        if (auto it = entries.find(entry->wd); it != entries.end() && it->second == entry) entries.erase(it);
+    }
+
+    void readLoop() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            dispatchBatch(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    // One read is one batch: every watcher with an event in it gets one onChange 0.25 s later.
+    void dispatchBatch(const char* buffer, std::size_t size) {
+        std::unordered_set<int> touched;
+        bool overflow = false;
+        std::vector<int> ignored;
+        for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) overflow = true;
+            if (event->wd < 0) continue;
+            touched.insert(event->wd);
+            if (event->mask & IN_IGNORED) ignored.push_back(event->wd);
+        }
+        std::vector<std::weak_ptr<FolderWatcher>> targets;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& [wd, entry] : entries)
+                if (overflow || touched.count(wd))
+                    for (const auto& s : entry->subscribers) targets.push_back(s.second);
+            for (int wd : ignored) {
+                // The kernel dropped the watch (directory deleted, file system unmounted).
+                if (auto it = entries.find(wd); it != entries.end()) {
+                    it->second->alive = false;
+                    entries.erase(it);
+                }
+            }
+        }
+        // Outside the lock: the last reference to a watcher may go here and its destructor
+        // unsubscribes.
+        for (auto& weak : targets)
+            if (auto watcher = weak.lock()) watcher->postChange();
+    }
+};
 
 struct FolderWatcher::Watch {
-    int fd = -1;
+    std::mutex mutex;
+    std::uint64_t generation = 0;  // bumped by start() and stop(): an older opening step does nothing
+    std::shared_ptr<WatchEntry> entry;
+    std::atomic<int> fd{-1};
 };
 
 std::shared_ptr<FolderWatcher> FolderWatcher::create(Url url, std::function<void()> onChange,
@@ -17,10 +152,109 @@ FolderWatcher::FolderWatcher(Url url, std::function<void()> onChange, std::share
       watch_(std::make_unique<Watch>()) {}
 
 FolderWatcher::~FolderWatcher() { stop(); }
-void FolderWatcher::start() {}
-void FolderWatcher::stop() {}
-int FolderWatcher::fd() const { return watch_->fd; }
-std::vector<FenceItem> FolderWatcher::listItems(const Url&) { return {}; }
-Url FolderWatcher::uniqueURL(const Url& url) { return url; }
+
+void FolderWatcher::detachLocked() {
+    if (!watch_->entry) return;
+    Hub::shared().unsubscribe(watch_->entry, this);
+    watch_->entry.reset();
+}
+
+void FolderWatcher::start() {
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(watch_->mutex);
+        generation = ++watch_->generation;
+        detachLocked();
+    }
+    std::weak_ptr<FolderWatcher> weak = weak_from_this();
+    Hub::shared().opener.async([weak, generation] {
+        if (auto self = weak.lock()) self->openAndResume(generation);
+    });
+}
+
+void FolderWatcher::stop() {
+    std::lock_guard lock(watch_->mutex);
+    ++watch_->generation;  // an opening step still queued finds itself outdated
+    detachLocked();
+}
+
+// The watcher's mutex is held across the opening so that a stop() either comes first (and this
+// step does nothing) or comes after (and removes what this step made).
+void FolderWatcher::openAndResume(std::uint64_t generation) {
+    std::lock_guard lock(watch_->mutex);
+    if (generation != watch_->generation) return;
+    detachLocked();
+    auto entry = Hub::shared().subscribe(url_, this, weak_from_this());
+    if (!entry) {
+        watch_->fd = -1;
+        return;
+    }
+    watch_->fd = entry->wd;
+    watch_->entry = std::move(entry);
+}
+
+void FolderWatcher::postChange() {
+    // The scheduled call keeps the watcher alive until it has run (Part 2.2).
+    mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
+        if (self->onChange_) self->onChange_();
+    });
+}
+
+int FolderWatcher::fd() const { return watch_->fd.load(); }
+
+int FolderWatcher::sharedNotificationFd() { return Hub::shared().fd; }
+
+std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return {};
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;  // hidden, and "." / ".."
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+
+    const BookmarkResolver::FolderBookmarker bookmarker(folder);
+    if (!bookmarker.valid()) return {};
+
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names) keys.push_back(NameOrder::standardSortKey(name));
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+
+    const Date now = std::chrono::system_clock::now();
+    std::vector<FenceItem> items;
+    items.reserve(names.size());
+    for (const std::size_t i : order) {
+        auto bookmark = bookmarker.makeBookmark(names[i]);
+        if (!bookmark) continue;
+        FenceItem item;
+        item.id = Uuid::random();
+        item.bookmark = std::move(*bookmark);
+        // The entry was just seen, so its display name is its file name unless it is a launcher.
+        item.fallbackName = endsWith(names[i], ".desktop") ? BookmarkResolver::displayName(folder / names[i]) : names[i];
+        item.addedAt = now;
+        item.managed = false;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+Url FolderWatcher::uniqueURL(const Url& url) {
+    Url path = url.lexically_normal();
+    if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
+    const Url folder = path.parent_path();
+    const std::string name = path.filename().string();
+    const std::string extension = BookmarkResolver::pathExtension(name);
+    const std::string base = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
+    for (unsigned long n = 2;; ++n) {
+        std::string candidate = base + " " + std::to_string(n);
+        if (!extension.empty()) candidate += "." + extension;
+        struct stat st{};
+        if (::lstat((folder / candidate).c_str(), &st) != 0) return folder / candidate;
+    }
+}
 
 }  // namespace zandle

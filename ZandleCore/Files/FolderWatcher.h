@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,8 +34,17 @@ public:
     // The first free "name N.ext" (N = 2, 3, …) beside a URL whose name is taken.
     static Url uniqueURL(const Url& url);
 
+    // The one inotify descriptor shared by every watcher (-1 until the first watcher starts), so
+    // tests and diagnostics can read its watches from /proc/self/fdinfo.
+    static int sharedNotificationFd();
+
+    struct Hub;  // the shared inotify instance and its reader thread (FolderWatcher.cpp)
+
 private:
     FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue);
+    void openAndResume(std::uint64_t generation);  // on the hub's opening queue
+    void detachLocked();                           // with watch_->mutex held
+    void postChange();                             // from the hub's reader thread
 
     Url url_;
     std::function<void()> onChange_;

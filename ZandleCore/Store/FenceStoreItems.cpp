@@ -1,20 +1,276 @@
+#include <algorithm>
+#include <numeric>
+#include <set>
+#include <unordered_set>
+
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderWatcher.h"
+#include "ZandleCore/Files/NameOrder.h"
+#include "ZandleCore/Files/PathRules.h"
+#include "ZandleCore/Files/SafeMove.h"
+#include "ZandleCore/Runtime/Diagnostics.h"
+#include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 
-// Placeholder until the item operations land.
+// Part 1.3: the items of collection fences.
 namespace zandle {
+namespace {
 
-void FenceStore::addItems(const std::vector<Url>&, const Uuid&, bool) {}
-void FenceStore::addItemsBlocking(const std::vector<Url>&, const Uuid&, bool) {}
-void FenceStore::removeItem(const Uuid&, const Uuid&, bool) {}
-void FenceStore::moveItem(const Uuid&, const Uuid&, std::optional<Uuid>) {}
-std::vector<FenceItem> FenceStore::visibleItems(const Fence&) const { return {}; }
-std::string FenceStore::resolvedName(const FenceItem& item) const { return item.fallbackName; }
-std::optional<Url> FenceStore::resolvedURL(const FenceItem&) const { return std::nullopt; }
-bool FenceStore::isManagedItem(const FenceItem&, const Uuid&) const { return false; }
-bool FenceStore::isManagedURL(const Url&, const Uuid&) const { return false; }
+bool isCollection(const Fence* fence) { return fence && !fence->source.isFolder(); }
+
+std::unordered_set<std::string> resolvedPaths(const std::vector<FenceItem>& items) {
+    std::unordered_set<std::string> paths;
+    for (const auto& item : items)
+        if (auto url = BookmarkResolver::resolve(item.bookmark)) paths.insert(PathRules::standardized(*url));
+    return paths;
+}
+
+// One built item, or none, per URL passed in; `moved` when the file went into the storage folder.
+struct BuiltEntry {
+    Url source;
+    std::optional<FenceItem> item;
+    std::optional<Url> movedTo;
+};
+
+}  // namespace
+
 Url FenceStore::itemsDirectory(const Uuid& fenceID) const { return directory_ / "FencedItems" / fenceID.toString(); }
-std::vector<FenceItem> FenceStore::buildItems(const std::vector<Url>&, const Uuid&) const { return {}; }
-void FenceStore::insertBuiltItems(std::vector<FenceItem>, const std::vector<Url>&, const Uuid&, bool) {}
-std::optional<Url> FenceStore::moveIntoStorage(const Url&, const Uuid&, FileError&) const { return std::nullopt; }
+
+bool FenceStore::isManagedURL(const Url& url, const Uuid& fenceID) const {
+    const std::string prefix = PathRules::standardized(itemsDirectory(fenceID)) + "/";
+    return PathRules::standardized(url).rfind(prefix, 0) == 0;
+}
+
+bool FenceStore::isManagedItem(const FenceItem& item, const Uuid& fenceID) const {
+    if (item.managed) return true;
+    const auto url = BookmarkResolver::resolve(item.bookmark);
+    return url && isManagedURL(*url, fenceID);
+}
+
+std::optional<Url> FenceStore::resolvedURL(const FenceItem& item) const { return BookmarkResolver::resolve(item.bookmark); }
+
+std::string FenceStore::resolvedName(const FenceItem& item) const {
+    if (auto url = BookmarkResolver::resolve(item.bookmark)) return BookmarkResolver::displayName(*url);
+    return item.fallbackName;
+}
+
+std::optional<Url> FenceStore::moveIntoStorage(const Url& url, const Uuid& fenceID, FileError& error) const {
+    const Url folder = itemsDirectory(fenceID);
+    std::error_code created;
+    std::filesystem::create_directories(folder, created);
+    if (created) {
+        error = FileError::posix(created.value(), folder.string());
+        return std::nullopt;
+    }
+    const Url sameName = folder / Url(PathRules::standardized(url)).filename();
+    if (SafeMove::entryExists(sameName) && PathRules::standardized(sameName) == PathRules::standardized(url))
+        return sameName;  // the URL already names the target
+    return SafeMove::moveIntoFolder(url, folder, error);
+}
+
+namespace {
+
+// buildItems with the link back to each source, shared by addItems (which returns files whose
+// fence went away meanwhile) and buildItems.
+std::vector<BuiltEntry> buildEntries(const FenceStore& store, const std::vector<Url>& urls, const Uuid& fenceID,
+                                     const std::function<std::optional<Url>(const Url&, FileError&)>& intoStorage) {
+    std::vector<BuiltEntry> entries;
+    entries.reserve(urls.size());
+    for (const auto& url : urls) {
+        BuiltEntry entry{url, std::nullopt, std::nullopt};
+        // Taken before the move: a launcher keeps its own name as the fallback.
+        const std::string fallbackName = BookmarkResolver::displayName(url);
+        Url location = url;
+        if (!PathRules::isLeftInPlace(url) && !store.isManagedURL(url, fenceID)) {
+            FileError error;
+            if (auto moved = intoStorage(url, error)) {
+                location = *moved;
+                entry.movedTo = *moved;
+            } else {
+                diagnose("moveIntoStorage failed for " + Url(PathRules::standardized(url)).filename().string() + ": " +
+                         error.description);
+            }
+        }
+        if (auto bookmark = BookmarkResolver::makeBookmark(location)) {
+            FenceItem item;
+            item.id = Uuid::random();
+            item.bookmark = std::move(*bookmark);
+            item.fallbackName = fallbackName;
+            item.addedAt = std::chrono::system_clock::now();
+            item.managed = store.isManagedURL(location, fenceID);
+            entry.item = std::move(item);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<FenceItem> itemsOf(std::vector<BuiltEntry>& entries) {
+    std::vector<FenceItem> items;
+    for (auto& e : entries)
+        if (e.item) items.push_back(std::move(*e.item));
+    return items;
+}
+
+}  // namespace
+
+std::vector<FenceItem> FenceStore::buildItems(const std::vector<Url>& urls, const Uuid& fenceID) const {
+    auto entries = buildEntries(*this, urls, fenceID, [&](const Url& url, FileError& error) {
+        return moveIntoStorage(url, fenceID, error);
+    });
+    return itemsOf(entries);
+}
+
+void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vector<Url>&, const Uuid& fenceID,
+                                  bool dedupe) {
+    Fence* fence = firstFence(fenceID);
+    if (!fence) return;
+    if (fence->source.itemList()) {
+        mutateDocument([&](FenceDocument&) {
+            auto& items = *firstFence(fenceID)->source.itemList();
+            std::unordered_set<std::string> present;
+            if (dedupe) present = resolvedPaths(items);
+            for (auto& item : built) {
+                if (dedupe) {
+                    const auto url = BookmarkResolver::resolve(item.bookmark);
+                    if (url && present.count(PathRules::standardized(*url))) continue;
+                }
+                items.push_back(std::move(item));
+            }
+        });
+    }
+    touch();
+}
+
+// A drop onto a folder portal (or onto a fence that does not exist) is refused before any file
+// moves: it would only bury the files in a storage folder no fence shows.
+void FenceStore::addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) {
+    if (!isCollection(firstFence(fenceID))) return;
+    std::weak_ptr<FenceStore> weak = weak_from_this();
+    ioQueue().async([weak, urls, fenceID, dedupe] {
+        auto store = weak.lock();
+        if (!store) return;
+        auto entries = buildEntries(*store, urls, fenceID, [&](const Url& url, FileError& error) {
+            return store->moveIntoStorage(url, fenceID, error);
+        });
+        const auto mainQueue = store->mainQueue_;
+        store.reset();  // never the last owner on this thread while posting
+        mainQueue->post([weakAgain = weak, entries = std::move(entries), urls, fenceID, dedupe]() mutable {
+            auto store = weakAgain.lock();
+            if (!store) return;
+            if (isCollection(store->firstFence(fenceID))) {
+                store->insertBuiltItems(itemsOf(entries), urls, fenceID, dedupe);
+                return;
+            }
+            // The fence went away while its files were being moved: put them back where they were.
+            std::vector<std::pair<Url, Url>> back;
+            for (const auto& e : entries)
+                if (e.movedTo) back.emplace_back(*e.movedTo, e.source.parent_path());
+            if (back.empty()) return;
+            store->ioQueue().async([back] {
+                for (const auto& [from, folder] : back) {
+                    FileError error;
+                    SafeMove::moveIntoFolder(from, folder, error);
+                }
+            });
+        });
+    });
+}
+
+void FenceStore::addItemsBlocking(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) {
+    if (!isCollection(firstFence(fenceID))) return;
+    insertBuiltItems(buildItems(urls, fenceID), urls, fenceID, dedupe);
+}
+
+void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool returnManagedToDesktop) {
+    Fence* fence = firstFence(fenceID);
+    if (!isCollection(fence)) return;
+    const auto& items = *fence->source.itemList();
+    const auto it = std::find_if(items.begin(), items.end(), [&](const FenceItem& i) { return i.id == itemID; });
+    if (it == items.end()) return;
+    const FenceItem item = *it;
+    const auto url = BookmarkResolver::resolve(item.bookmark);
+    mutateDocument([&](FenceDocument&) {
+        std::erase_if(*firstFence(fenceID)->source.itemList(), [&](const FenceItem& i) { return i.id == itemID; });
+    });
+    touch();
+    if (!returnManagedToDesktop || !url || !(item.managed || isManagedURL(*url, fenceID))) return;
+    const Url desktop = systemFolders().desktop;
+    ioQueue().async([from = *url, desktop] {
+        std::error_code ignored;
+        std::filesystem::create_directories(desktop, ignored);
+        FileError error;
+        SafeMove::moveIntoFolder(from, desktop, error);  // a failure leaves the file in storage
+    });
+}
+
+void FenceStore::moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before) {
+    if (!firstFence(fenceID)) return;
+    mutateDocument([&](FenceDocument&) {
+        auto* items = firstFence(fenceID)->source.itemList();
+        if (!items || items->empty()) return;
+        auto it = std::find_if(items->begin(), items->end(), [&](const FenceItem& i) { return i.id == itemID; });
+        if (it == items->end()) return;
+        FenceItem taken = std::move(*it);
+        items->erase(it);
+        auto target = items->end();
+        if (before)
+            target = std::find_if(items->begin(), items->end(), [&](const FenceItem& i) { return i.id == *before; });
+        items->insert(target, std::move(taken));
+    });
+    touch();
+}
+
+// Each item is resolved once per call (not once per comparison), and items whose bookmark does
+// not resolve go after all others in the kind order, which keeps it a strict weak ordering.
+std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
+    std::vector<FenceItem> list;
+    if (fence.source.isFolder()) {
+        if (auto it = portalContents_.find(fence.id); it != portalContents_.end()) list = it->second;
+    } else if (const auto* items = fence.source.itemList()) {
+        list = *items;
+    }
+    if (fence.sortOrder == FenceSortOrder::manual || list.size() < 2) return list;
+
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), 0);
+    switch (fence.sortOrder) {
+        case FenceSortOrder::manual:
+            break;
+        case FenceSortOrder::name: {
+            std::vector<std::string> keys;
+            keys.reserve(list.size());
+            for (const auto& item : list) keys.push_back(NameOrder::standardSortKey(resolvedName(item)));
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+            break;
+        }
+        case FenceSortOrder::kind: {
+            std::vector<std::optional<std::string>> keys;
+            keys.reserve(list.size());
+            for (const auto& item : list) {
+                const auto url = BookmarkResolver::resolve(item.bookmark);
+                if (!url) {
+                    keys.emplace_back();
+                    continue;
+                }
+                const std::string name = Url(PathRules::standardized(*url)).filename().string();
+                keys.emplace_back(NameOrder::localizedSortKey(BookmarkResolver::pathExtension(name)));
+            }
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                if (!keys[a] || !keys[b]) return keys[a].has_value() && !keys[b].has_value();
+                return *keys[a] < *keys[b];
+            });
+            break;
+        }
+        case FenceSortOrder::dateAdded:
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return list[a].addedAt < list[b].addedAt; });
+            break;
+    }
+    std::vector<FenceItem> sorted;
+    sorted.reserve(list.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(list[i]));
+    return sorted;
+}
 
 }  // namespace zandle

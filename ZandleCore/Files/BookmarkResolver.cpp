@@ -1,0 +1,394 @@
+#include "ZandleCore/Files/BookmarkResolver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace zandle::BookmarkResolver {
+namespace {
+
+constexpr char magic[3] = {'Z', 'B', 'M'};
+constexpr std::uint8_t version = 1;
+constexpr std::size_t recordSize = 8 + 8 + 8 + 4;
+constexpr std::uint32_t maxPathLength = 1 << 16;
+
+// What identifies one file-system object: device, inode and (where known) birth time, which
+// tells a reused inode number from the original.
+struct Identity {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::int64_t btimeSec = 0;
+    std::uint32_t btimeNsec = 0;
+
+    bool sameObject(const Identity& other) const {
+        if (dev != other.dev || ino != other.ino) return false;
+        const bool bothKnown = (btimeSec || btimeNsec) && (other.btimeSec || other.btimeNsec);
+        return !bothKnown || (btimeSec == other.btimeSec && btimeNsec == other.btimeNsec);
+    }
+};
+
+std::optional<Identity> identityOf(const char* path) {
+    struct statx stx{};
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_INO | STATX_BTIME, &stx) != 0)
+        return std::nullopt;
+    Identity id;
+    id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    id.ino = stx.stx_ino;
+    if (stx.stx_mask & STATX_BTIME) {
+        id.btimeSec = stx.stx_btime.tv_sec;
+        id.btimeNsec = stx.stx_btime.tv_nsec;
+    }
+    return id;
+}
+
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putIdentity(std::string& out, const Identity& id) {
+    putU64(out, id.dev);
+    putU64(out, id.ino);
+    putU64(out, static_cast<std::uint64_t>(id.btimeSec));
+    putU32(out, id.btimeNsec);
+}
+
+struct Reader {
+    const Bytes& bytes;
+    std::size_t at = 0;
+    bool ok = true;
+    std::uint64_t take(int n) {
+        if (!ok || bytes.size() - at < static_cast<std::size_t>(n)) {
+            ok = false;
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+        at += static_cast<std::size_t>(n);
+        return v;
+    }
+};
+
+struct Decoded {
+    std::string path;
+    std::vector<std::string> names;  // the path's components below "/"
+    std::vector<Identity> identities;  // "/" and then one per name
+};
+
+std::vector<std::string> splitPath(std::string_view path) {
+    std::vector<std::string> names;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && path[i] == '/') ++i;
+        const std::size_t start = i;
+        while (i < path.size() && path[i] != '/') ++i;
+        if (i > start) names.emplace_back(path.substr(start, i - start));
+    }
+    return names;
+}
+
+std::optional<Decoded> decode(const Bytes& bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version) return std::nullopt;
+    Reader in{bytes, 4};
+    const auto pathLength = static_cast<std::uint32_t>(in.take(4));
+    if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
+        return std::nullopt;
+    Decoded d;
+    d.path.assign(reinterpret_cast<const char*>(bytes.data() + in.at), pathLength);
+    in.at += pathLength;
+    if (d.path.front() != '/' || d.path.find('\0') != std::string::npos) return std::nullopt;
+    d.names = splitPath(d.path);
+    for (const auto& name : d.names)
+        if (name == "." || name == "..") return std::nullopt;
+    const auto count = static_cast<std::uint32_t>(in.take(4));
+    if (!in.ok || count != d.names.size() + 1 || bytes.size() - in.at != count * recordSize) return std::nullopt;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Identity id;
+        id.dev = in.take(8);
+        id.ino = in.take(8);
+        id.btimeSec = static_cast<std::int64_t>(in.take(8));
+        id.btimeNsec = static_cast<std::uint32_t>(in.take(4));
+        d.identities.push_back(id);
+    }
+    if (!in.ok) return std::nullopt;
+    return d;
+}
+
+std::string normalizedAbsolute(const Url& url) {
+    std::error_code error;
+    Url path = url.is_absolute() ? url : std::filesystem::absolute(url, error);
+    if (error) return {};
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+// Finds the entry of `folder` that is the recorded object (renamed in place).
+std::optional<std::string> scanForIdentity(const std::string& folder, const Identity& wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_ino != wanted.ino) continue;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string candidate = joined(folder, name);
+        if (auto id = identityOf(candidate.c_str()); id && id->sameObject(wanted)) {
+            found = std::string(name);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+struct Resolution {
+    std::string path;
+    bool exact = false;  // the recorded path still names the recorded object
+};
+
+std::optional<Resolution> resolveDecoded(const Decoded& d) {
+    if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back())) return Resolution{d.path, true};
+
+    std::string current = "/";
+    auto rootId = identityOf("/");
+    if (!rootId) return std::nullopt;
+    std::uint64_t currentDev = rootId->dev;
+    for (std::size_t k = 1; k < d.identities.size(); ++k) {
+        const std::string& name = d.names[k - 1];
+        const Identity& wanted = d.identities[k];
+        const std::string candidate = joined(current, name);
+        const auto there = identityOf(candidate.c_str());
+        if (there && there->sameObject(wanted)) {
+            current = candidate;
+            currentDev = there->dev;
+            continue;
+        }
+        if (auto renamed = scanForIdentity(current, wanted)) {
+            current = joined(current, *renamed);
+            currentDev = wanted.dev;
+            continue;
+        }
+        // Something else under the recorded name (a replacing save): take it, unless a volume that
+        // was mounted there is not mounted now (or the other way round).
+        const bool wasMountPoint = wanted.dev != d.identities[k - 1].dev;
+        if (there && wasMountPoint == (there->dev != currentDev)) {
+            current = candidate;
+            currentDev = there->dev;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return Resolution{current, false};
+}
+
+// ---- display names ----
+
+std::string unescapeDesktopValue(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out.push_back(value[i]);
+            continue;
+        }
+        switch (value[++i]) {
+            case 's': out.push_back(' '); break;
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 'r': out.push_back('\r'); break;
+            case '\\': out.push_back('\\'); break;
+            default: out.push_back('\\'); out.push_back(value[i]); break;
+        }
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The message locale's lookup keys, most specific first (Desktop Entry Specification).
+std::vector<std::string> localeKeys() {
+    const char* value = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        value = std::getenv(name);
+        if (value && *value) break;
+        value = nullptr;
+    }
+    if (!value) return {};
+    std::string locale = value;
+    std::string modifier;
+    if (auto at = locale.find('@'); at != std::string::npos) {
+        modifier = locale.substr(at);
+        locale.erase(at);
+    }
+    if (auto dot = locale.find('.'); dot != std::string::npos) locale.erase(dot);
+    if (locale.empty() || locale == "C" || locale == "POSIX") return {};
+    std::string lang = locale;
+    std::string country;
+    if (auto underscore = locale.find('_'); underscore != std::string::npos) {
+        lang = locale.substr(0, underscore);
+        country = locale.substr(underscore);
+    }
+    std::vector<std::string> keys;
+    if (!country.empty() && !modifier.empty()) keys.push_back(lang + country + modifier);
+    if (!country.empty()) keys.push_back(lang + country);
+    if (!modifier.empty()) keys.push_back(lang + modifier);
+    keys.push_back(lang);
+    return keys;
+}
+
+std::optional<std::string> desktopEntryName(const Url& url) {
+    std::ifstream in(url, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::map<std::string, std::string, std::less<>> names;  // "" for Name, else the locale
+    std::string line;
+    bool inEntry = false;
+    std::size_t read = 0;
+    while (std::getline(in, line) && (read += line.size()) < (1 << 20)) {
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        if (text.front() == '[') {
+            if (inEntry) break;
+            inEntry = text == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry || text.rfind("Name", 0) != 0) continue;
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(text.substr(0, equals));
+        const std::string value = unescapeDesktopValue(trimmed(text.substr(equals + 1)));
+        if (key == "Name")
+            names.emplace("", value);
+        else if (key.size() > 6 && key.substr(0, 5) == "Name[" && key.back() == ']')
+            names.emplace(std::string(key.substr(5, key.size() - 6)), value);
+    }
+    for (const auto& key : localeKeys())
+        if (auto it = names.find(key); it != names.end() && !it->second.empty()) return it->second;
+    if (auto it = names.find(""); it != names.end() && !it->second.empty()) return it->second;
+    return std::nullopt;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::string pathExtension(std::string_view fileName) {
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return std::string(fileName.substr(dot + 1));
+}
+
+std::optional<Bytes> makeBookmark(const Url& url) {
+    const std::string path = normalizedAbsolute(url);
+    if (path.empty() || path.size() > maxPathLength) return std::nullopt;
+    const auto names = splitPath(path);
+    std::string out(magic, 3);
+    out.push_back(static_cast<char>(version));
+    putU32(out, static_cast<std::uint32_t>(path.size()));
+    out += path;
+    putU32(out, static_cast<std::uint32_t>(names.size() + 1));
+    std::string prefix = "/";
+    auto id = identityOf("/");
+    if (!id) return std::nullopt;
+    putIdentity(out, *id);
+    for (const auto& name : names) {
+        prefix = joined(prefix, name);
+        id = identityOf(prefix.c_str());
+        if (!id) return std::nullopt;
+        putIdentity(out, *id);
+    }
+    return Bytes(out.begin(), out.end());
+}
+
+std::optional<Url> resolve(const Bytes& bookmark) {
+    const auto decoded = decode(bookmark);
+    if (!decoded) return std::nullopt;
+    const auto resolution = resolveDecoded(*decoded);
+    if (!resolution) return std::nullopt;
+    return Url(resolution->path);
+}
+
+std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark) {
+    const auto decoded = decode(bookmark);
+    if (!decoded) return std::nullopt;
+    const auto resolution = resolveDecoded(*decoded);
+    if (!resolution) return std::nullopt;
+    Refreshed result{Url(resolution->path), bookmark, !resolution->exact};
+    if (result.stale)
+        if (auto fresh = makeBookmark(result.url)) result.freshBookmark = std::move(*fresh);
+    return result;
+}
+
+std::string displayName(const Url& url) {
+    const std::string path = normalizedAbsolute(url);
+    const std::string name = Url(path).filename().string();
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 || ::lstat(path.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && endsWith(name, ".desktop"))
+            if (auto entryName = desktopEntryName(path)) return *entryName;
+        return name;
+    }
+    // Gone: the last component with its extension split off and put back (Part 2.1).
+    const std::string extension = pathExtension(name);
+    if (extension.empty()) return name;
+    return name.substr(0, name.size() - extension.size() - 1) + "." + extension;
+}
+
+FolderBookmarker::FolderBookmarker(const Url& folder) {
+    folderPath_ = normalizedAbsolute(folder);
+    if (folderPath_.empty()) return;
+    const auto names = splitPath(folderPath_);
+    std::string prefix = "/";
+    auto id = identityOf("/");
+    if (!id) return;
+    putIdentity(components_, *id);
+    for (const auto& name : names) {
+        prefix = joined(prefix, name);
+        id = identityOf(prefix.c_str());
+        if (!id) return;
+        putIdentity(components_, *id);
+    }
+    count_ = static_cast<std::uint32_t>(names.size() + 1);
+    valid_ = true;
+}
+
+std::optional<Bytes> FolderBookmarker::makeBookmark(std::string_view name) const {
+    if (!valid_ || name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+        return std::nullopt;
+    const std::string path = joined(folderPath_, name);
+    if (path.size() > maxPathLength) return std::nullopt;
+    const auto id = identityOf(path.c_str());
+    if (!id) return std::nullopt;
+    std::string out(magic, 3);
+    out.reserve(12 + path.size() + components_.size() + recordSize);
+    out.push_back(static_cast<char>(version));
+    putU32(out, static_cast<std::uint32_t>(path.size()));
+    out += path;
+    putU32(out, count_ + 1);
+    out += components_;
+    putIdentity(out, *id);
+    return Bytes(out.begin(), out.end());
+}
+
+}  // namespace zandle::BookmarkResolver

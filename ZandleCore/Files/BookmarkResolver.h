@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// The one definition of how file references are made and followed (Part 2.1), with the Linux
+// bookmark of DESIGN.md section 6. A bookmark is opaque, versioned bytes:
+//   "ZBM" 0x01 | u32 path length | path bytes | u32 n | n x (u64 st_dev, u64 st_ino, i64 btime s, u32 btime ns)
+// for "/", each ancestor and the item (btime 0 when the file system does not report it).
+// Resolution: the recorded path if it still names the same inode; otherwise walk from "/" component
+// by component, following renames (scan the parent for the recorded inode); a component whose inode
+// is gone is taken by name if something now stands there on the same volume (editors that save by
+// replacing the file). A recorded mount point that is no longer one (volume not mounted) → nothing.
+// Never mounts, never prompts. Stateless; safe from any thread.
+namespace BookmarkResolver {
+
+struct Refreshed {
+    Url url;
+    Bytes freshBookmark;
+    bool stale = false;  // found somewhere else than recorded (or replaced): freshBookmark is new
+};
+
+// Fails (nothing) for a path that does not exist.
+std::optional<Bytes> makeBookmark(const Url& url);
+// The item's current location, or nothing (deleted, empty or corrupt bytes, volume not mounted).
+std::optional<Url> resolve(const Bytes& bookmark);
+std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark);
+// The name to show: the file name; a .desktop launcher's localized Name= (LC_ALL / LC_MESSAGES /
+// LANG); for an item that no longer exists, the last component by the extension rule.
+std::string displayName(const Url& url);
+
+// The path extension as Foundation reads it: the part after the last "." of the last component,
+// empty when there is none or the only "." leads the name.
+std::string pathExtension(std::string_view fileName);
+
+// For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
+class FolderBookmarker {
+public:
+    explicit FolderBookmarker(const Url& folder);
+    bool valid() const { return valid_; }
+    std::optional<Bytes> makeBookmark(std::string_view name) const;
+
+private:
+    bool valid_ = false;
+    std::string folderPath_;
+    std::string components_;  // encoded records of "/" … folder
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace BookmarkResolver
+}  // namespace zandle

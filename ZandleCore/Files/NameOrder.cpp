@@ -1,0 +1,74 @@
+#include "ZandleCore/Files/NameOrder.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+namespace zandle::NameOrder {
+namespace {
+
+// ICU takes the default locale from LC_ALL / LC_COLLATE / LANG when it is first asked.
+std::unique_ptr<icu::Collator> makeCollator(bool numeric) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) return nullptr;
+    }
+    status = U_ZERO_ERROR;
+    collator->setStrength(icu::Collator::TERTIARY);  // case and width break ties only
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, numeric ? UCOL_ON : UCOL_OFF, status);
+    return collator;
+}
+
+// Collators are cheap to clone and clones are independent, so each thread keeps its own.
+icu::Collator* collator(bool numeric) {
+    static std::once_flag once;
+    static std::unique_ptr<icu::Collator> prototypes[2];
+    std::call_once(once, [] {
+        prototypes[0] = makeCollator(false);
+        prototypes[1] = makeCollator(true);
+    });
+    thread_local std::unique_ptr<icu::Collator> clones[2];
+    auto& clone = clones[numeric ? 1 : 0];
+    if (!clone && prototypes[numeric ? 1 : 0]) clone.reset(prototypes[numeric ? 1 : 0]->clone());
+    return clone.get();
+}
+
+int compareWith(icu::Collator* c, std::string_view a, std::string_view b) {
+    if (!c) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        c->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                       icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+std::string sortKeyWith(icu::Collator* c, std::string_view name) {
+    if (!c) return std::string(name);
+    const icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    std::string key(64, '\0');
+    int32_t length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (length > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(length));
+        length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    }
+    key.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);  // drop the terminating zero
+    return key;
+}
+
+}  // namespace
+
+int compareStandard(std::string_view a, std::string_view b) { return compareWith(collator(true), a, b); }
+int compareLocalized(std::string_view a, std::string_view b) { return compareWith(collator(false), a, b); }
+std::string standardSortKey(std::string_view name) { return sortKeyWith(collator(true), name); }
+std::string localizedSortKey(std::string_view name) { return sortKeyWith(collator(false), name); }
+
+}  // namespace zandle::NameOrder
