@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "tests/core/support/FileServicesHarness.h"
+
+using namespace zandle;
+using namespace zandle::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) old = v;
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+}  // namespace
+
+TEST(BookmarkResolver, MakeBookmarkFailsForAMissingPath) {
+    TempFolder folder;
+    EXPECT_FALSE(BookmarkResolver::makeBookmark(folder / "missing.txt"));
+    EXPECT_FALSE(BookmarkResolver::makeBookmark(folder / "missing" / "deeper.txt"));
+}
+
+TEST(BookmarkResolver, UnchangedItemResolvesToItsPath) {
+    TempFolder folder;
+    writeText(folder / "sub" / "a.txt", "a");
+    const auto bookmark = BookmarkResolver::makeBookmark(folder / "sub" / "a.txt");
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(BookmarkResolver::resolve(*bookmark), folder / "sub" / "a.txt");
+    // A folder, a relative spelling and a trailing slash all name the same item.
+    const auto folderMark = BookmarkResolver::makeBookmark((folder / "sub").string() + "/");
+    ASSERT_TRUE(folderMark);
+    EXPECT_EQ(BookmarkResolver::resolve(*folderMark), folder / "sub");
+}
+
+// The cases of Part 2.1 and the issue: each changes the file system after the bookmark was made.
+struct ChangeCase {
+    const char* name;
+    std::function<void(const fs::path& root)> change;
+    std::optional<std::string> expected;  // relative to root; nothing: does not resolve
+};
+
+class BookmarkChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(BookmarkChange, ResolvesAsExpected) {
+    TempFolder folder;
+    writeText(folder / "docs" / "report.txt", "original");
+    writeText(folder / "docs" / "other.txt", "other");
+    const auto bookmark = BookmarkResolver::makeBookmark(folder / "docs" / "report.txt");
+    ASSERT_TRUE(bookmark);
+    GetParam().change(folder.path());
+    const auto resolved = BookmarkResolver::resolve(*bookmark);
+    if (GetParam().expected) {
+        ASSERT_TRUE(resolved) << GetParam().name;
+        EXPECT_EQ(*resolved, folder / *GetParam().expected);
+    } else {
+        EXPECT_FALSE(resolved) << GetParam().name << " resolved to " << resolved->string();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookmarkChange,
+    ::testing::Values(
+        ChangeCase{"renamed in place", [](const fs::path& r) { fs::rename(r / "docs/report.txt", r / "docs/final.txt"); },
+                   "docs/final.txt"},
+        ChangeCase{"parent folder renamed", [](const fs::path& r) { fs::rename(r / "docs", r / "papers"); },
+                   "papers/report.txt"},
+        ChangeCase{"parent and item renamed",
+                   [](const fs::path& r) {
+                       fs::rename(r / "docs", r / "papers");
+                       fs::rename(r / "papers/report.txt", r / "papers/final.txt");
+                   },
+                   "papers/final.txt"},
+        ChangeCase{"replaced by an editor's save (write new, rename over)",
+                   [](const fs::path& r) {
+                       writeText(r / "docs/.report.txt.swp", "edited");
+                       fs::rename(r / "docs/.report.txt.swp", r / "docs/report.txt");
+                   },
+                   "docs/report.txt"},
+        ChangeCase{"replaced inside a renamed folder",
+                   [](const fs::path& r) {
+                       fs::rename(r / "docs", r / "papers");
+                       fs::remove(r / "papers/report.txt");
+                       writeText(r / "papers/report.txt", "new");
+                   },
+                   "papers/report.txt"},
+        ChangeCase{"deleted", [](const fs::path& r) { fs::remove(r / "docs/report.txt"); }, std::nullopt},
+        ChangeCase{"deleted, then other files created (inode reuse)",
+                   [](const fs::path& r) {
+                       fs::remove(r / "docs/report.txt");
+                       for (int i = 0; i < 20; ++i) writeText(r / ("docs/new" + std::to_string(i)), "x");
+                   },
+                   std::nullopt},
+        ChangeCase{"moved to another folder", [](const fs::path& r) {
+                       fs::create_directories(r / "elsewhere");
+                       fs::rename(r / "docs/report.txt", r / "elsewhere/report.txt");
+                   },
+                   std::nullopt},
+        ChangeCase{"parent folder deleted", [](const fs::path& r) { fs::remove_all(r / "docs"); }, std::nullopt}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (auto& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(BookmarkResolver, EmptyOrCorruptBytesResolveToNothing) {
+    TempFolder folder;
+    writeText(folder / "a.txt", "a");
+    const Bytes good = *BookmarkResolver::makeBookmark(folder / "a.txt");
+    std::vector<Bytes> bad = {{}, {0x00}, Bytes(good.begin(), good.begin() + 10), Bytes(good.begin(), good.end() - 1)};
+    Bytes wrongVersion = good;
+    wrongVersion[3] = 99;
+    bad.push_back(wrongVersion);
+    Bytes wrongMagic = good;
+    wrongMagic[0] = 'X';
+    bad.push_back(wrongMagic);
+    Bytes hugeLength = good;
+    hugeLength[4] = 0xFF, hugeLength[5] = 0xFF, hugeLength[6] = 0xFF, hugeLength[7] = 0x7F;
+    bad.push_back(hugeLength);
+    Bytes extra = good;
+    extra.push_back(0);
+    bad.push_back(extra);
+    std::srand(7);
+    for (int i = 0; i < 200; ++i) {
+        Bytes noise(static_cast<std::size_t>(std::rand() % 80));
+        for (auto& b : noise) b = static_cast<std::uint8_t>(std::rand());
+        bad.push_back(noise);
+        Bytes flipped = good;
+        flipped[static_cast<std::size_t>(std::rand()) % flipped.size()] ^= 0x5A;
+        // A flipped byte inside an identity may still resolve by path; it must never crash.
+        (void)BookmarkResolver::resolve(flipped);
+    }
+    for (const auto& bytes : bad) {
+        EXPECT_FALSE(BookmarkResolver::resolve(bytes));
+        EXPECT_FALSE(BookmarkResolver::resolveRefreshing(bytes));
+    }
+}
+
+// A volume that is not mounted: the recorded folder was a mount point (its device differed from its
+// parent's) and now is a plain folder of the parent's file system. Forged by rewriting the device
+// numbers of the documented record layout.
+TEST(BookmarkResolver, ItemOnAVolumeThatIsNotMountedResolvesToNothing) {
+    TempFolder folder;
+    writeText(folder / "mnt" / "disk" / "file.txt", "x");
+    Bytes bookmark = *BookmarkResolver::makeBookmark(folder / "mnt" / "disk" / "file.txt");
+    ASSERT_TRUE(BookmarkResolver::resolve(bookmark));
+    const std::string path = (folder / "mnt" / "disk" / "file.txt").string();
+    const std::size_t recordsAt = 4 + 4 + path.size() + 4;
+    const std::size_t recordSize = 28;
+    const std::size_t count = (bookmark.size() - recordsAt) / recordSize;
+    for (std::size_t k = count - 2; k < count; ++k) bookmark[recordsAt + k * recordSize] ^= 0x77;  // "disk" and file
+    EXPECT_FALSE(BookmarkResolver::resolve(bookmark));
+}
+
+TEST(BookmarkResolver, ResolveRefreshingReportsStaleOnlyWhenFoundElsewhere) {
+    TempFolder folder;
+    writeText(folder / "a.txt", "a");
+    const Bytes bookmark = *BookmarkResolver::makeBookmark(folder / "a.txt");
+    auto same = BookmarkResolver::resolveRefreshing(bookmark);
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(same->stale);
+    EXPECT_EQ(same->freshBookmark, bookmark);
+
+    fs::rename(folder / "a.txt", folder / "b.txt");
+    auto moved = BookmarkResolver::resolveRefreshing(bookmark);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->stale);
+    EXPECT_EQ(moved->url, folder / "b.txt");
+    EXPECT_NE(moved->freshBookmark, bookmark);
+    auto fresh = BookmarkResolver::resolveRefreshing(moved->freshBookmark);
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->stale);
+    EXPECT_EQ(fresh->url, folder / "b.txt");
+}
+
+TEST(BookmarkResolver, SymlinkIsBookmarkedAsItself) {
+    TempFolder folder;
+    writeText(folder / "target.txt", "t");
+    fs::create_symlink(folder / "target.txt", folder / "link.txt");
+    const auto bookmark = BookmarkResolver::makeBookmark(folder / "link.txt");
+    ASSERT_TRUE(bookmark);
+    fs::rename(folder / "link.txt", folder / "renamed-link.txt");
+    EXPECT_EQ(BookmarkResolver::resolve(*bookmark), folder / "renamed-link.txt");
+}
+
+TEST(BookmarkResolver, DisplayNameOfExistingAndMissingItems) {
+    TempFolder folder;
+    writeText(folder / "report.final.pdf", "x");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / "report.final.pdf"), "report.final.pdf");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / "gone.final.pdf"), "gone.final.pdf");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / "Makefile"), "Makefile");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / ".bashrc"), ".bashrc");
+    fs::create_directories(folder / "Photos");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / "Photos"), "Photos");
+}
+
+TEST(BookmarkResolver, DesktopLauncherShowsItsLocalizedName) {
+    TempFolder folder;
+    writeText(folder / "editor.desktop",
+              "# comment\n[Desktop Entry]\nType=Application\nName=Text Editor\nName[zh_CN]=文本编辑器\n"
+              "Name[de]=Texteditor\nExec=gedit\n[Desktop Action new]\nName[fr]=Nouveau\n");
+    writeText(folder / "plain.desktop", "[Desktop Entry]\nName = Plain\\sLauncher\n");
+    writeText(folder / "broken.desktop", "no entry here\n");
+    ScopedEnv all("LC_ALL", nullptr);
+    {
+        ScopedEnv messages("LC_MESSAGES", nullptr);
+        ScopedEnv lang("LANG", "zh_CN.UTF-8");
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "文本编辑器");
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "plain.desktop"), "Plain Launcher");
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "broken.desktop"), "broken.desktop");
+    }
+    {
+        ScopedEnv messages("LC_MESSAGES", "de_DE.UTF-8");
+        ScopedEnv lang("LANG", "zh_CN.UTF-8");
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "Texteditor");
+    }
+    {
+        ScopedEnv messages("LC_MESSAGES", nullptr);
+        ScopedEnv lang("LANG", "fr_FR.UTF-8");
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "Text Editor");  // other group ignored
+    }
+    fs::remove(folder / "editor.desktop");
+    EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "editor.desktop");
+}
