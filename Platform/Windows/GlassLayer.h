@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+namespace zandle {
+
+class WindowSystem;
+
+struct Rgba {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const Rgba&) const = default;
+};
+
+// How a fence's glass looks; the panel's own opacity is applied to the whole window on top.
+struct GlassAppearance {
+    std::optional<Rgba> tint;  // none: untinted glass
+    double cornerRadius = 18.0;
+    bool clear = false;  // clear glass; otherwise regular (frosted: a denser milky layer)
+    bool operator==(const GlassAppearance&) const = default;
+};
+
+// The translucent layers of the glass, bottom first.
+std::vector<Rgba> glassLayers(const GlassAppearance& appearance);
+// The layers composited over an opaque backdrop: what to paint when nothing composites.
+Rgba flattenOver(const std::vector<Rgba>& layers, Rgba backdrop);
+// The backdrop assumed without a compositor, a calm desktop grey.
+inline constexpr Rgba opaqueBackdrop{0.23, 0.25, 0.29, 1.0};
+
+// Paints the glass behind its children. With a compositing manager it is a translucent rounded
+// rectangle; without one the corners would show black, so it paints the opaque equivalent.
+class GlassLayer : public QWidget {
+  public:
+    GlassLayer(const WindowSystem& windowSystem, QWidget* parent);
+
+    void setAppearance(const GlassAppearance& appearance);
+    const GlassAppearance& appearance() const { return appearance_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const WindowSystem& windowSystem_;
+    GlassAppearance appearance_;
+};
+
+}  // namespace zandle

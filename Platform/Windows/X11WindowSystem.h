@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Platform/Windows/WindowSystem.h"
+
+struct xcb_connection_t;
+
+namespace zandle {
+
+// Desktop-panel hints and compositor detection through Qt's own XCB connection.
+class X11WindowSystem final : public WindowSystem {
+  public:
+    X11WindowSystem(xcb_connection_t* connection, int screenNumber);
+
+    void prepareDesktopPanel(QWidget& window) override;
+    bool isCompositing() const override;
+
+  private:
+    std::uint32_t atom(const std::string& name) const;
+
+    xcb_connection_t* connection_;  // owned by Qt
+    int screenNumber_;
+    mutable std::map<std::string, std::uint32_t> atoms_;
+};
+
+}  // namespace zandle

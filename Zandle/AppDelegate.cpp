@@ -1,0 +1,137 @@
+#include "Zandle/AppDelegate.h"
+
+#include "Platform/Windows/Screens.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "Zandle/FenceManager.h"
+#include "Zandle/Prompts.h"
+#include "ZandleCore/Desktop/DesktopIcons.h"
+#include "ZandleCore/Layout/GridLayout.h"
+#include "ZandleCore/Store/FenceStore.h"
+
+namespace zandle {
+namespace {
+
+AppDelegate* runningDelegate = nullptr;
+
+constexpr Size firstRunSize{400, 300};
+constexpr Size newFenceSize{360, 260};
+constexpr Rect noScreenFrame{0, 0, 1440, 900};
+
+}  // namespace
+
+AppServices::AppServices() = default;
+AppServices::~AppServices() = default;
+AppServices::AppServices(AppServices&&) noexcept = default;
+AppServices& AppServices::operator=(AppServices&&) noexcept = default;
+
+AppDelegate::AppDelegate(AppServices services)
+    : services_(std::move(services)),
+      store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
+    runningDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (runningDelegate == this) runningDelegate = nullptr;
+    manager_.reset();  // the windows go before the store they show
+}
+
+AppDelegate* AppDelegate::current() {
+    return runningDelegate;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    seedFirstRunIfNeeded();
+    store_->startWatchingAllPortals();
+    manager_ = std::make_unique<FenceManager>(
+        FenceWindowServices{store_, *services_.screens, *services_.windowSystem, *services_.prompts});
+    createStatusBar();
+    wireActions();
+    registerHotkey();
+    wireDesktopClickMonitor();
+    hideRealDesktopIconsIfSet();
+    observeScreenChanges();
+}
+
+// Steps that later parts of the application fill in; they keep their place in the sequence.
+void AppDelegate::createStatusBar() {}
+void AppDelegate::wireActions() {}
+void AppDelegate::registerHotkey() {}
+void AppDelegate::wireDesktopClickMonitor() {}
+void AppDelegate::openSettings() {}
+
+void AppDelegate::hideRealDesktopIconsIfSet() {
+    if (store_->document().settings.hideRealDesktopIcons) services_.desktopIcons->setDesktopIconsHidden(true);
+}
+
+void AppDelegate::observeScreenChanges() {
+    screenObserver_ = services_.screens->observeChanges([this] {
+        if (manager_) manager_->clampAllToScreens();
+    });
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (store_->document().settings.hideRealDesktopIcons)
+        services_.desktopIcons->setDesktopIconsHidden(false);
+    store_->saveNow();
+}
+
+Fence AppDelegate::newFence(const std::string& title, const Rect& frame) const {
+    Fence fence;
+    fence.id = Uuid::random();
+    fence.title = title;
+    fence.frame = CodableRect(frame);
+    return fence;  // the remaining fields keep the record's defaults
+}
+
+void AppDelegate::seedFirstRunIfNeeded() {
+    if (store_->document().settings.hasCompletedFirstRun) return;
+    const Url desktop = services_.folders.desktop;
+    const Rect screen = services_.screens->mainVisibleFrame().value_or(noScreenFrame);
+    Fence fence = newFence("桌面", GridLayout::nextFrame({}, screen, firstRunSize));
+    fence.tint = FenceTint::blue;
+    const Fence added = store_->addFence(fence);
+    store_->makePortal(added.id, desktop);
+    store_->updateSettings([](AppSettings& s) { s.hasCompletedFirstRun = true; });
+    store_->saveNow();
+}
+
+Fence AppDelegate::createCollectionFence(const std::string& title) {
+    const Rect frame = manager_ ? manager_->nextNewFenceFrame(newFenceSize)
+                                : GridLayout::nextFrame({}, noScreenFrame, newFenceSize);
+    const Fence fence = store_->addFence(newFence(title, frame));
+    if (manager_) manager_->bringToFront(fence.id);
+    return fence;
+}
+
+void AppDelegate::createPortalFenceFlow() {
+    const auto folder = services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容");
+    if (!folder || !manager_) return;
+    const Url path = folder->has_filename() ? *folder : folder->parent_path();
+    const Fence fence =
+        store_->addFence(newFence(path.filename().string(), manager_->nextNewFenceFrame(newFenceSize)));
+    store_->makePortal(fence.id, *folder);
+    manager_->bringToFront(fence.id);
+}
+
+void AppDelegate::makePortal(const Uuid& fenceID) {
+    const auto folder = services_.prompts->chooseFolder("绑定文件夹", "");
+    if (folder) store_->makePortal(fenceID, *folder);
+}
+
+void AppDelegate::toggleCleanDesktop() {
+    // The drawing overlay joins here when it exists: an active drawing ends before toggling.
+    store_->toggleCleanDesktop();
+    services_.desktopIcons->setDesktopIconsHidden(store_->document().settings.hideRealDesktopIcons);
+}
+
+void AppDelegate::toggleRealDesktopIcons() {
+    const bool hide = !services_.desktopIcons->areDesktopIconsHidden();
+    services_.desktopIcons->setDesktopIconsHidden(hide);
+    store_->updateSettings([hide](AppSettings& s) {
+        s.hideRealDesktopIcons = hide;
+        s.cleanModeActive = false;
+        s.realIconsHiddenByClean = false;
+    });
+}
+
+}  // namespace zandle

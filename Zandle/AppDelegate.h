@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ZandleCore/Model/Fence.h"
+#include "ZandleCore/Runtime/Signal.h"
+#include "ZandleCore/Store/SystemFolders.h"
+
+namespace zandle {
+
+class DesktopIcons;
+class FenceManager;
+class FenceStore;
+class MainQueue;
+class Prompts;
+class Screens;
+class WindowSystem;
+
+// Everything the delegate is built from; PlatformServices.cpp makes the real ones.
+struct AppServices {
+    AppServices();
+    ~AppServices();
+    AppServices(AppServices&&) noexcept;
+    AppServices& operator=(AppServices&&) noexcept;
+
+    std::shared_ptr<MainQueue> mainQueue;
+    SystemFolders folders;
+    std::optional<Url> storeDirectory;  // absent: the store's default directory
+    std::unique_ptr<DesktopIcons> desktopIcons;
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<WindowSystem> windowSystem;
+    std::unique_ptr<Prompts> prompts;
+};
+
+// Owns every long-lived object, runs the launch and quit sequences, and turns the user's
+// application-wide actions into store operations. One per process.
+class AppDelegate {
+  public:
+    explicit AppDelegate(AppServices services);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The running application's delegate, or null.
+    static AppDelegate* current();
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+
+    Fence createCollectionFence(const std::string& title);
+    void createPortalFenceFlow();
+    void makePortal(const Uuid& fenceID);
+    void toggleCleanDesktop();
+    void toggleRealDesktopIcons();
+    void openSettings();
+
+    FenceStore& store() const { return *store_; }
+    FenceManager* manager() const { return manager_.get(); }
+
+  private:
+    void seedFirstRunIfNeeded();
+    void createStatusBar();
+    void wireActions();
+    void registerHotkey();
+    void wireDesktopClickMonitor();
+    void hideRealDesktopIconsIfSet();
+    void observeScreenChanges();
+    Fence newFence(const std::string& title, const Rect& frame) const;
+
+    AppServices services_;
+    std::shared_ptr<FenceStore> store_;
+    std::unique_ptr<FenceManager> manager_;
+    Subscription screenObserver_;
+};
+
+}  // namespace zandle

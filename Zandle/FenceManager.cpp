@@ -1,0 +1,89 @@
+#include "Zandle/FenceManager.h"
+
+#include "Platform/Windows/Screens.h"
+#include "Zandle/FencePanel.h"
+#include "Zandle/FenceWindowController.h"
+#include "ZandleCore/Store/FenceStore.h"
+
+namespace zandle {
+
+FenceManager::FenceManager(FenceWindowServices services) : services_(services) {
+    auto onDocument = [this](const FenceDocument& document) {
+        auto watched = FenceManagerPlan::watched(document);
+        if (watched == lastWatched_) return;
+        lastWatched_ = watched;
+        reconcile(watched.ids, watched.hidden);
+    };
+    subscription_ = services_.store->observeDocument(onDocument);
+    onDocument(services_.store->document());  // every fence has its window when we return
+}
+
+FenceManager::~FenceManager() {
+    subscription_.reset();
+}
+
+void FenceManager::reconcile(const std::vector<Uuid>& ids, bool hidden) {
+    hidden_ = hidden;
+    std::vector<Fence> found;
+    for (const Uuid& id : ids)
+        if (auto fence = services_.store->fence(id)) found.push_back(*fence);
+    std::vector<Uuid> existing;
+    for (const auto& [id, controller] : controllers_) existing.push_back(id);
+
+    const auto plan = FenceManagerPlan::reconcile(found, ids, existing);
+    for (const Uuid& id : plan.create) {
+        const auto fence = services_.store->fence(id);
+        controllers_.emplace(id, std::make_unique<FenceWindowController>(*fence, services_));
+    }
+    for (const Uuid& id : plan.remove) {
+        auto node = controllers_.extract(id);
+        node.mapped()->panel().orderOut();
+        // Destroyed on the next turn of the loop: the change may come from this fence's own
+        // view (its delete entry), which must not be deleted under its own feet.
+        std::shared_ptr<FenceWindowController> retired(std::move(node.mapped()));
+        services_.store->mainQueue().post([retired] {});
+    }
+    applyVisibility();
+}
+
+// Visits the panels by rank, so that showing them again keeps the fences' stacking.
+void FenceManager::applyVisibility() {
+    for (const Uuid& id : FenceManagerPlan::stackingOrder(services_.store->document().fences)) {
+        FenceWindowController* c = controller(id);
+        if (!c) continue;
+        if (hidden_)
+            c->panel().orderOut();
+        else
+            c->panel().orderFront();
+    }
+}
+
+void FenceManager::toggleHidden() {
+    services_.store->updateSettings([](AppSettings& s) { s.fencesHidden = !s.fencesHidden; });
+}
+
+void FenceManager::bringToFront(const Uuid& fenceID) {
+    services_.store->bringToFront(fenceID);
+    if (hidden_) return;  // raising must not show fences the user has hidden
+    for (const Uuid& id : FenceManagerPlan::stackingOrder(services_.store->document().fences))
+        if (auto* c = controller(id)) c->panel().orderFront();
+}
+
+void FenceManager::clampAllToScreens() {
+    const auto changes =
+        FenceManagerPlan::clampChanges(services_.store->document().fences, services_.screens.fullFrames());
+    for (const auto& change : changes)
+        services_.store->updateFence(change.id, [&](Fence& f) { f.frame = CodableRect(change.frame); });
+}
+
+Rect FenceManager::nextNewFenceFrame(Size size) const {
+    return FenceManagerPlan::nextNewFenceFrame(services_.store->document().fences,
+                                               services_.screens.mainVisibleFrame(), size);
+}
+
+FenceWindowController* FenceManager::controller(const Uuid& fenceID) const {
+    auto it = controllers_.find(fenceID);
+    return it == controllers_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace zandle

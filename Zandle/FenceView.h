@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+
+#include "Zandle/FenceMenuModel.h"
+#include "Zandle/FenceWindowServices.h"
+#include "ZandleCore/Runtime/Signal.h"
+#include "ZandleCore/Runtime/Uuid.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace zandle {
+
+struct Fence;
+class FenceWindowController;
+class WindowDragHandle;
+class ResizeGripHandle;
+
+// The content of a fence panel: the title bar (drag handle, title or rename field, roll-up
+// button, fence menu), the grid area below it and the resize grip. It draws no background (the
+// glass behind it does) and re-renders from the fence's current record on every change.
+class FenceView : public QWidget {
+  public:
+    FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindowServices services, QWidget* parent);
+    ~FenceView() override;
+
+    bool isRenaming() const { return isRenaming_; }
+    QString draftTitle() const;
+    void setDraftTitle(const QString& text);
+    void startRename();
+    void commitRename();
+    void cancelRename();
+
+    // Runs what a fence menu entry does.
+    void perform(const FenceMenuEntry& entry);
+    // The fence menu as a Qt menu, built from the current record; it deletes itself when closed.
+    QMenu* makeFenceMenu();
+    void confirmDelete();
+
+    void setDropHighlight(bool on);
+    bool dropHighlight() const { return dropHighlight_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildTitleBar();
+    void render();
+    void endRename();
+    void convertToCollection(const Fence& fence);
+    void popUpMenu(const QPoint& globalPosition);
+
+    Uuid fenceID_;
+    FenceWindowController& controller_;
+    FenceWindowServices services_;
+    Subscription subscription_;
+
+    bool isRenaming_ = false;
+    bool dropHighlight_ = false;
+
+    WindowDragHandle* titleBar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLineEdit* titleField_ = nullptr;
+    QToolButton* rollButton_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QWidget* gridArea_ = nullptr;
+    ResizeGripHandle* grip_ = nullptr;
+};
+
+}  // namespace zandle

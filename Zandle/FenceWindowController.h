@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Platform/Windows/GlassLayer.h"
+#include "Zandle/FenceWindowServices.h"
+#include "ZandleCore/Model/Fence.h"
+#include "ZandleCore/Runtime/Signal.h"
+
+namespace zandle {
+
+class FencePanel;
+class FenceView;
+
+// Shows one fence as a panel, keeps the panel in step with the fence's record (frame, roll-up,
+// tint, corner radius, glass style, opacity) and writes the user's moves and resizes back.
+class FenceWindowController {
+  public:
+    FenceWindowController(const Fence& fence, FenceWindowServices services);
+    ~FenceWindowController();
+    FenceWindowController(const FenceWindowController&) = delete;
+    FenceWindowController& operator=(const FenceWindowController&) = delete;
+
+    // Rolls the fence up to its title bar or out again, through the store.
+    void toggleCollapsed();
+
+    FencePanel& panel() { return *panel_; }
+    const Uuid& fenceID() const { return fenceID_; }
+    FenceStore& store() const { return *services_.store; }
+    const GlassLayer& glass() const { return *glass_; }
+
+    static std::optional<Rgba> tintColor(FenceTint tint);
+
+  private:
+    void apply(const Fence& fence);
+    void windowMovedOrResized();
+    Rect panelFrame() const;  // document coordinates
+
+    Uuid fenceID_;
+    FenceWindowServices services_;
+    std::unique_ptr<FencePanel> panel_;
+    GlassLayer* glass_ = nullptr;  // owned by the panel
+    FenceView* view_ = nullptr;    // owned by the glass layer
+    Subscription subscription_;
+    std::optional<Fence> lastFence_;
+    bool applyingStoreFrame_ = false;
+};
+
+}  // namespace zandle

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+namespace zandle {
+
+class FenceStore;
+class Screens;
+class WindowSystem;
+class Prompts;
+
+// What the fence windows and their views share; owned by the application delegate, which
+// outlives every window.
+struct FenceWindowServices {
+    std::shared_ptr<FenceStore> store;
+    const Screens& screens;
+    WindowSystem& windowSystem;
+    Prompts& prompts;
+};
+
+}  // namespace zandle

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "ZandleCore/Layout/Geometry.h"
+
+namespace zandle {
+
+class Screens;
+
+// Lies under a fence's title bar: a press raises the panel and hands the move to the window
+// manager; a double-click only reports itself.
+class WindowDragHandle : public QWidget {
+  public:
+    explicit WindowDragHandle(QWidget* parent);
+
+    std::function<void()> onDoubleClick;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    // Qt pairs the clicks of a double-click itself; a second press that still arrives as a press
+    // (the pointer left the window in between) is paired here, so it neither raises nor drags.
+    ulong lastPressTime_ = 0;
+    QPoint lastPressPosition_;
+    bool lastPressCounted_ = false;
+    bool dragPending_ = false;  // pressed, not yet moved far enough to start a move
+    // Only used where the window system offers no move of its own.
+    bool manualDrag_ = false;
+    QPoint pressOffset_;
+};
+
+// The corner grip: three diagonal strokes and the corner-resize cursor. Dragging resizes the
+// panel with its left and top edges fixed, in document coordinates.
+class ResizeGripHandle : public QWidget {
+  public:
+    ResizeGripHandle(const Screens& screens, QWidget* parent);
+
+    Size minimumFenceSize{160, 120};
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    Rect windowFrame() const;
+    Point mouseLocation(const QPoint& globalPosition) const;
+
+    const Screens& screens_;
+    Rect startFrame_;
+    Point startMouse_;
+};
+
+}  // namespace zandle

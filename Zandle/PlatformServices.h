@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "Zandle/AppDelegate.h"
+
+namespace zandle {
+
+// The one place where the application's platform backends are chosen.
+std::unique_ptr<DesktopIcons> makeDesktopIcons();
+AppServices makeAppServices(SystemFolders folders);
+
+}  // namespace zandle

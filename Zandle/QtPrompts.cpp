@@ -1,0 +1,43 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Zandle/Prompts.h"
+
+namespace zandle {
+
+std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message) {
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+    dialog.setWindowTitle(QString::fromStdString(message));
+    dialog.setDirectory(QDir::home());
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return Url(chosen.front().toStdString());
+}
+
+Prompts::DeleteChoice QtPrompts::askDelete(const std::string& message, const std::string& informative) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informative));
+    QPushButton* toDesktop = box.addButton(QStringLiteral("文件移到桌面"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("文件留在原地"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(toDesktop);
+    box.setEscapeButton(cancel);
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    if (box.clickedButton() == toDesktop) return DeleteChoice::moveFilesToDesktop;
+    if (box.clickedButton() == keep) return DeleteChoice::keepFiles;
+    return DeleteChoice::cancel;
+}
+
+}  // namespace zandle

@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "Platform/Dispatch/TerminationSignals.h"
+#include "Zandle/PlatformServices.h"
+#include "ZandleCore/Runtime/Diagnostics.h"
+
+int main(int argc, char** argv) {
+    // Fences need X11 window hints (below, sticky, all workspaces); under Wayland, XWayland.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandle"));
+    QApplication::setDesktopFileName(QStringLiteral("zandle"));
+    // No main window: closing the last window (a dialog) must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto folders = zandle::SystemFolders::fromEnvironment();
+    if (!folders) {
+        zandle::diagnose("no home folder; cannot find the data folder or the Desktop");
+        return 1;
+    }
+    zandle::AppDelegate delegate(zandle::makeAppServices(*folders));
+
+    // A logout (SIGHUP), kill (SIGTERM) or Ctrl+C (SIGINT) quits like the menu does.
+    zandle::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return app.exec();
+}
