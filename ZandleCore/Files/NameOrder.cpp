@@ -11,10 +11,19 @@
 namespace zandle::NameOrder {
 namespace {
 
-// ICU takes the default locale from LC_ALL / LC_COLLATE / LANG when it is first asked.
+// ICU takes the default locale from LC_ALL / LC_COLLATE / LANG when it is first asked. The C and
+// POSIX locales (en_US_POSIX to ICU) collate by code point, which would put every capital letter
+// before every small one; a file manager uses the root collation there.
+icu::Locale collationLocale() {
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getVariant()) == "POSIX" || std::string_view(locale.getLanguage()).empty())
+        return icu::Locale::getRoot();
+    return locale;
+}
+
 std::unique_ptr<icu::Collator> makeCollator(bool numeric) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status) || !collator) {
         status = U_ZERO_ERROR;
         collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

@@ -72,6 +72,22 @@ struct StoreHarness {
     }
 };
 
+// runUntil for conditions that change on other threads without posting to the main queue (a
+// watcher's opening step): a short tick keeps re-checking the predicate until it holds.
+inline bool runUntilTicking(EventLoop& loop, const std::function<bool()>& predicate,
+                            std::chrono::milliseconds timeout = 10s) {
+    auto alive = std::make_shared<bool>(true);
+    auto tickHolder = std::make_shared<std::function<void()>>();
+    *tickHolder = [&loop, alive, weakTick = std::weak_ptr<std::function<void()>>(tickHolder)] {
+        if (!*alive) return;
+        if (auto t = weakTick.lock()) loop.postAfter(5ms, *t);
+    };
+    loop.postAfter(5ms, *tickHolder);
+    const bool held = loop.runUntil(predicate, timeout);
+    *alive = false;
+    return held;
+}
+
 inline bool entryExists(const std::filesystem::path& path) {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderWatcher.h"
+#include "tests/core/support/FileServicesHarness.h"
+
+using namespace zandle;
+using namespace zandle::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kernel's own list of the shared inotify instance's watches.
+int kernelWatchCount() {
+    const int fd = FolderWatcher::sharedNotificationFd();
+    if (fd < 0) return 0;
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line))
+        if (line.rfind("inotify wd:", 0) == 0) ++count;
+    return count;
+}
+
+struct Counter {
+    std::shared_ptr<EventLoop> loop;
+    int calls = 0;
+    bool allOnMain = true;
+    std::function<void()> callback() {
+        return [this] {
+            ++calls;
+            allOnMain = allOnMain && loop->isCurrent();
+        };
+    }
+};
+
+// Waits until the watcher's opening step has run (fd set) by the event loop's clock.
+bool waitOpened(EventLoop& loop, const FolderWatcher& watcher) {
+    return runUntilTicking(loop, [&] { return watcher.fd() >= 0; });
+}
+
+}  // namespace
+
+class FolderWatcherEvents : public ::testing::TestWithParam<std::pair<const char*, std::function<void(const fs::path&)>>> {};
+
+TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
+    TempFolder root;
+    fs::create_directories(root / "watched");
+    writeText(root / "watched" / "existing.txt", "x");
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), loop);
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    const auto changedAt = EventLoop::Clock::now();
+    GetParam().second(root.path());
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s)) << GetParam().first;
+    EXPECT_GE(EventLoop::Clock::now() - changedAt, 240ms);  // 0.25 s after the batch
+    EXPECT_TRUE(counter.allOnMain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FolderWatcherEvents,
+    ::testing::Values(
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "create", [](const fs::path& r) { writeText(r / "watched" / "new.txt", "n"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "rename", [](const fs::path& r) { fs::rename(r / "watched" / "existing.txt", r / "watched" / "renamed.txt"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "delete", [](const fs::path& r) { fs::remove(r / "watched" / "existing.txt"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "move out", [](const fs::path& r) { fs::rename(r / "watched" / "existing.txt", r / "out.txt"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "subfolder", [](const fs::path& r) { fs::create_directories(r / "watched" / "Archive"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "folder renamed", [](const fs::path& r) { fs::rename(r / "watched", r / "moved"); }},
+        std::pair<const char*, std::function<void(const fs::path&)>>{
+            "folder deleted", [](const fs::path& r) { fs::remove_all(r / "watched"); }}),
+    [](const auto& info) {
+        std::string name = info.param.first;
+        for (auto& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
+
+TEST(FolderWatcher, RenamedFolderKeepsBeingWatched) {
+    TempFolder root;
+    fs::create_directories(root / "watched");
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), loop);
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    fs::rename(root / "watched", root / "moved");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));
+    const int before = counter.calls;
+    writeText(root / "moved" / "later.txt", "l");
+    EXPECT_TRUE(loop->runUntil([&] { return counter.calls > before; }, 10s));
+}
+
+TEST(FolderWatcher, MissingFolderNeverCallsBackUntilStartedAgain) {
+    TempFolder root;
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root / "later", counter.callback(), loop);
+    EXPECT_EQ(watcher->fd(), -1);
+    watcher->start();
+    // Another watcher's opening step runs after ours on the same serial queue.
+    auto probe = FolderWatcher::create(root.path(), [] {}, loop);
+    probe->start();
+    ASSERT_TRUE(waitOpened(*loop, *probe));
+    EXPECT_LT(watcher->fd(), 0);
+    fs::create_directories(root / "later");
+    writeText(root / "later" / "a.txt", "a");
+    loop->runFor(600ms);
+    EXPECT_EQ(counter.calls, 0);
+
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    writeText(root / "later" / "b.txt", "b");
+    EXPECT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));
+}
+
+TEST(FolderWatcher, ReleasingAWatcherRemovesItsWatch) {
+    TempFolder root;
+    auto loop = std::make_shared<EventLoop>();
+    const int baseline = kernelWatchCount();
+    auto watcher = FolderWatcher::create(root.path(), [] {}, loop);
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    EXPECT_EQ(kernelWatchCount(), baseline + 1);
+    watcher.reset();
+    EXPECT_EQ(kernelWatchCount(), baseline);
+}
+
+TEST(FolderWatcher, TwoWatchersOnOneFolderShareOneWatchAndSurviveEachOther) {
+    TempFolder root;
+    auto loop = std::make_shared<EventLoop>();
+    const int baseline = kernelWatchCount();
+    Counter first{loop}, second{loop};
+    auto a = FolderWatcher::create(root.path(), first.callback(), loop);
+    auto b = FolderWatcher::create(root.path(), second.callback(), loop);
+    a->start();
+    b->start();
+    ASSERT_TRUE(waitOpened(*loop, *a));
+    ASSERT_TRUE(waitOpened(*loop, *b));
+    EXPECT_EQ(a->fd(), b->fd());
+    EXPECT_EQ(kernelWatchCount(), baseline + 1);
+
+    writeText(root / "one.txt", "1");
+    ASSERT_TRUE(loop->runUntil([&] { return first.calls > 0 && second.calls > 0; }, 10s));
+
+    a.reset();  // the second portal onto the folder keeps working
+    EXPECT_EQ(kernelWatchCount(), baseline + 1);
+    loop->runFor(300ms);  // let calls already scheduled for the first watcher run
+    const int before = second.calls;
+    writeText(root / "two.txt", "2");
+    EXPECT_TRUE(loop->runUntil([&] { return second.calls > before; }, 10s));
+
+    // Restarting one watcher (stop + start) does not cancel the other either.
+    auto c = FolderWatcher::create(root.path(), [] {}, loop);
+    c->start();
+    ASSERT_TRUE(waitOpened(*loop, *c));
+    c->stop();
+    c->start();
+    ASSERT_TRUE(waitOpened(*loop, *c));
+    c.reset();
+    const int before2 = second.calls;
+    writeText(root / "three.txt", "3");
+    EXPECT_TRUE(loop->runUntil([&] { return second.calls > before2; }, 10s));
+    b.reset();
+    EXPECT_EQ(kernelWatchCount(), baseline);
+}
+
+TEST(FolderWatcher, StopBetweenStartAndItsOpeningLeavesNothingRunning) {
+    TempFolder root;
+    auto loop = std::make_shared<EventLoop>();
+    const int baseline = kernelWatchCount();
+    for (int i = 0; i < 50; ++i) {
+        Counter counter{loop};
+        auto watcher = FolderWatcher::create(root.path(), counter.callback(), loop);
+        watcher->start();
+        watcher->stop();
+        // The opening steps run in order on one queue: once the probe's has run, ours has too.
+        TempFolder other;
+        auto probe = FolderWatcher::create(other.path(), [] {}, loop);
+        probe->start();
+        ASSERT_TRUE(waitOpened(*loop, *probe));
+        probe.reset();
+        EXPECT_EQ(kernelWatchCount(), baseline);
+        writeText(root / ("f" + std::to_string(i)), "x");
+        if (i % 10 == 0) {
+            loop->runFor(350ms);
+            EXPECT_EQ(counter.calls, 0);
+        }
+    }
+}
+
+TEST(FolderWatcher, ListItemsSortsLikeTheFileManagerAndHidesDotFiles) {
+    TempFolder folder;
+    for (const char* name : {"b.txt", "A.txt", ".hidden", "file10", "file9"}) writeText(folder / name, "x");
+    fs::create_directories(folder / "Sub");
+    writeText(folder / "Sub" / "inner.txt", "i");
+    const auto items = FolderWatcher::listItems(folder.path());
+    std::vector<std::string> names;
+    for (const auto& item : items) {
+        names.push_back(item.fallbackName);
+        EXPECT_FALSE(item.managed);
+        EXPECT_FALSE(item.id.isNil());
+        EXPECT_EQ(BookmarkResolver::resolve(item.bookmark), folder / item.fallbackName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "b.txt", "file9", "file10", "Sub"}));
+    EXPECT_TRUE(items.size() == 5);
+    const auto again = FolderWatcher::listItems(folder.path());
+    ASSERT_EQ(again.size(), items.size());
+    EXPECT_NE(again[0].id, items[0].id);  // every listing gives new ids
+}
+
+TEST(FolderWatcher, ListItemsOfAMissingFolderIsEmpty) {
+    TempFolder folder;
+    EXPECT_TRUE(FolderWatcher::listItems(folder / "missing").empty());
+    writeText(folder / "file", "x");
+    EXPECT_TRUE(FolderWatcher::listItems(folder / "file").empty());
+}
+
+TEST(FolderWatcher, UniqueURLCountsFromTwo) {
+    TempFolder folder;
+    writeText(folder / "Report.pdf", "1");
+    writeText(folder / "Report 2.pdf", "2");
+    fs::create_directories(folder / "Photos");
+    writeText(folder / "archive.tar.gz", "a");
+    writeText(folder / "Makefile", "m");
+    EXPECT_EQ(FolderWatcher::uniqueURL(folder / "Report.pdf"), folder / "Report 3.pdf");
+    EXPECT_EQ(FolderWatcher::uniqueURL(folder / "Photos"), folder / "Photos 2");
+    EXPECT_EQ(FolderWatcher::uniqueURL(folder / "archive.tar.gz"), folder / "archive.tar 2.gz");
+    EXPECT_EQ(FolderWatcher::uniqueURL(folder / "Makefile"), folder / "Makefile 2");
+    fs::create_symlink(folder / "nowhere", folder / "Makefile 2");  // a dangling link takes its name too
+    EXPECT_EQ(FolderWatcher::uniqueURL(folder / "Makefile"), folder / "Makefile 3");
+}
