@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@ constexpr char magic[3] = {'Z', 'B', 'M'};
 constexpr std::uint8_t version = 1;
 constexpr std::size_t recordSize = 8 + 8 + 8 + 4;
 constexpr std::uint32_t maxPathLength = 1 << 16;
+std::atomic<std::uint64_t> resolutions{0};
 
 // What identifies one file-system object: device, inode and (where known) birth time, which
 // tells a reused inode number from the original.
@@ -321,7 +323,10 @@ std::optional<Bytes> makeBookmark(const Url& url) {
     return Bytes(out.begin(), out.end());
 }
 
+std::uint64_t resolutionCount() { return resolutions.load(std::memory_order_relaxed); }
+
 std::optional<Url> resolve(const Bytes& bookmark) {
+    resolutions.fetch_add(1, std::memory_order_relaxed);
     const auto decoded = decode(bookmark);
     if (!decoded) return std::nullopt;
     const auto resolution = resolveDecoded(*decoded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark);
 // The name to show: the file name; a .desktop launcher's localized Name= (LC_ALL / LC_MESSAGES /
 // LANG); for an item that no longer exists, the last component by the extension rule.
 std::string displayName(const Url& url);
+
+// How many resolutions this process has made (for tests and benchmarks that count them).
+std::uint64_t resolutionCount();
 
 // The path extension as Foundation reads it: the part after the last "." of the last component,
 // empty when there is none or the only "." leads the name.
