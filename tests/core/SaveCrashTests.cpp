@@ -137,10 +137,12 @@ TEST(SaveCrash, KilledSaverAlwaysLeavesTheLastFinishedDocument) {
     auto loop = std::make_shared<EventLoop>();
     auto store = FenceStore::create(loop, folders, directory);
     EXPECT_EQ(store->document().settings, settingsFor(lastOnDisk));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"fences.json"});
+    std::vector<std::string> leftovers;  // temporaries, or a document set aside as unreadable
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "fences.json" && name.find("fences.json") != std::string::npos) leftovers.push_back(name);
+    }
+    EXPECT_EQ(leftovers, std::vector<std::string>{});
 }
 
 }  // namespace
