@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/DesktopShell/DesktopShell.h"
+#include "Platform/DesktopShell/GioMetadata.h"
+
+namespace zandle {
+
+class MonitorSnapshot;
+class ProcessRunner;
+
+// caja (MATE) drawing the desktop: the icons follow the setting org.mate.background
+// show-desktop-icons, and every icon's place is gio metadata in pixels from the screen's top-left.
+class CajaDesktopShell final : public DesktopShell {
+  public:
+    CajaDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
+                     Url desktopFolder, MetadataReader readMetadata, std::string gsettings = "gsettings");
+
+    bool areDesktopIconsHidden() override;
+    void setDesktopIconsHidden(bool hidden) override;
+    std::string backendName() const override { return "caja"; }
+    DesktopWindowIdentity desktopWindowIdentity() const override { return {{"Caja"}, {"caja"}, false}; }
+    std::vector<DesktopIconPosition> desktopIconPositions() override;
+
+  private:
+    ProcessRunner& runner_;
+    std::shared_ptr<const MonitorSnapshot> monitors_;
+    Url desktopFolder_;
+    MetadataReader readMetadata_;
+    std::string gsettings_;
+};
+
+}  // namespace zandle

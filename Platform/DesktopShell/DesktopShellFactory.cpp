@@ -1,0 +1,162 @@
+#include "Platform/DesktopShell/DesktopShellFactory.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QObject>
+#include <QScreen>
+#include <cstdlib>
+
+#include "Platform/DesktopShell/CajaDesktopShell.h"
+#include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopWindowWatcher.h"
+#include "Platform/DesktopShell/FinderDesktopShell.h"
+#include "Platform/DesktopShell/GioMetadata.h"
+#include "Platform/DesktopShell/NemoDesktopShell.h"
+#include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/SwitchingDesktopShell.h"
+#include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/DesktopShell/XcbDesktopWindows.h"
+#include "Platform/DesktopShell/XfdesktopDesktopShell.h"
+#include "ZandleCore/Desktop/ProcessRunner.h"
+#include "ZandleCore/Store/SystemFolders.h"
+
+namespace zandle {
+
+namespace {
+
+Url configHome() {
+    const char* configured = std::getenv("XDG_CONFIG_HOME");
+    if (configured && configured[0] == '/') return configured;
+    const char* home = std::getenv("HOME");
+    return Url(home ? home : "/") / ".config";
+}
+
+Url desktopFolder() {
+    const std::optional<SystemFolders> folders = SystemFolders::fromEnvironment();
+    return folders ? folders->desktop : Url();
+}
+
+// Owns everything an X11 desktop shell runs on; every call goes to the switching shell.
+class X11DesktopShell final : public DesktopShell {
+  public:
+    X11DesktopShell(std::unique_ptr<XcbConnection> connection, std::function<void()> onBackendChanged)
+        : connection_(std::move(connection)),
+          windows_(*connection_),
+          monitors_(std::make_shared<MonitorSnapshot>()),
+          shell_(windows_, [this](DesktopShellKind kind) { return makeBackend(kind); }) {
+        readMonitors();
+        watchScreens();
+        watcher_ = std::make_unique<DesktopWindowWatcher>(*connection_, [this, onBackendChanged] {
+            if (shell_.recheck() && onBackendChanged) onBackendChanged();
+        });
+    }
+    ~X11DesktopShell() override {
+        for (const QMetaObject::Connection& connection : screenConnections_) QObject::disconnect(connection);
+    }
+
+    bool areDesktopIconsHidden() override { return shell_.areDesktopIconsHidden(); }
+    void setDesktopIconsHidden(bool hidden) override { shell_.setDesktopIconsHidden(hidden); }
+    std::string backendName() const override { return shell_.backendName(); }
+    DesktopWindowIdentity desktopWindowIdentity() const override { return shell_.desktopWindowIdentity(); }
+    std::vector<DesktopIconPosition> desktopIconPositions() override { return shell_.desktopIconPositions(); }
+
+  private:
+    std::shared_ptr<DesktopShell> makeBackend(DesktopShellKind kind) {
+        switch (kind) {
+            case DesktopShellKind::pcmanfm:
+                return std::make_shared<PcmanfmDesktopShell>(
+                    runner_, windows_, monitors_,
+                    PcmanfmDesktopShell::Paths{"pcmanfm", configHome(), desktopFolder()});
+            case DesktopShellKind::caja:
+                return std::make_shared<CajaDesktopShell>(runner_, monitors_, desktopFolder(),
+                                                          readGioAttribute);
+            case DesktopShellKind::nemo:
+                return std::make_shared<NemoDesktopShell>(runner_, monitors_, desktopFolder(),
+                                                          readGioAttribute);
+            case DesktopShellKind::xfdesktop:
+                return std::make_shared<XfdesktopDesktopShell>(runner_, monitors_, configHome(),
+                                                               desktopFolder());
+            case DesktopShellKind::finder:
+                return std::make_shared<FinderDesktopShell>(runner_);
+            case DesktopShellKind::none:
+                break;
+        }
+        return std::make_shared<NoDesktopShell>();
+    }
+
+    void readMonitors() {
+        std::vector<Rect> monitors;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            for (const QScreen* screen : QGuiApplication::screens()) {
+                const QRect frame = screen->geometry();
+                monitors.push_back(
+                    {double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())});
+            }
+        }
+        if (monitors.empty()) {
+            // Without Qt's screens, the whole X screen counts as one monitor.
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_->get())).data;
+            if (screen)
+                monitors.push_back({0, 0, double(screen->width_in_pixels), double(screen->height_in_pixels)});
+        }
+        monitors_->set(std::move(monitors));
+    }
+
+    void watchScreens() {
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!application) return;
+        const auto refresh = [this] { readMonitors(); };
+        const auto follow = [this, refresh](QScreen* screen) {
+            screenConnections_.push_back(QObject::connect(screen, &QScreen::geometryChanged, refresh));
+        };
+        for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+        screenConnections_.push_back(
+            QObject::connect(application, &QGuiApplication::screenAdded, [refresh, follow](QScreen* screen) {
+                follow(screen);
+                refresh();
+            }));
+        screenConnections_.push_back(QObject::connect(application, &QGuiApplication::screenRemoved, refresh));
+        screenConnections_.push_back(
+            QObject::connect(application, &QGuiApplication::primaryScreenChanged, refresh));
+    }
+
+    PosixProcessRunner runner_;
+    std::unique_ptr<XcbConnection> connection_;
+    XcbDesktopWindows windows_;
+    std::shared_ptr<MonitorSnapshot> monitors_;
+    SwitchingDesktopShell shell_;
+    std::unique_ptr<DesktopWindowWatcher> watcher_;
+    std::vector<QMetaObject::Connection> screenConnections_;
+};
+
+#ifdef __APPLE__
+class MacDesktopShell final : public DesktopShell {
+  public:
+    bool areDesktopIconsHidden() override { return finder_.areDesktopIconsHidden(); }
+    void setDesktopIconsHidden(bool hidden) override { finder_.setDesktopIconsHidden(hidden); }
+    std::string backendName() const override { return finder_.backendName(); }
+    DesktopWindowIdentity desktopWindowIdentity() const override { return finder_.desktopWindowIdentity(); }
+    std::vector<DesktopIconPosition> desktopIconPositions() override {
+        return finder_.desktopIconPositions();
+    }
+
+  private:
+    PosixProcessRunner runner_;
+    FinderDesktopShell finder_{runner_};
+};
+#endif
+
+}  // namespace
+
+std::shared_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged) {
+#ifdef __APPLE__
+    return std::make_shared<MacDesktopShell>();
+#else
+    std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection) return std::make_shared<NoDesktopShell>();
+    return std::make_shared<X11DesktopShell>(std::move(connection), std::move(onBackendChanged));
+#endif
+}
+
+}  // namespace zandle

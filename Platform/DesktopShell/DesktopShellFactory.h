@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace zandle {
+
+class DesktopShell;
+
+// The desktop shell of this session: on macOS Finder; under X11 the backend of the file manager
+// whose desktop window exists, switched when the desktop window changes; the do-nothing shell
+// without a display. Call on the main thread, after the QGuiApplication (if any) exists; the
+// result must not outlive that application. `onBackendChanged` runs on the main thread after the
+// shell switched to another file manager.
+std::shared_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged = {});
+
+}  // namespace zandle

@@ -1,0 +1,101 @@
+#include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopShellFormats.h"
+#include "Platform/DesktopShell/DesktopShellKind.h"
+#include "ZandleCore/Desktop/ProcessRunner.h"
+
+namespace zandle {
+
+namespace {
+
+std::optional<std::string> readFile(const Url& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The arguments a running process was started with, without the program itself.
+std::vector<std::string> processArguments(const Url& processes, std::uint32_t pid) {
+    const std::optional<std::string> commandLine = readFile(processes / std::to_string(pid) / "cmdline");
+    std::vector<std::string> arguments;
+    if (!commandLine) return arguments;
+    std::size_t start = 0;
+    while (start < commandLine->size()) {
+        const std::size_t end = std::min(commandLine->find('\0', start), commandLine->size());
+        arguments.push_back(commandLine->substr(start, end - start));
+        start = end + 1;
+    }
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return arguments;
+}
+
+}  // namespace
+
+PcmanfmDesktopShell::PcmanfmDesktopShell(ProcessRunner& runner, DesktopWindowSource& windows,
+                                         std::shared_ptr<const MonitorSnapshot> monitors, Paths paths)
+    : runner_(runner), windows_(windows), monitors_(std::move(monitors)), paths_(std::move(paths)) {
+    observeDesktop();
+}
+
+bool PcmanfmDesktopShell::observeDesktop() {
+    for (const DesktopWindowInfo& window : windows_.desktopWindows()) {
+        if (desktopShellKindForWindow(window.facts) != DesktopShellKind::pcmanfm) continue;
+        if (window.pid != 0) {
+            const std::string profile = pcmanfmProfile(processArguments(paths_.processes, window.pid));
+            const std::lock_guard lock(mutex_);
+            profile_ = profile;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string PcmanfmDesktopShell::profile() const {
+    const std::lock_guard lock(mutex_);
+    return profile_;
+}
+
+bool PcmanfmDesktopShell::areDesktopIconsHidden() {
+    return !observeDesktop();
+}
+
+void PcmanfmDesktopShell::setDesktopIconsHidden(bool hidden) {
+    observeDesktop();
+    if (hidden) {
+        // Talks to the running instance and returns; with none running it exits at once.
+        runner_.run(paths_.tool, {"--desktop-off"});
+    } else {
+        // The desktop is a long-running process of its own; a running instance takes the request
+        // over and the started one exits.
+        runner_.startDetached(paths_.tool, {"--desktop", "--profile", profile()});
+    }
+}
+
+DesktopWindowIdentity PcmanfmDesktopShell::desktopWindowIdentity() const {
+    return {{"pcmanfm"}, {"pcmanfm"}, false};
+}
+
+std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
+    const std::vector<Rect> monitors = monitors_->get();
+    const Url folder = paths_.configHome / "pcmanfm" / profile();
+    std::vector<DesktopIconPosition> positions;
+    for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor) {
+        const auto text = readFile(folder / ("desktop-items-" + std::to_string(monitor) + ".conf"));
+        if (!text) continue;
+        for (const StoredIconPlace& place : parsePcmanfmDesktopItems(*text)) {
+            const Url path = paths_.desktopFolder / place.name;
+            std::error_code error;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+            const std::optional<Point> point = placeOnMonitor({place.x, place.y}, monitor, monitors);
+            if (point) positions.push_back({path, point->x, point->y});
+        }
+    }
+    return positions;
+}
+
+}  // namespace zandle

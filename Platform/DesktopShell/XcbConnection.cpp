@@ -1,0 +1,63 @@
+#include "Platform/DesktopShell/XcbConnection.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+namespace zandle {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+xcb_window_t screenRoot(xcb_connection_t* connection, int screenNumber) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; it.rem > 0 && i < screenNumber; ++i) xcb_screen_next(&it);
+    return it.rem > 0 ? it.data->root : 0;
+}
+
+}  // namespace
+
+XcbConnection::XcbConnection(xcb_connection_t* connection, std::uint32_t root, bool owned)
+    : connection_(connection), root_(root), owned_(owned) {}
+
+XcbConnection::~XcbConnection() {
+    if (owned_) xcb_disconnect(connection_);
+}
+
+std::unique_ptr<XcbConnection> XcbConnection::open() {
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t* connection = x11->connection();
+            if (connection) {
+                const xcb_window_t root = screenRoot(connection, 0);
+                return std::unique_ptr<XcbConnection>(new XcbConnection(connection, root, false));
+            }
+        }
+    }
+    return openOwn();
+}
+
+std::unique_ptr<XcbConnection> XcbConnection::openOwn() {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<XcbConnection>(
+        new XcbConnection(connection, screenRoot(connection, screenNumber), true));
+}
+
+std::uint32_t XcbConnection::atom(const std::string& name) const {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+        xcb_intern_atom_reply(connection_, cookie, nullptr));
+    return reply ? reply->atom : 0;
+}
+
+}  // namespace zandle

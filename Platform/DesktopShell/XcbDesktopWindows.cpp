@@ -1,0 +1,100 @@
+#include "Platform/DesktopShell/XcbDesktopWindows.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Platform/DesktopShell/XcbConnection.h"
+
+namespace zandle {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+
+PropertyReply property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    return PropertyReply(xcb_get_property_reply(c, cookie, nullptr));
+}
+
+template <typename T>
+std::vector<T> values(const PropertyReply& reply, std::uint8_t format) {
+    if (!reply || reply->format != format) return {};
+    const auto* data = static_cast<const T*>(xcb_get_property_value(reply.get()));
+    const int length = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(T));
+    return std::vector<T>(data, data + std::max(length, 0));
+}
+
+// WM_CLASS holds two NUL-terminated strings: instance, then class.
+void readClass(const PropertyReply& reply, WindowClassFacts& facts) {
+    if (!reply || reply->format != 8) return;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const std::string text(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const std::size_t split = text.find('\0');
+    facts.instance = text.substr(0, split);
+    if (split == std::string::npos) return;
+    const std::string rest = text.substr(split + 1);
+    facts.className = rest.substr(0, rest.find('\0'));
+}
+
+}  // namespace
+
+XcbDesktopWindows::XcbDesktopWindows(const XcbConnection& connection)
+    : connection_(connection),
+      clientList_(connection.atom("_NET_CLIENT_LIST")),
+      windowType_(connection.atom("_NET_WM_WINDOW_TYPE")),
+      desktopType_(connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP")),
+      pid_(connection.atom("_NET_WM_PID")) {}
+
+std::vector<std::uint32_t> XcbDesktopWindows::topLevelWindows() const {
+    // The window manager's clients, and the root's own children: a window manager may leave a
+    // desktop window unmanaged, and without one there is no client list at all.
+    xcb_connection_t* c = connection_.get();
+    const auto clientsCookie =
+        xcb_get_property(c, 0, connection_.root(), clientList_, XCB_ATOM_WINDOW, 0, 4096);
+    const auto treeCookie = xcb_query_tree(c, connection_.root());
+    std::vector<std::uint32_t> windows = values<std::uint32_t>(property(c, clientsCookie), 32);
+    const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+        xcb_query_tree_reply(c, treeCookie, nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (std::find(windows.begin(), windows.end(), children[i]) == windows.end())
+                windows.push_back(children[i]);
+        }
+    }
+    return windows;
+}
+
+std::vector<DesktopWindowInfo> XcbDesktopWindows::desktopWindows() {
+    xcb_connection_t* c = connection_.get();
+    const std::vector<std::uint32_t> windows = topLevelWindows();
+    // Ask for every window's type at once, then read the answers: one round trip, not one per window.
+    std::vector<xcb_get_property_cookie_t> typeCookies;
+    typeCookies.reserve(windows.size());
+    for (const std::uint32_t window : windows)
+        typeCookies.push_back(xcb_get_property(c, 0, window, windowType_, XCB_ATOM_ATOM, 0, 32));
+
+    std::vector<DesktopWindowInfo> result;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::vector<std::uint32_t> types = values<std::uint32_t>(property(c, typeCookies[i]), 32);
+        if (std::find(types.begin(), types.end(), desktopType_) == types.end()) continue;
+        const auto classCookie =
+            xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+        const auto pidCookie = xcb_get_property(c, 0, windows[i], pid_, XCB_ATOM_CARDINAL, 0, 1);
+        DesktopWindowInfo info;
+        info.facts.isDesktopType = true;
+        readClass(property(c, classCookie), info.facts);
+        const std::vector<std::uint32_t> pid = values<std::uint32_t>(property(c, pidCookie), 32);
+        info.pid = pid.empty() ? 0 : pid.front();
+        result.push_back(std::move(info));
+    }
+    return result;
+}
+
+}  // namespace zandle

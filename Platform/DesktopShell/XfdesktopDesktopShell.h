@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/DesktopShell/DesktopShell.h"
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+class MonitorSnapshot;
+class ProcessRunner;
+
+// xfdesktop (Xfce): the icons follow the xfconf property /desktop-icons/style of the channel
+// xfce4-desktop (0 = none, 2 = file icons, unset = 2); icon places are grid cells in
+// icons.screen0-<W>x<H>.rc for the size of the whole X screen.
+class XfdesktopDesktopShell final : public DesktopShell {
+  public:
+    XfdesktopDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
+                          Url configHome, Url desktopFolder, std::string xfconfQuery = "xfconf-query");
+
+    bool areDesktopIconsHidden() override;
+    void setDesktopIconsHidden(bool hidden) override;
+    std::string backendName() const override { return "xfdesktop"; }
+    DesktopWindowIdentity desktopWindowIdentity() const override {
+        return {{"xfdesktop"}, {"xfdesktop", "thunar"}, false};
+    }
+    std::vector<DesktopIconPosition> desktopIconPositions() override;
+
+    // The side of one grid cell in pixels for an icon size. xfdesktop does not store it; this is
+    // its layout for the default label width, close enough to tell which icons a rectangle holds.
+    static double cellSize(int iconSize);
+
+  private:
+    std::optional<int> readProperty(const std::string& property);
+
+    ProcessRunner& runner_;
+    std::shared_ptr<const MonitorSnapshot> monitors_;
+    Url configHome_;
+    Url desktopFolder_;
+    std::string xfconfQuery_;
+};
+
+}  // namespace zandle

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The desktop shell service against a real pcmanfm drawing the desktop under Xvfb + openbox: the
+# backend is chosen from the desktop window (at start-up and when the desktop window appears), the
+# icons switch ends and restarts pcmanfm's desktop, and icon places stored by pcmanfm are read back
+# as desktop paths in top-left coordinates of the right monitor.
+source "$(dirname "$0")/lib/xsession.sh"
+
+command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
+tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
+[ -x "$tool" ] || skip "zandle-desktop-shell was not built"
+
+start_xsession 1280x800
+desktop="$HOME/Desktop"
+touch "$desktop/report.pdf" "$desktop/My Notes.txt"
+
+# pcmanfm's desktop windows, managed by openbox or (when it maps before openbox takes it) not.
+pcmanfm_desktop_windows() {
+  local id
+  for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
+    awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
+    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
+      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && echo "$id"
+  done
+  return 0
+}
+has_desktop() { [ -n "$(pcmanfm_desktop_windows)" ]; }
+# A pcmanfm started by the service runs on its own; remember it for the clean-up.
+remember_pcmanfm() {
+  local id pid
+  for id in $(pcmanfm_desktop_windows); do
+    pid=$(xprop -id "$id" _NET_WM_PID | sed -n 's/.* = //p')
+    [ -n "$pid" ] && E2E_PIDS+=("$pid")
+  done
+  return 0
+}
+
+# The service runs as one process for the whole test, answering one command per line.
+start_service() {
+  coproc SHELL_SERVICE { exec "$tool"; }
+  E2E_PIDS+=("$SHELL_SERVICE_PID")
+}
+# Reads the service's next line that starts with $1 (its other lines are switch notices).
+expect_line() {
+  local prefix=$1 line
+  while read -r -t 20 -u "${SHELL_SERVICE[0]}" line; do
+    case "$line" in "$prefix"*) REPLY=${line#"$prefix"}; REPLY=${REPLY# }; return 0 ;; esac
+  done
+  fail "the service gave no '$prefix' line"
+}
+ask() {
+  echo "$1" >&"${SHELL_SERVICE[1]}"
+  expect_line "$2"
+}
+
+# Started before any desktop exists, the service has nothing to drive ...
+start_service
+expect_line backend
+[ "$REPLY" = none ] || fail "with no desktop window the backend is '$REPLY', not none"
+
+# ... and switches to pcmanfm once its desktop window appears.
+e2e_spawn pcmanfm --desktop --profile default
+wait_for has_desktop 15 || fail "pcmanfm did not show its desktop window"
+expect_line switched
+[ "$REPLY" = pcmanfm ] || fail "after pcmanfm started the service switched to '$REPLY'"
+ask hidden hidden
+[ "$REPLY" = false ] || fail "icons read as hidden while pcmanfm draws them"
+
+ask hide done
+wait_for '! has_desktop' 10 || fail "hiding the icons left pcmanfm's desktop window"
+ask hidden hidden
+[ "$REPLY" = true ] || fail "icons do not read as hidden after hiding"
+ask backend backend
+[ "$REPLY" = pcmanfm ] || fail "the backend changed to '$REPLY' when pcmanfm's desktop went away"
+
+# pcmanfm reads its places only when it starts: write them while its desktop is off.
+items="$XDG_CONFIG_HOME/pcmanfm/default/desktop-items-0.conf"
+mkdir -p "$(dirname "$items")"
+cat >"$items" <<'CONF'
+[*]
+wallpaper_mode=color
+
+[report.pdf]
+x=120
+y=100
+
+[My Notes.txt]
+x=300
+y=44
+
+[gone.txt]
+x=5
+y=5
+
+[..]
+x=7
+y=7
+CONF
+
+ask show done
+wait_for has_desktop 15 || fail "showing the icons did not bring pcmanfm's desktop back"
+remember_pcmanfm
+ask hidden hidden
+[ "$REPLY" = false ] || fail "icons read as hidden after showing them"
+
+# A fresh start chooses pcmanfm from its desktop window by itself.
+[ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
+
+echo positions >&"${SHELL_SERVICE[1]}"
+positions=()
+while expect_line "" && [ "$REPLY" != end ]; do
+  case "$REPLY" in position*) positions+=("${REPLY#position }") ;; esac
+done
+actual=$(printf '%s\n' "${positions[@]}" | sort)
+expected=$(printf '%s\n' "120 100 $desktop/report.pdf" "300 44 $desktop/My Notes.txt" | sort)
+[ "$actual" = "$expected" ] || fail "positions read back as:
+$actual
+expected:
+$expected"
+
+echo "PASS: pcmanfm desktop shell"
