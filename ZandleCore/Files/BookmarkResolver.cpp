@@ -348,13 +348,14 @@ std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark) {
 std::string displayName(const Url& url) {
     const std::string path = normalizedAbsolute(url);
     const std::string name = Url(path).filename().string();
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0 || ::lstat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode) && endsWith(name, ".desktop"))
+    // Only a launcher has a name of its own; any other item is shown by its file name, which is
+    // also what the extension rule gives when the item is gone, so no lookup is needed.
+    if (endsWith(name, ".desktop")) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             if (auto entryName = desktopEntryName(path)) return *entryName;
-        return name;
     }
-    // Gone: the last component with its extension split off and put back (Part 2.1).
+    // The last component with its extension split off and put back (Part 2.1).
     const std::string extension = pathExtension(name);
     if (extension.empty()) return name;
     return name.substr(0, name.size() - extension.size() - 1) + "." + extension;
