@@ -29,6 +29,7 @@ class FenceWindowController {
     const Uuid& fenceID() const { return fenceID_; }
     FenceStore& store() const { return *services_.store; }
     const GlassLayer& glass() const { return *glass_; }
+    FenceView& view() { return *view_; }
 
     static std::optional<Rgba> tintColor(FenceTint tint);
 

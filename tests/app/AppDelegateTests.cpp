@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "Zandle/AppDelegate.h"
+#include "Zandle/FenceManager.h"
+#include "ZandleCore/Model/DocumentJson.h"
+#include "ZandleCore/Store/FenceStore.h"
+#include "tests/app/support/AppTestSupport.h"
+#include "tests/core/support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+// Builds delegates the way the program does, over a temporary home and fake services whose
+// state the test can read after the delegate took ownership.
+class AppDelegateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::ensureApplication();
+        std::filesystem::create_directories(home / "Desktop");
+    }
+
+    std::unique_ptr<AppDelegate> launch(bool iconsHidden = false) {
+        AppServices services;
+        services.mainQueue = std::make_shared<QtMainQueue>();
+        services.folders = SystemFolders{home / "data", home / "Desktop"};
+        auto icons = std::make_unique<test::FakeDesktopIcons>();
+        icons->hidden = iconsHidden;
+        desktopIcons = icons.get();
+        services.desktopIcons = std::move(icons);
+        auto screens = std::make_unique<test::FakeScreens>();
+        this->screens = screens.get();
+        services.screens = std::move(screens);
+        services.windowSystem = std::make_unique<NoWindowSystem>();
+        auto prompts = std::make_unique<test::FakePrompts>();
+        this->prompts = prompts.get();
+        services.prompts = std::move(prompts);
+        auto delegate = std::make_unique<AppDelegate>(std::move(services));
+        delegate->applicationDidFinishLaunching();
+        return delegate;
+    }
+
+    FenceDocument savedDocument() {
+        auto decoded = decodeDocument(test::readText(home / "data" / "Zandle" / "fences.json"));
+        return decoded.document.value_or(FenceDocument{});
+    }
+
+    test::TempFolder home;
+    test::FakeDesktopIcons* desktopIcons = nullptr;
+    test::FakeScreens* screens = nullptr;
+    test::FakePrompts* prompts = nullptr;
+};
+
+TEST_F(AppDelegateTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
+    {
+        auto delegate = launch();
+        EXPECT_EQ(AppDelegate::current(), delegate.get());
+        const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
+        ASSERT_EQ(saved.fences.size(), 1u);
+        const Fence& f = saved.fences[0];
+        EXPECT_EQ(f.title, "桌面");
+        EXPECT_EQ(f.tint, FenceTint::blue);
+        // 60 in from the right and 80 below the top of the visible frame (0, 0, 1440, 875).
+        EXPECT_EQ(f.frame.rect(), (Rect{1440 - 60 - 400, 875 - 80 - 300, 400, 300}));
+        EXPECT_TRUE(saved.settings.hasCompletedFirstRun);
+        EXPECT_EQ(delegate->manager()->controllerCount(), 1u);
+        delegate->applicationWillTerminate();
+    }
+    EXPECT_EQ(AppDelegate::current(), nullptr);
+    auto second = launch();
+    EXPECT_EQ(second->store().document().fences.size(), 1u);
+    EXPECT_EQ(second->manager()->controllerCount(), 1u);
+}
+
+TEST_F(AppDelegateTest, FirstRunFenceMirrorsTheDesktopFolder) {
+    auto delegate = launch();
+    FenceStore& store = delegate->store();
+    ASSERT_TRUE(test::runEventsUntil([&] { return store.document().fences.at(0).source.isFolder(); }));
+    EXPECT_EQ(store.document().fences[0].source.folderRef()->fallbackPath, (home / "Desktop").string());
+}
+
+TEST_F(AppDelegateTest, NewEmptyFencesTakeTheNextFreeSpot) {
+    auto delegate = launch();
+    const Fence a = delegate->createCollectionFence("新围栏");
+    const Fence b = delegate->createCollectionFence("新围栏");
+    EXPECT_EQ(a.title, "新围栏");
+    EXPECT_EQ(a.frame.rect().size(), (Size{360, 260}));
+    EXPECT_NE(b.frame, a.frame);
+    for (const Fence& other : delegate->store().document().fences)  // brought to the front
+        if (other.id != b.id) EXPECT_LT(other.zIndex, delegate->store().fence(b.id)->zIndex);
+    EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
+}
+
+TEST_F(AppDelegateTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
+    auto delegate = launch();
+    delegate->createPortalFenceFlow();
+    EXPECT_EQ(delegate->store().document().fences.size(), 1u);
+    EXPECT_EQ(prompts->folderPrompts, (std::vector<std::string>{"创建门户"}));
+
+    std::filesystem::create_directories(home / "Projects");
+    prompts->folderAnswer = home / "Projects";
+    delegate->createPortalFenceFlow();
+    ASSERT_EQ(delegate->store().document().fences.size(), 2u);
+    const Fence& portal = delegate->store().document().fences[1];
+    EXPECT_EQ(portal.title, "Projects");
+    const Uuid portalID = portal.id;
+    EXPECT_TRUE(test::runEventsUntil([&] { return delegate->store().fence(portalID)->source.isFolder(); }));
+
+    const Uuid desktopFence = delegate->store().document().fences[0].id;
+    delegate->makePortal(desktopFence);
+    EXPECT_EQ(prompts->folderPrompts.back(), "绑定文件夹");
+}
+
+TEST_F(AppDelegateTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
+    {
+        auto delegate = launch();
+        delegate->toggleRealDesktopIcons();
+        EXPECT_TRUE(desktopIcons->hidden);
+        EXPECT_TRUE(delegate->store().document().settings.hideRealDesktopIcons);
+        delegate->applicationWillTerminate();
+        EXPECT_FALSE(desktopIcons->hidden);  // shown while Zandle is not running
+    }
+    auto again = launch();
+    EXPECT_TRUE(desktopIcons->hidden);  // hidden again at launch
+    again->toggleRealDesktopIcons();
+    EXPECT_FALSE(desktopIcons->hidden);
+    EXPECT_FALSE(again->store().document().settings.hideRealDesktopIcons);
+}
+
+TEST_F(AppDelegateTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
+    auto delegate = launch();
+    const Uuid id = delegate->store().document().fences[0].id;
+    delegate->toggleCleanDesktop();
+    EXPECT_TRUE(delegate->store().document().settings.fencesHidden);
+    EXPECT_TRUE(desktopIcons->hidden);
+    EXPECT_TRUE(delegate->manager()->isHidden());
+    delegate->toggleCleanDesktop();
+    EXPECT_FALSE(delegate->store().document().settings.fencesHidden);
+    EXPECT_FALSE(desktopIcons->hidden);
+    EXPECT_NE(delegate->manager()->controller(id), nullptr);
+}
+
+TEST_F(AppDelegateTest, ScreenChangesClampLostFences) {
+    auto delegate = launch();
+    const Fence f = delegate->createCollectionFence("far");
+    delegate->store().updateFence(f.id, [](Fence& x) { x.frame = CodableRect(5000, 5000, 360, 260); });
+    screens->change();
+    EXPECT_TRUE(delegate->store().fence(f.id)->frame.rect().intersects({0, 0, 1440, 900}));
+}
+
+}  // namespace
+}  // namespace zandle

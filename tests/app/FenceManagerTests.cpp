@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "Zandle/FenceManager.h"
+#include "Zandle/FencePanel.h"
+#include "Zandle/FenceWindowController.h"
+#include "tests/app/support/StoreFixture.h"
+
+namespace zandle {
+namespace {
+
+class FenceManagerTest : public ::testing::Test {
+  protected:
+    test::StoreFixture fx;
+};
+
+TEST_F(FenceManagerTest, OneWindowPerFenceFromConstructionOn) {
+    const Fence a = fx.addFence({0, 0, 300, 200}), b = fx.addFence({400, 0, 300, 200}),
+                c = fx.addFence({800, 0, 300, 200});
+    FenceManager manager(fx.services());
+    EXPECT_EQ(manager.controllerCount(), 3u);
+    FencePanel* panelOfB = &manager.controller(b.id)->panel();
+    EXPECT_TRUE(panelOfB->isVisible());
+
+    fx.store->removeFenceKeepingFiles(b.id);
+    EXPECT_EQ(manager.controllerCount(), 2u);
+    EXPECT_EQ(manager.controller(b.id), nullptr);
+    EXPECT_NE(manager.controller(a.id), nullptr);
+    EXPECT_NE(manager.controller(c.id), nullptr);
+
+    const Fence d = fx.addFence({0, 400, 300, 200});
+    EXPECT_NE(manager.controller(d.id), nullptr);
+    test::drainEvents();  // the removed window goes on the next turn of the loop
+}
+
+TEST_F(FenceManagerTest, HidingOrdersPanelsOutWithoutRecreatingThem) {
+    const Fence a = fx.addFence({0, 0, 300, 200}), b = fx.addFence({400, 0, 300, 200});
+    FenceManager manager(fx.services());
+    FenceWindowController* before = manager.controller(a.id);
+
+    manager.toggleHidden();
+    EXPECT_TRUE(fx.store->document().settings.fencesHidden);
+    EXPECT_FALSE(manager.controller(a.id)->panel().isVisible());
+    EXPECT_FALSE(manager.controller(b.id)->panel().isVisible());
+
+    manager.bringToFront(a.id);  // raising must not bring a hidden fence back
+    EXPECT_FALSE(manager.controller(a.id)->panel().isVisible());
+
+    manager.toggleHidden();
+    EXPECT_TRUE(manager.controller(a.id)->panel().isVisible());
+    EXPECT_TRUE(manager.controller(b.id)->panel().isVisible());
+    EXPECT_EQ(manager.controller(a.id), before);
+}
+
+TEST_F(FenceManagerTest, ReorderingFencesCreatesNoWindow) {
+    const Fence a = fx.addFence({0, 0, 300, 200}), b = fx.addFence({400, 0, 300, 200});
+    FenceManager manager(fx.services());
+    FenceWindowController* ca = manager.controller(a.id);
+    FenceWindowController* cb = manager.controller(b.id);
+    fx.store->restoreLayoutSnapshot(fx.store->saveLayoutSnapshot("x").id);  // a document change
+    fx.store->bringToFront(a.id);
+    EXPECT_EQ(manager.controller(a.id), ca);
+    EXPECT_EQ(manager.controller(b.id), cb);
+    EXPECT_EQ(manager.controllerCount(), 2u);
+}
+
+TEST_F(FenceManagerTest, BringToFrontRaisesTheRankEvenWithoutAWindow) {
+    FenceManager manager(fx.services());
+    const Fence a = fx.addFence({0, 0, 300, 200});
+    const Fence b = fx.addFence({400, 0, 300, 200});
+    manager.bringToFront(a.id);
+    EXPECT_GT(fx.store->fence(a.id)->zIndex, fx.store->fence(b.id)->zIndex);
+}
+
+TEST_F(FenceManagerTest, ClampMovesOnlyFencesOffEveryScreen) {
+    const Fence onScreen = fx.addFence({100, 100, 300, 200});
+    const Fence lost = fx.addFence({2000, 100, 300, 200});  // was on a second display
+    FenceManager manager(fx.services());
+    fx.store->saveNow();
+    const auto savedBefore = fx.store->document();
+    manager.clampAllToScreens();
+    EXPECT_EQ(fx.store->fence(onScreen.id)->frame, savedBefore.fences[0].frame);
+    EXPECT_TRUE(fx.store->fence(lost.id)->frame.rect().intersects({0, 0, 1440, 900}));
+}
+
+TEST_F(FenceManagerTest, NewFrameOnAnEmptyDesktop) {
+    FenceManager manager(fx.services());
+    EXPECT_EQ(manager.nextNewFenceFrame({360, 260}), (Rect{1440 - 60 - 360, 875 - 80 - 260, 360, 260}));
+}
+
+}  // namespace
+}  // namespace zandle

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Windows/Screens.h"
+#include "Zandle/Prompts.h"
+#include "ZandleCore/Desktop/DesktopIcons.h"
+
+namespace zandle::test {
+
+// The one QApplication of a test process (offscreen platform), made on first use.
+void ensureApplication();
+
+// Runs the Qt event loop until `predicate` holds or `timeout` passes; returns whether it held.
+bool runEventsUntil(const std::function<bool()>& predicate,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+// Runs the events that are already due, without waiting for more.
+void drainEvents();
+
+// Screens chosen by the test, in document coordinates; the primary screen's full frame is the
+// first one and sits at the Qt origin.
+class FakeScreens final : public Screens {
+  public:
+    std::vector<Rect> frames{{0, 0, 1440, 900}};
+    std::optional<Rect> visible = Rect{0, 0, 1440, 875};
+
+    std::vector<Rect> fullFrames() const override { return frames; }
+    std::optional<Rect> mainVisibleFrame() const override { return visible; }
+    Rect primaryQtGeometry() const override {
+        return frames.empty() ? Rect{} : Rect{0, 0, frames.front().width, frames.front().height};
+    }
+    void change() { notifyChanged(); }
+};
+
+// Answers the questions as the test says and records what was asked.
+class FakePrompts final : public Prompts {
+  public:
+    std::optional<Url> folderAnswer;
+    DeleteChoice deleteAnswer = DeleteChoice::cancel;
+    std::vector<std::string> folderPrompts;
+    std::vector<std::pair<std::string, std::string>> deleteQuestions;
+
+    std::optional<Url> chooseFolder(const std::string& prompt, const std::string&) override {
+        folderPrompts.push_back(prompt);
+        return folderAnswer;
+    }
+    DeleteChoice askDelete(const std::string& message, const std::string& informative) override {
+        deleteQuestions.emplace_back(message, informative);
+        return deleteAnswer;
+    }
+};
+
+// Remembers the switch's state and every call that set it.
+class FakeDesktopIcons final : public DesktopIcons {
+  public:
+    bool hidden = false;
+    std::vector<bool> calls;
+
+    bool areDesktopIconsHidden() override { return hidden; }
+    void setDesktopIconsHidden(bool h) override {
+        hidden = h;
+        calls.push_back(h);
+    }
+};
+
+}  // namespace zandle::test
