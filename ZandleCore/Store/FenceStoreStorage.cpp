@@ -123,6 +123,8 @@ void FenceStore::returnStorageToDesktop(const Uuid& fenceID) {
             std::filesystem::create_directories(desktop, ignored);
         }
         for (const auto& entry : entries) {
+            // A move under way into this folder stages its copy here; it is that move's, not ours.
+            if (entry.filename().string().rfind(".zandle-move-", 0) == 0) continue;
             FileError error;
             SafeMove::moveIntoFolder(entry, desktop, error);  // a failure leaves the entry in the folder
         }

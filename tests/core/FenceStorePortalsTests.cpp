@@ -197,6 +197,8 @@ TEST(FolderPortalsStartUp, EveryPortalIsListedAndWatchedAndEveryCollectionGetsIt
     Fence lost = collectionFence("lost portal");
     lost.source = FenceSource::folder({Bytes{1, 2, 3}, "/nowhere"});
     for (const auto& f : {portal, collection, lost}) h.store->addFence(f);
+    EXPECT_TRUE(h.store->hasWatcher(portal.id));  // addFence watches a portal's folder…
+    EXPECT_TRUE(h.store->hasWatcher(collection.id));  // …and a collection's storage folder
     h.store->saveNow();
     h.drain();
     const Url dir = h.store->directory();
