@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -552,14 +551,11 @@ class FastReader {
                 return n;
             }
         }
-        // The same conversion as the tree parser's; a number too large for a double is its error.
-        char buffer[64];
-        const std::size_t length = static_cast<std::size_t>(last - first);
-        if (length >= sizeof buffer) decline();
-        std::memcpy(buffer, first, length);
-        buffer[length] = '\0';
-        n.d = std::strtod(buffer, nullptr);
-        if (!std::isfinite(n.d)) decline();
+        // Correctly rounded like the tree parser's strtod, but independent of the C locale, whose
+        // decimal separator the application's toolkit may have changed. Out of range (too large
+        // for a double, or so small that it rounds to zero) is left to the tree parser.
+        const auto [end, error] = std::from_chars(first, last, n.d);
+        if (error != std::errc{} || end != last || !std::isfinite(n.d)) decline();
         return n;
     }
 
