@@ -35,7 +35,7 @@ long long mtimeOf(const Url& path) {
 }
 
 class FreedesktopThumbnails : public ::testing::Test {
-protected:
+  protected:
     // Writes the thumbnail another program would have made for `file` into the shared cache.
     void writeCachedThumbnail(const Url& file, const char* flavour, QColor color, long long mtime) {
         const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
@@ -106,7 +106,8 @@ TEST_F(FreedesktopThumbnails, DecodesImagesScaledToFitTheRequest) {
 
 TEST_F(FreedesktopThumbnails, LooksInTheSmallestLargeEnoughCacheFirst) {
     const std::string uri = "file:///home/a/b.png";
-    const std::string key = "3a677a44f729dac838fa4392e4cdb002.png";  // md5 of the URI, as any program computes it
+    const std::string key =
+        "3a677a44f729dac838fa4392e4cdb002.png";  // md5 of the URI, as any program computes it
     auto names = [&](int pixels) {
         std::vector<std::string> result;
         for (const Url& path : service.cacheCandidates(uri, pixels)) {
@@ -127,9 +128,9 @@ TEST(FreedesktopThumbnailTags, MustNameTheFileAndItsModificationTime) {
     const struct {
         std::optional<std::string> thumbUri, thumbMTime;
         bool fresh;
-    } cases[] = {{uri, "1700000000", true},          {std::nullopt, "1700000000", true},
-                 {uri, "1699999999", false},         {uri, std::nullopt, false},
-                 {"file:///b.jpg", "1700000000", false}, {uri, "1700000000.5", false}};
+    } cases[] = {
+        {uri, "1700000000", true},  {std::nullopt, "1700000000", true},     {uri, "1699999999", false},
+        {uri, std::nullopt, false}, {"file:///b.jpg", "1700000000", false}, {uri, "1700000000.5", false}};
     for (const auto& c : cases)
         EXPECT_EQ(FreedesktopThumbnailService::isFresh(c.thumbUri, c.thumbMTime, uri, 1700000000), c.fresh)
             << c.thumbUri.value_or("-") << " " << c.thumbMTime.value_or("-");
@@ -164,7 +165,9 @@ TEST(ThemeIconService, DrawsAnIconWithoutATheme) {
 }  // namespace zandle
 
 int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);  // the icon theme needs the platform's theme
+    // The icon theme needs a GUI application; the test needs no display (test listing runs without one).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZandleCore/Thumbnails/ThumbnailServices.h"
+
+namespace zandle {
+
+// Content thumbnails: first the thumbnail cache that desktop programs share
+// ($XDG_CACHE_HOME/thumbnails/<size>/<md5 of the file URI>.png), used only while its Thumb::MTime
+// matches the file; otherwise a scaled decode by Qt's image readers for the formats they know
+// (never a full decode followed by scaling). Safe to call from several threads.
+class FreedesktopThumbnailService final : public ThumbnailService {
+  public:
+    // `cacheHome` is $XDG_CACHE_HOME (default ~/.cache).
+    explicit FreedesktopThumbnailService(Url cacheHome);
+    static Url defaultCacheHome();
+
+    ImagePtr thumbnail(const Url& url, Size size, double scale) override;
+
+    // The cache files that may hold the thumbnail of `uri` for an edge of `pixels`, best first: the
+    // smallest size that is large enough, then the larger ones.
+    std::vector<Url> cacheCandidates(const std::string& uri, int pixels) const;
+    // Whether a cached thumbnail with these tags still shows the file.
+    static bool isFresh(const std::optional<std::string>& thumbUri,
+                        const std::optional<std::string>& thumbMTime, const std::string& uri,
+                        std::time_t mtime);
+
+  private:
+    Url cacheHome_;
+};
+
+}  // namespace zandle

@@ -1,0 +1,19 @@
+#include "Platform/Thumbnails/PlatformThumbnailer.h"
+
+#include <QThread>
+
+#include "Platform/Thumbnails/FreedesktopThumbnailService.h"
+#include "Platform/Thumbnails/ThemeIconService.h"
+#include "ZandleCore/Runtime/WorkQueue.h"
+#include "ZandleCore/Thumbnails/Thumbnailer.h"
+
+namespace zandle {
+
+void configurePlatformThumbnailer(MainQueue& main) {
+    const unsigned threads = static_cast<unsigned>(std::max(2, QThread::idealThreadCount()));
+    Thumbnailer::configureShared(
+        {std::make_shared<FreedesktopThumbnailService>(FreedesktopThumbnailService::defaultCacheHome()),
+         std::make_shared<ThemeIconService>(), std::make_shared<WorkQueue>(threads), &main});
+}
+
+}  // namespace zandle
