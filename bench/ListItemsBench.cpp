@@ -64,7 +64,7 @@ std::size_t readdirLstat(const fs::path& folder) {
     if (!dir) return 0;
     const int dirFd = ::dirfd(dir);
     while (dirent* entry = ::readdir(dir)) {
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) ++count;
     }
     ::closedir(dir);
@@ -93,7 +93,12 @@ void ListItemsVsReaddir(benchmark::State& state) {
     state.counters["ratio"] = listSeconds / plainSeconds;
     state.counters["goal"] = ratioGoal;
 }
-BENCHMARK(ListItemsVsReaddir)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ListItemsVsReaddir)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void ListItemsOnly(benchmark::State& state) {
     const fs::path& folder = folders().folder(static_cast<int>(state.range(0)));

@@ -33,7 +33,8 @@ struct Setup {
         root = ::mkdtemp(pattern.data());
         const fs::path files = root / "files";
         fs::create_directories(files);
-        static const char* stems[] = {"Report", "photo", "IMG_", "notes", "Invoice", "scan", "Übersicht", "文件"};
+        static const char* stems[] = {"Report",  "photo", "IMG_",      "notes",
+                                      "Invoice", "scan",  "Übersicht", "文件"};
         static const char* extensions[] = {".pdf", ".jpg", ".txt", ".png", "", ".md", ".desktop"};
         for (int i = 0; i < 5000; ++i) {
             const std::string name = stems[i % 8] + std::to_string(i) + extensions[(i / 8) % 7];
@@ -45,7 +46,8 @@ struct Setup {
         ::close(::open((deep / "item.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
         deepBookmark = *BookmarkResolver::makeBookmark(deep / "item.txt");
 
-        store = FenceStore::create(loop, SystemFolders{root / "data", root / "Desktop"}, root / "data" / "Zandle");
+        store = FenceStore::create(loop, SystemFolders{root / "data", root / "Desktop"},
+                                   root / "data" / "Zandle");
         fence.id = Uuid::random();
         fence.source = FenceSource::items(FolderWatcher::listItems(files));
         fence.sortOrder = FenceSortOrder::name;

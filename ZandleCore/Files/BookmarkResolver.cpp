@@ -38,7 +38,7 @@ struct Identity {
 };
 
 std::optional<Identity> identityOf(const char* path) {
-    struct statx stx{};
+    struct statx stx {};
     if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_INO | STATX_BTIME, &stx) != 0)
         return std::nullopt;
     Identity id;
@@ -82,7 +82,7 @@ struct Reader {
 
 struct Decoded {
     std::string path;
-    std::vector<std::string> names;  // the path's components below "/"
+    std::vector<std::string> names;    // the path's components below "/"
     std::vector<Identity> identities;  // "/" and then one per name
 };
 
@@ -99,7 +99,8 @@ std::vector<std::string> splitPath(std::string_view path) {
 }
 
 std::optional<Decoded> decode(const Bytes& bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version) return std::nullopt;
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version)
+        return std::nullopt;
     Reader in{bytes, 4};
     const auto pathLength = static_cast<std::uint32_t>(in.take(4));
     if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
@@ -112,7 +113,8 @@ std::optional<Decoded> decode(const Bytes& bytes) {
     for (const auto& name : d.names)
         if (name == "." || name == "..") return std::nullopt;
     const auto count = static_cast<std::uint32_t>(in.take(4));
-    if (!in.ok || count != d.names.size() + 1 || bytes.size() - in.at != count * recordSize) return std::nullopt;
+    if (!in.ok || count != d.names.size() + 1 || bytes.size() - in.at != count * recordSize)
+        return std::nullopt;
     for (std::uint32_t i = 0; i < count; ++i) {
         Identity id;
         id.dev = in.take(8);
@@ -166,7 +168,8 @@ struct Resolution {
 };
 
 std::optional<Resolution> resolveDecoded(const Decoded& d) {
-    if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back())) return Resolution{d.path, true};
+    if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back()))
+        return Resolution{d.path, true};
 
     std::string current = "/";
     auto rootId = identityOf("/");
@@ -210,12 +213,25 @@ std::string unescapeDesktopValue(std::string_view value) {
             continue;
         }
         switch (value[++i]) {
-            case 's': out.push_back(' '); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case '\\': out.push_back('\\'); break;
-            default: out.push_back('\\'); out.push_back(value[i]); break;
+            case 's':
+                out.push_back(' ');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            default:
+                out.push_back('\\');
+                out.push_back(value[i]);
+                break;
         }
     }
     return out;
@@ -323,7 +339,9 @@ std::optional<Bytes> makeBookmark(const Url& url) {
     return Bytes(out.begin(), out.end());
 }
 
-std::uint64_t resolutionCount() { return resolutions.load(std::memory_order_relaxed); }
+std::uint64_t resolutionCount() {
+    return resolutions.load(std::memory_order_relaxed);
+}
 
 std::optional<Url> resolve(const Bytes& bookmark) {
     resolutions.fetch_add(1, std::memory_order_relaxed);
@@ -351,7 +369,7 @@ std::string displayName(const Url& url) {
     // Only a launcher has a name of its own; any other item is shown by its file name, which is
     // also what the extension rule gives when the item is gone, so no lookup is needed.
     if (endsWith(name, ".desktop")) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             if (auto entryName = desktopEntryName(path)) return *entryName;
     }

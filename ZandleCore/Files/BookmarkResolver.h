@@ -11,7 +11,8 @@ namespace zandle {
 
 // The one definition of how file references are made and followed (Part 2.1), with the Linux
 // bookmark of DESIGN.md section 6. A bookmark is opaque, versioned bytes:
-//   "ZBM" 0x01 | u32 path length | path bytes | u32 n | n x (u64 st_dev, u64 st_ino, i64 btime s, u32 btime ns)
+//   "ZBM" 0x01 | u32 path length | path bytes | u32 n | n x (u64 st_dev, u64 st_ino, i64 btime s, u32 btime
+//   ns)
 // for "/", each ancestor and the item (btime 0 when the file system does not report it).
 // Resolution: the recorded path if it still names the same inode; otherwise walk from "/" component
 // by component, following renames (scan the parent for the recorded inode); a component whose inode
@@ -44,12 +45,12 @@ std::string pathExtension(std::string_view fileName);
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
 class FolderBookmarker {
-public:
+  public:
     explicit FolderBookmarker(const Url& folder);
     bool valid() const { return valid_; }
     std::optional<Bytes> makeBookmark(std::string_view name) const;
 
-private:
+  private:
     bool valid_ = false;
     std::string folderPath_;
     std::string components_;  // encoded records of "/" … folder

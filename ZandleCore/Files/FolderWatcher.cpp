@@ -27,8 +27,8 @@ constexpr auto changeDelay = std::chrono::milliseconds(250);
 
 // The directory's list of entries changed, or the directory itself was renamed or deleted (the
 // vnode events write, extend, rename and delete of the platform's directory sources).
-constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                    IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t watchMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -65,7 +65,8 @@ struct FolderWatcher::Hub {
 
     // With the hub mutex held: adds `watcher` to the watch of `path`. Returns the entry, or nothing
     // with errno set.
-    std::shared_ptr<WatchEntry> subscribe(const Url& path, FolderWatcher* watcher, std::weak_ptr<FolderWatcher> weak) {
+    std::shared_ptr<WatchEntry> subscribe(const Url& path, FolderWatcher* watcher,
+                                          std::weak_ptr<FolderWatcher> weak) {
         std::lock_guard lock(mutex);
         if (fd < 0) {
             errno = EMFILE;
@@ -144,14 +145,19 @@ struct FolderWatcher::Watch {
 
 std::shared_ptr<FolderWatcher> FolderWatcher::create(Url url, std::function<void()> onChange,
                                                      std::shared_ptr<MainQueue> mainQueue) {
-    return std::shared_ptr<FolderWatcher>(new FolderWatcher(std::move(url), std::move(onChange), std::move(mainQueue)));
+    return std::shared_ptr<FolderWatcher>(
+        new FolderWatcher(std::move(url), std::move(onChange), std::move(mainQueue)));
 }
 
 FolderWatcher::FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue)
-    : url_(std::move(url)), onChange_(std::move(onChange)), mainQueue_(std::move(mainQueue)),
+    : url_(std::move(url)),
+      onChange_(std::move(onChange)),
+      mainQueue_(std::move(mainQueue)),
       watch_(std::make_unique<Watch>()) {}
 
-FolderWatcher::~FolderWatcher() { stop(); }
+FolderWatcher::~FolderWatcher() {
+    stop();
+}
 
 void FolderWatcher::detachLocked() {
     if (!watch_->entry) return;
@@ -200,9 +206,13 @@ void FolderWatcher::postChange() {
     });
 }
 
-int FolderWatcher::fd() const { return watch_->fd.load(); }
+int FolderWatcher::fd() const {
+    return watch_->fd.load();
+}
 
-int FolderWatcher::sharedNotificationFd() { return Hub::shared().fd; }
+int FolderWatcher::sharedNotificationFd() {
+    return Hub::shared().fd;
+}
 
 std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
     DIR* dir = ::opendir(folder.c_str());
@@ -222,7 +232,8 @@ std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
     for (const auto& name : names) keys.push_back(NameOrder::standardSortKey(name));
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
     const Date now = std::chrono::system_clock::now();
     std::vector<FenceItem> items;
@@ -234,7 +245,8 @@ std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
         item.id = Uuid::random();
         item.bookmark = std::move(*bookmark);
         // The entry was just seen, so its display name is its file name unless it is a launcher.
-        item.fallbackName = endsWith(names[i], ".desktop") ? BookmarkResolver::displayName(folder / names[i]) : names[i];
+        item.fallbackName =
+            endsWith(names[i], ".desktop") ? BookmarkResolver::displayName(folder / names[i]) : names[i];
         item.addedAt = now;
         item.managed = false;
         items.push_back(std::move(item));
@@ -252,7 +264,7 @@ Url FolderWatcher::uniqueURL(const Url& url) {
     for (unsigned long n = 2;; ++n) {
         std::string candidate = base + " " + std::to_string(n);
         if (!extension.empty()) candidate += "." + extension;
-        struct stat st{};
+        struct stat st {};
         if (::lstat((folder / candidate).c_str(), &st) != 0) return folder / candidate;
     }
 }

@@ -64,10 +64,12 @@ std::string sortKeyWith(icu::Collator* c, std::string_view name) {
     const icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
     std::string key(64, '\0');
-    int32_t length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    int32_t length =
+        c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
     if (length > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(length));
-        length = c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        length =
+            c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
     }
     key.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);  // drop the terminating zero
     return key;
@@ -75,9 +77,17 @@ std::string sortKeyWith(icu::Collator* c, std::string_view name) {
 
 }  // namespace
 
-int compareStandard(std::string_view a, std::string_view b) { return compareWith(collator(true), a, b); }
-int compareLocalized(std::string_view a, std::string_view b) { return compareWith(collator(false), a, b); }
-std::string standardSortKey(std::string_view name) { return sortKeyWith(collator(true), name); }
-std::string localizedSortKey(std::string_view name) { return sortKeyWith(collator(false), name); }
+int compareStandard(std::string_view a, std::string_view b) {
+    return compareWith(collator(true), a, b);
+}
+int compareLocalized(std::string_view a, std::string_view b) {
+    return compareWith(collator(false), a, b);
+}
+std::string standardSortKey(std::string_view name) {
+    return sortKeyWith(collator(true), name);
+}
+std::string localizedSortKey(std::string_view name) {
+    return sortKeyWith(collator(false), name);
+}
 
 }  // namespace zandle::NameOrder

@@ -24,7 +24,8 @@ bool isLeftInPlace(const Url& url) {
     static constexpr std::array<std::string_view, 8> prefixes = {
         "/Applications/", "/System/", "/Volumes/", "/usr/", "/opt/", "/media/", "/run/media/", "/mnt/"};
     const std::string path = url.string();
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return path.rfind(p, 0) == 0; });
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view p) { return path.rfind(p, 0) == 0; });
 }
 
 }  // namespace zandle::PathRules

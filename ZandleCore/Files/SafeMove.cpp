@@ -50,7 +50,8 @@ bool copyBytes(int from, int to) {
             if (n > 0) continue;
             if (n == 0) return true;
             if (errno == EINTR) continue;
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM) {
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                errno == EPERM) {
                 useRange = false;
                 continue;
             }
@@ -75,7 +76,7 @@ bool copyBytes(int from, int to) {
 
 // Removes `path` and everything under it; true when nothing is left.
 bool removeTree(const Url& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
     bool ok = true;
@@ -94,7 +95,7 @@ bool removeTree(const Url& path) {
 // Copies `source` to the new path `target` (which must not exist). On failure returns the errno;
 // the caller removes what was made.
 int copyTree(const Url& source, const Url& target) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
     const timespec times[2] = {st.st_atim, st.st_mtim};
 
@@ -150,7 +151,7 @@ int copyTree(const Url& source, const Url& target) {
 // fails when the name is taken), an empty placeholder folder for folders (rename may replace
 // only an empty folder, and only the one we just made).
 int renameWithoutReplacingFallback(const Url& source, const Url& target) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) {
         if (::link(source.c_str(), target.c_str()) != 0) return errno;
@@ -207,7 +208,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
     ::rmdir(staging.c_str());
     syncPath(targetFolder);
 
-    struct stat st{};
+    struct stat st {};
     const bool isFolder = ::lstat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!isFolder) {
         if (::unlink(source.c_str()) != 0 && errno != ENOENT) {
@@ -227,7 +228,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
 }  // namespace
 
 bool entryExists(const Url& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -238,8 +239,10 @@ std::optional<FileError> moveItem(const Url& sourceIn, const Url& targetIn, cons
     if (options.beforeCommit) {
         // With a hook the same-device path checks first, so the hook sees a move still under way.
         if (entryExists(target)) return FileError::posix(EEXIST, target.string());
-        struct stat a{}, b{};
-        if (::lstat(source.c_str(), &a) == 0 && ::stat(target.parent_path().c_str(), &b) == 0 && a.st_dev != b.st_dev)
+        struct stat a {
+        }, b{};
+        if (::lstat(source.c_str(), &a) == 0 && ::stat(target.parent_path().c_str(), &b) == 0 &&
+            a.st_dev != b.st_dev)
             return moveAcrossFileSystems(source, target, options);
         options.beforeCommit(target);
     }
@@ -249,7 +252,8 @@ std::optional<FileError> moveItem(const Url& sourceIn, const Url& targetIn, cons
     return FileError::posix(error, target.string());
 }
 
-std::optional<Url> moveIntoFolder(const Url& sourceIn, const Url& folder, FileError& error, const Options& options) {
+std::optional<Url> moveIntoFolder(const Url& sourceIn, const Url& folder, FileError& error,
+                                  const Options& options) {
     const Url source = withoutTrailingSlash(sourceIn);
     const Url first = folder / source.filename();
     Url target = entryExists(first) ? FolderWatcher::uniqueURL(first) : first;

@@ -16,7 +16,9 @@
 namespace zandle {
 namespace {
 
-bool isCollection(const Fence* fence) { return fence && !fence->source.isFolder(); }
+bool isCollection(const Fence* fence) {
+    return fence && !fence->source.isFolder();
+}
 
 std::unordered_set<std::string> resolvedPaths(const std::vector<FenceItem>& items) {
     std::unordered_set<std::string> paths;
@@ -34,7 +36,9 @@ struct BuiltEntry {
 
 }  // namespace
 
-Url FenceStore::itemsDirectory(const Uuid& fenceID) const { return directory_ / "FencedItems" / fenceID.toString(); }
+Url FenceStore::itemsDirectory(const Uuid& fenceID) const {
+    return directory_ / "FencedItems" / fenceID.toString();
+}
 
 bool FenceStore::isManagedURL(const Url& url, const Uuid& fenceID) const {
     const std::string prefix = PathRules::standardized(itemsDirectory(fenceID)) + "/";
@@ -47,7 +51,9 @@ bool FenceStore::isManagedItem(const FenceItem& item, const Uuid& fenceID) const
     return url && isManagedURL(*url, fenceID);
 }
 
-std::optional<Url> FenceStore::resolvedURL(const FenceItem& item) const { return BookmarkResolver::resolve(item.bookmark); }
+std::optional<Url> FenceStore::resolvedURL(const FenceItem& item) const {
+    return BookmarkResolver::resolve(item.bookmark);
+}
 
 std::string FenceStore::resolvedName(const FenceItem& item) const {
     if (auto url = BookmarkResolver::resolve(item.bookmark)) return BookmarkResolver::displayName(*url);
@@ -72,8 +78,9 @@ namespace {
 
 // buildItems with the link back to each source, shared by addItems (which returns files whose
 // fence went away meanwhile) and buildItems.
-std::vector<BuiltEntry> buildEntries(const FenceStore& store, const std::vector<Url>& urls, const Uuid& fenceID,
-                                     const std::function<std::optional<Url>(const Url&, FileError&)>& intoStorage) {
+std::vector<BuiltEntry> buildEntries(
+    const FenceStore& store, const std::vector<Url>& urls, const Uuid& fenceID,
+    const std::function<std::optional<Url>(const Url&, FileError&)>& intoStorage) {
     std::vector<BuiltEntry> entries;
     entries.reserve(urls.size());
     for (const auto& url : urls) {
@@ -87,8 +94,8 @@ std::vector<BuiltEntry> buildEntries(const FenceStore& store, const std::vector<
                 location = *moved;
                 entry.movedTo = *moved;
             } else {
-                diagnose("moveIntoStorage failed for " + Url(PathRules::standardized(url)).filename().string() + ": " +
-                         error.description);
+                diagnose("moveIntoStorage failed for " +
+                         Url(PathRules::standardized(url)).filename().string() + ": " + error.description);
             }
         }
         if (auto bookmark = BookmarkResolver::makeBookmark(location)) {
@@ -186,12 +193,14 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
     Fence* fence = firstFence(fenceID);
     if (!isCollection(fence)) return;
     const auto& items = *fence->source.itemList();
-    const auto it = std::find_if(items.begin(), items.end(), [&](const FenceItem& i) { return i.id == itemID; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&](const FenceItem& i) { return i.id == itemID; });
     if (it == items.end()) return;
     const FenceItem item = *it;
     const auto url = BookmarkResolver::resolve(item.bookmark);
     mutateDocument([&](FenceDocument&) {
-        std::erase_if(*firstFence(fenceID)->source.itemList(), [&](const FenceItem& i) { return i.id == itemID; });
+        std::erase_if(*firstFence(fenceID)->source.itemList(),
+                      [&](const FenceItem& i) { return i.id == itemID; });
     });
     touch();
     if (!returnManagedToDesktop || !url || !(item.managed || isManagedURL(*url, fenceID))) return;
@@ -209,13 +218,15 @@ void FenceStore::moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional
     mutateDocument([&](FenceDocument&) {
         auto* items = firstFence(fenceID)->source.itemList();
         if (!items || items->empty()) return;
-        auto it = std::find_if(items->begin(), items->end(), [&](const FenceItem& i) { return i.id == itemID; });
+        auto it =
+            std::find_if(items->begin(), items->end(), [&](const FenceItem& i) { return i.id == itemID; });
         if (it == items->end()) return;
         FenceItem taken = std::move(*it);
         items->erase(it);
         auto target = items->end();
         if (before)
-            target = std::find_if(items->begin(), items->end(), [&](const FenceItem& i) { return i.id == *before; });
+            target = std::find_if(items->begin(), items->end(),
+                                  [&](const FenceItem& i) { return i.id == *before; });
         items->insert(target, std::move(taken));
     });
     touch();
@@ -241,7 +252,8 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
             std::vector<std::string> keys;
             keys.reserve(list.size());
             for (const auto& item : list) keys.push_back(NameOrder::standardSortKey(resolvedName(item)));
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
             break;
         }
         case FenceSortOrder::kind: {

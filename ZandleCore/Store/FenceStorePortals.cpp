@@ -27,7 +27,8 @@ void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
             auto store = weak.lock();
             if (!store) return;
             if (store->firstFence(fenceID)) {
-                store->mutateDocument([&](FenceDocument&) { store->firstFence(fenceID)->source = FenceSource::folder(ref); });
+                store->mutateDocument(
+                    [&](FenceDocument&) { store->firstFence(fenceID)->source = FenceSource::folder(ref); });
                 store->touch();
             }
             store->refreshPortal(fenceID);
@@ -41,7 +42,8 @@ void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
     if (!bookmark) return;
     if (firstFence(fenceID)) {
         mutateDocument([&](FenceDocument&) {
-            firstFence(fenceID)->source = FenceSource::folder(FenceFolderRef{std::move(*bookmark), folder.string()});
+            firstFence(fenceID)->source =
+                FenceSource::folder(FenceFolderRef{std::move(*bookmark), folder.string()});
         });
         touch();
     }
@@ -113,7 +115,8 @@ void FenceStore::moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& url
     });
 }
 
-std::map<Url, FileError> FenceStore::moveIntoPortalBlocking(const Uuid& fenceID, const std::vector<Url>& urls) {
+std::map<Url, FileError> FenceStore::moveIntoPortalBlocking(const Uuid& fenceID,
+                                                            const std::vector<Url>& urls) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) {
         std::map<Url, FileError> failures;

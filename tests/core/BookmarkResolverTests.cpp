@@ -77,7 +77,8 @@ TEST_P(BookmarkChange, ResolvesAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookmarkChange,
     ::testing::Values(
-        ChangeCase{"renamed in place", [](const fs::path& r) { fs::rename(r / "docs/report.txt", r / "docs/final.txt"); },
+        ChangeCase{"renamed in place",
+                   [](const fs::path& r) { fs::rename(r / "docs/report.txt", r / "docs/final.txt"); },
                    "docs/final.txt"},
         ChangeCase{"parent folder renamed", [](const fs::path& r) { fs::rename(r / "docs", r / "papers"); },
                    "papers/report.txt"},
@@ -107,12 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                        for (int i = 0; i < 20; ++i) writeText(r / ("docs/new" + std::to_string(i)), "x");
                    },
                    std::nullopt},
-        ChangeCase{"moved to another folder", [](const fs::path& r) {
+        ChangeCase{"moved to another folder",
+                   [](const fs::path& r) {
                        fs::create_directories(r / "elsewhere");
                        fs::rename(r / "docs/report.txt", r / "elsewhere/report.txt");
                    },
                    std::nullopt},
-        ChangeCase{"parent folder deleted", [](const fs::path& r) { fs::remove_all(r / "docs"); }, std::nullopt}),
+        ChangeCase{"parent folder deleted", [](const fs::path& r) { fs::remove_all(r / "docs"); },
+                   std::nullopt}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (auto& c : name)
@@ -124,7 +127,8 @@ TEST(BookmarkResolver, EmptyOrCorruptBytesResolveToNothing) {
     TempFolder folder;
     writeText(folder / "a.txt", "a");
     const Bytes good = *BookmarkResolver::makeBookmark(folder / "a.txt");
-    std::vector<Bytes> bad = {{}, {0x00}, Bytes(good.begin(), good.begin() + 10), Bytes(good.begin(), good.end() - 1)};
+    std::vector<Bytes> bad = {
+        {}, {0x00}, Bytes(good.begin(), good.begin() + 10), Bytes(good.begin(), good.end() - 1)};
     Bytes wrongVersion = good;
     wrongVersion[3] = 99;
     bad.push_back(wrongVersion);
@@ -165,7 +169,8 @@ TEST(BookmarkResolver, ItemOnAVolumeThatIsNotMountedResolvesToNothing) {
     const std::size_t recordsAt = 4 + 4 + path.size() + 4;
     const std::size_t recordSize = 28;
     const std::size_t count = (bookmark.size() - recordsAt) / recordSize;
-    for (std::size_t k = count - 2; k < count; ++k) bookmark[recordsAt + k * recordSize] ^= 0x77;  // "disk" and file
+    for (std::size_t k = count - 2; k < count; ++k)
+        bookmark[recordsAt + k * recordSize] ^= 0x77;  // "disk" and file
     EXPECT_FALSE(BookmarkResolver::resolve(bookmark));
 }
 
@@ -234,7 +239,8 @@ TEST(BookmarkResolver, DesktopLauncherShowsItsLocalizedName) {
     {
         ScopedEnv messages("LC_MESSAGES", nullptr);
         ScopedEnv lang("LANG", "fr_FR.UTF-8");
-        EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "Text Editor");  // other group ignored
+        EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"),
+                  "Text Editor");  // other group ignored
     }
     fs::remove(folder / "editor.desktop");
     EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "editor.desktop");

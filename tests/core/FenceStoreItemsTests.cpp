@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FenceStoreItems : public ::testing::Test {
-protected:
+  protected:
     StoreHarness h;
     Fence fence = h.addCollection();
     fs::path storage() const { return h.store->itemsDirectory(fence.id); }
@@ -75,11 +75,13 @@ TEST_F(FenceStoreItems, ApplicationsAndSystemFoldersStayInPlace) {
     ASSERT_EQ(h.items(fence.id).size(), 1u);
     EXPECT_FALSE(itemAt(0).managed);
     EXPECT_TRUE(entryExists(h.root / "Downloads" / "Tool.APP"));
-    for (const char* path : {"/Applications/Safari.app", "/Applications/Notes", "/System/Library/x", "/Volumes/USB/a.txt",
-                             "/usr/share/applications/gedit.desktop", "/opt/tool/bin", "/media/usb/a.txt",
-                             "/run/media/me/usb/a.txt", "/mnt/data/a.txt", "/home/me/Tool.app"})
+    for (const char* path :
+         {"/Applications/Safari.app", "/Applications/Notes", "/System/Library/x", "/Volumes/USB/a.txt",
+          "/usr/share/applications/gedit.desktop", "/opt/tool/bin", "/media/usb/a.txt",
+          "/run/media/me/usb/a.txt", "/mnt/data/a.txt", "/home/me/Tool.app"})
         EXPECT_TRUE(PathRules::isLeftInPlace(path)) << path;
-    for (const char* path : {"/home/me/Desktop/a.txt", "/applications/x", "/usrx/a", "/home/me/app", "/tmp/x.apps"})
+    for (const char* path :
+         {"/home/me/Desktop/a.txt", "/applications/x", "/usrx/a", "/home/me/app", "/tmp/x.apps"})
         EXPECT_FALSE(PathRules::isLeftInPlace(path)) << path;
 }
 
@@ -139,7 +141,8 @@ TEST_F(FenceStoreItems, FilesComeBackWhenTheFenceGoesAwayDuringTheAdd) {
 
 TEST_F(FenceStoreItems, MoveItemReorders) {
     for (const char* name : {"a", "b", "c"}) writeText(h.root / "Apps" / (std::string(name) + ".app"), name);
-    h.store->addItemsBlocking({h.root / "Apps/a.app", h.root / "Apps/b.app", h.root / "Apps/c.app"}, fence.id, true);
+    h.store->addItemsBlocking({h.root / "Apps/a.app", h.root / "Apps/b.app", h.root / "Apps/c.app"}, fence.id,
+                              true);
     const auto ids = [&] {
         std::string s;
         for (const auto& i : h.items(fence.id)) s += i.fallbackName[0];
@@ -166,7 +169,8 @@ TEST_F(FenceStoreItems, NameOrderIsTheFileManagersOrder) {
     }
     h.store->addItemsBlocking(urls, fence.id, true);
     setSort(FenceSortOrder::name);
-    EXPECT_THAT(visibleNames(), ::testing::ElementsAre("apple.app", "Apple.app", "Banana.app", "file2.app", "file10.app"));
+    EXPECT_THAT(visibleNames(),
+                ::testing::ElementsAre("apple.app", "Apple.app", "Banana.app", "file2.app", "file10.app"));
 }
 
 TEST_F(FenceStoreItems, KindOrderKeepsManualOrderWithinAnExtensionAndPutsLostItemsLast) {
@@ -183,15 +187,16 @@ TEST_F(FenceStoreItems, KindOrderKeepsManualOrderWithinAnExtensionAndPutsLostIte
         items.insert(items.begin(), unresolvable("lost0.pdf"));
     });
     setSort(FenceSortOrder::kind);
-    EXPECT_THAT(visibleNames(), ::testing::ElementsAre("Makefile", "x.app", "notes.md", "b.pdf", "a.pdf", "lost0.pdf",
-                                                       "lost1.aaa", "lost2.zzz"));
+    EXPECT_THAT(visibleNames(), ::testing::ElementsAre("Makefile", "x.app", "notes.md", "b.pdf", "a.pdf",
+                                                       "lost0.pdf", "lost1.aaa", "lost2.zzz"));
 }
 
 TEST_F(FenceStoreItems, DateAddedOrderShowsTheOldestFirst) {
     using namespace std::chrono;
     h.store->updateFence(fence.id, [&](Fence& f) {
-        *f.source.itemList() = {unresolvable("new", Date(seconds(300))), unresolvable("old", Date(seconds(100))),
-                                unresolvable("mid", Date(seconds(200))), unresolvable("old2", Date(seconds(100)))};
+        *f.source.itemList() = {
+            unresolvable("new", Date(seconds(300))), unresolvable("old", Date(seconds(100))),
+            unresolvable("mid", Date(seconds(200))), unresolvable("old2", Date(seconds(100)))};
     });
     setSort(FenceSortOrder::dateAdded);
     EXPECT_THAT(visibleNames(), ::testing::ElementsAre("old", "old2", "mid", "new"));

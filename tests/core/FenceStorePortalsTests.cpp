@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FolderPortals : public ::testing::Test {
-protected:
+  protected:
     StoreHarness h;
     fs::path folder = h.root / "Mirrored";
     Fence fence = h.addCollection("portal");
@@ -59,7 +59,8 @@ TEST_F(FolderPortals, BindingACollectionFenceReplacesItsItemsWithTheFolder) {
     EXPECT_EQ(bound.source.folderRef()->fallbackPath, folder.string());
     EXPECT_EQ(BookmarkResolver::resolve(bound.source.folderRef()->bookmark), folder);
     EXPECT_TRUE(h.store->hasWatcher(fence.id));
-    EXPECT_THAT(h.names(fence.id), ::testing::ElementsAre("a.txt", "b.txt", "Sub"));  // visibleItems reads portals
+    EXPECT_THAT(h.names(fence.id),
+                ::testing::ElementsAre("a.txt", "b.txt", "Sub"));  // visibleItems reads portals
 }
 
 TEST_F(FolderPortals, MakePortalForAnUnknownFenceChangesNothing) {
@@ -116,7 +117,8 @@ TEST_F(FolderPortals, DeletedFolderLeavesTheLastListing) {
 
 TEST_F(FolderPortals, DroppingAFileAlreadyThereMovesNothing) {
     h.store->makePortalBlocking(fence.id, folder);
-    const auto failures = h.store->moveIntoPortalBlocking(fence.id, {folder / "a.txt", folder.string() + "/./b.txt"});
+    const auto failures =
+        h.store->moveIntoPortalBlocking(fence.id, {folder / "a.txt", folder.string() + "/./b.txt"});
     EXPECT_TRUE(failures.empty());
     EXPECT_FALSE(entryExists(folder / "a 2.txt"));
     EXPECT_EQ(readText(folder / "a.txt"), "a");
@@ -162,7 +164,8 @@ TEST_F(FolderPortals, MoveIntoPortalBlockingErrorMap) {
     }
     // A move that fails inside a portal is reported with its own error; the file stays.
     h.store->makePortalBlocking(fence.id, folder);
-    const auto failures = h.store->moveIntoPortalBlocking(fence.id, {h.desktop / "missing.txt", h.desktop / "x.txt"});
+    const auto failures =
+        h.store->moveIntoPortalBlocking(fence.id, {h.desktop / "missing.txt", h.desktop / "x.txt"});
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.begin()->first, h.desktop / "missing.txt");
     EXPECT_EQ(failures.begin()->second.domain, "posix");
@@ -192,12 +195,13 @@ TEST(FolderPortalsStartUp, EveryPortalIsListedAndWatchedAndEveryCollectionGetsIt
     StoreHarness h;
     writeText(h.root / "One" / "x.txt", "x");
     Fence portal = collectionFence("portal");
-    portal.source = FenceSource::folder({*BookmarkResolver::makeBookmark(h.root / "One"), (h.root / "One").string()});
+    portal.source =
+        FenceSource::folder({*BookmarkResolver::makeBookmark(h.root / "One"), (h.root / "One").string()});
     Fence collection = collectionFence("collection");
     Fence lost = collectionFence("lost portal");
     lost.source = FenceSource::folder({Bytes{1, 2, 3}, "/nowhere"});
     for (const auto& f : {portal, collection, lost}) h.store->addFence(f);
-    EXPECT_TRUE(h.store->hasWatcher(portal.id));  // addFence watches a portal's folder…
+    EXPECT_TRUE(h.store->hasWatcher(portal.id));      // addFence watches a portal's folder…
     EXPECT_TRUE(h.store->hasWatcher(collection.id));  // …and a collection's storage folder
     h.store->saveNow();
     h.drain();

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ManagedStorage : public ::testing::Test {
-protected:
+  protected:
     StoreHarness h;
     Fence fence = h.addCollection();  // addFence starts the storage watcher
     fs::path storage() const { return h.store->itemsDirectory(fence.id); }
@@ -129,7 +129,8 @@ TEST_F(ManagedStorage, ReconcileForAPortalOrARemovedFenceChangesNothing) {
     auto subscription = h.store->observeChanges([&] { ++changes; });
     h.store->reconcileManagedStorage(portal.id);
     h.store->reconcileManagedStorage(Uuid::random());
-    h.store->applyManagedReconcile(portal.id, {storage() / "x.txt"}, h.store->buildItems({storage() / "x.txt"}, fence.id));
+    h.store->applyManagedReconcile(portal.id, {storage() / "x.txt"},
+                                   h.store->buildItems({storage() / "x.txt"}, fence.id));
     h.drain();
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(h.store->document(), documentBefore);
@@ -173,7 +174,8 @@ TEST_F(ManagedStorage, ManyFilesAddedWhileReconcilingGetOneItemEach) {
         writeText(urls.back(), std::to_string(i));
     }
     for (int batch = 0; batch < fileCount; batch += 10) {
-        h.store->addItems(std::vector<fs::path>(urls.begin() + batch, urls.begin() + batch + 10), fence.id, true);
+        h.store->addItems(std::vector<fs::path>(urls.begin() + batch, urls.begin() + batch + 10), fence.id,
+                          true);
         h.store->reconcileManagedStorage(fence.id);
         h.loop->runFor(5ms);
     }
@@ -182,7 +184,8 @@ TEST_F(ManagedStorage, ManyFilesAddedWhileReconcilingGetOneItemEach) {
         if (items.size() != fileCount) return false;
         std::set<std::string> paths;
         for (const auto& item : items)
-            if (auto url = BookmarkResolver::resolve(item.bookmark)) paths.insert(PathRules::standardized(*url));
+            if (auto url = BookmarkResolver::resolve(item.bookmark))
+                paths.insert(PathRules::standardized(*url));
         return paths.size() == fileCount;
     };
     ASSERT_TRUE(h.waitFor(oneItemPerFile, 20s));
@@ -202,7 +205,8 @@ TEST_F(ManagedStorage, StaleListingDoesNotDropAFreshlyAddedItem) {
     ASSERT_EQ(h.items(fence.id).size(), 1u);
     EXPECT_EQ(h.items(fence.id)[0].id, id);
     // And a merge whose built items hold the same file adds nothing.
-    h.store->applyManagedReconcile(fence.id, {storage() / "fresh.txt"}, h.store->buildItems({storage() / "fresh.txt"}, fence.id));
+    h.store->applyManagedReconcile(fence.id, {storage() / "fresh.txt"},
+                                   h.store->buildItems({storage() / "fresh.txt"}, fence.id));
     EXPECT_EQ(h.items(fence.id).size(), 1u);
 }
 

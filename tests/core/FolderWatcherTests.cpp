@@ -45,7 +45,8 @@ bool waitOpened(EventLoop& loop, const FolderWatcher& watcher) {
 
 }  // namespace
 
-class FolderWatcherEvents : public ::testing::TestWithParam<std::pair<const char*, std::function<void(const fs::path&)>>> {};
+class FolderWatcherEvents
+    : public ::testing::TestWithParam<std::pair<const char*, std::function<void(const fs::path&)>>> {};
 
 TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
     TempFolder root;
@@ -69,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair<const char*, std::function<void(const fs::path&)>>{
             "create", [](const fs::path& r) { writeText(r / "watched" / "new.txt", "n"); }},
         std::pair<const char*, std::function<void(const fs::path&)>>{
-            "rename", [](const fs::path& r) { fs::rename(r / "watched" / "existing.txt", r / "watched" / "renamed.txt"); }},
+            "rename",
+            [](const fs::path&
+                   r) { fs::rename(r / "watched" / "existing.txt", r / "watched" / "renamed.txt"); }},
         std::pair<const char*, std::function<void(const fs::path&)>>{
             "delete", [](const fs::path& r) { fs::remove(r / "watched" / "existing.txt"); }},
         std::pair<const char*, std::function<void(const fs::path&)>>{
@@ -110,7 +113,8 @@ TEST(FolderWatcher, MissingFolderNeverCallsBackUntilStartedAgain) {
     EXPECT_EQ(watcher->fd(), -1);
     watcher->start();
     // Another watcher's opening step runs after ours on the same serial queue.
-    auto probe = FolderWatcher::create(root.path(), [] {}, loop);
+    auto probe = FolderWatcher::create(
+        root.path(), [] {}, loop);
     probe->start();
     ASSERT_TRUE(waitOpened(*loop, *probe));
     EXPECT_LT(watcher->fd(), 0);
@@ -129,7 +133,8 @@ TEST(FolderWatcher, ReleasingAWatcherRemovesItsWatch) {
     TempFolder root;
     auto loop = std::make_shared<EventLoop>();
     const int baseline = kernelWatchCount();
-    auto watcher = FolderWatcher::create(root.path(), [] {}, loop);
+    auto watcher = FolderWatcher::create(
+        root.path(), [] {}, loop);
     watcher->start();
     ASSERT_TRUE(waitOpened(*loop, *watcher));
     EXPECT_EQ(kernelWatchCount(), baseline + 1);
@@ -162,7 +167,8 @@ TEST(FolderWatcher, TwoWatchersOnOneFolderShareOneWatchAndSurviveEachOther) {
     EXPECT_TRUE(loop->runUntil([&] { return second.calls > before; }, 10s));
 
     // Restarting one watcher (stop + start) does not cancel the other either.
-    auto c = FolderWatcher::create(root.path(), [] {}, loop);
+    auto c = FolderWatcher::create(
+        root.path(), [] {}, loop);
     c->start();
     ASSERT_TRUE(waitOpened(*loop, *c));
     c->stop();
@@ -187,7 +193,8 @@ TEST(FolderWatcher, StopBetweenStartAndItsOpeningLeavesNothingRunning) {
         watcher->stop();
         // The opening steps run in order on one queue: once the probe's has run, ours has too.
         TempFolder other;
-        auto probe = FolderWatcher::create(other.path(), [] {}, loop);
+        auto probe = FolderWatcher::create(
+            other.path(), [] {}, loop);
         probe->start();
         ASSERT_TRUE(waitOpened(*loop, *probe));
         probe.reset();

@@ -29,7 +29,7 @@ std::uint64_t contentHash(const std::string& text) {
 }
 
 class Walk {
-public:
+  public:
     explicit Walk(std::uint64_t seed) : random_(seed), shm_("/dev/shm"), h_() {
         desktop_ = shm_ / "Desktop";  // tmpfs: every return to the desktop crosses file systems
         outside_ = h_.root / "Outside";
@@ -69,7 +69,7 @@ public:
                   << " managed), " << shown << " portal entries\n";
     }
 
-private:
+  private:
     std::mt19937_64 random_;
     TempFolder shm_;
     StoreHarness h_;
@@ -84,17 +84,19 @@ private:
     bool coin() { return pick(2) == 0; }
 
     std::vector<fs::path> roots() const {
-        return {desktop_, outside_, shmOutside_, portalFolders_[0], portalFolders_[1], h_.data / "Zandle" / "FencedItems"};
+        return {desktop_,          outside_,          shmOutside_,
+                portalFolders_[0], portalFolders_[1], h_.data / "Zandle" / "FencedItems"};
     }
     // Every regular file under the roots, with its content.
     std::vector<std::pair<fs::path, std::string>> allFiles() const {
         std::vector<std::pair<fs::path, std::string>> files;
         for (const auto& root : roots()) {
             std::error_code error;
-            for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
-                 it.increment(error)) {
+            for (auto it = fs::recursive_directory_iterator(root, error);
+                 it != fs::recursive_directory_iterator(); it.increment(error)) {
                 if (error) break;
-                if (it->is_regular_file() && !it->is_symlink()) files.emplace_back(it->path(), readText(it->path()));
+                if (it->is_regular_file() && !it->is_symlink())
+                    files.emplace_back(it->path(), readText(it->path()));
             }
         }
         return files;
@@ -120,7 +122,8 @@ private:
         ++expected_[contentHash(content)];
     }
     std::string freshName() {
-        static const char* names[] = {"report.pdf", "notes.txt", "a.txt", "archive.tar.gz", "photo.jpg", "Makefile"};
+        static const char* names[] = {"report.pdf",     "notes.txt", "a.txt",
+                                      "archive.tar.gz", "photo.jpg", "Makefile"};
         return names[pick(6)];
     }
     fs::path freeSpot(const fs::path& folder, const std::string& name) {
@@ -174,7 +177,8 @@ private:
             case 4: {  // renamed in the storage folder outside the application
                 const auto files = someEntries(storageOf(collections_[pick(collections_.size())]), 1);
                 if (files.empty()) return "rename (none)";
-                fs::rename(files[0], freeSpot(files[0].parent_path(), "renamed " + files[0].filename().string()));
+                fs::rename(files[0],
+                           freeSpot(files[0].parent_path(), "renamed " + files[0].filename().string()));
                 return "outside rename";
             }
             case 5: {  // deleted for good outside the application (the one way a file may go)
@@ -253,8 +257,8 @@ private:
                 const auto url = BookmarkResolver::resolve(item.bookmark);
                 if (url) resolved.insert(PathRules::standardized(*url));
                 if (!item.managed) continue;
-                ASSERT_TRUE(url) << "step " << step_ << " (" << what << "): managed item " << item.fallbackName
-                                 << " does not resolve";
+                ASSERT_TRUE(url) << "step " << step_ << " (" << what << "): managed item "
+                                 << item.fallbackName << " does not resolve";
                 EXPECT_TRUE(h_.store->isManagedURL(*url, id)) << url->string();
                 EXPECT_TRUE(entryExists(*url)) << url->string();
             }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,7 +20,7 @@ namespace {
 const fs::path shm = "/dev/shm";
 
 struct stat statOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -43,7 +43,9 @@ bool noStagingLeft(const fs::path& folder) {
     return true;
 }
 
-bool isPosix(const std::optional<FileError>& error, int code) { return error && error->domain == "posix" && error->code == code; }
+bool isPosix(const std::optional<FileError>& error, int code) {
+    return error && error->domain == "posix" && error->code == code;
+}
 
 }  // namespace
 
@@ -151,7 +153,8 @@ TEST(SafeMove, MoveIntoFolderPicksFreeNames) {
 TEST(SafeMove, CrossDeviceRoundTripKeepsContentModeAndTimes) {
     TempFolder memory(shm);
     TempFolder disk;
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat(memory.path().c_str(), &a), 0);
     ASSERT_EQ(::stat(disk.path().c_str(), &b), 0);
     ASSERT_NE(a.st_dev, b.st_dev) << "/dev/shm must be another file system";

@@ -56,7 +56,9 @@ struct StoreHarness {
         return loop->runUntil(predicate, timeout);
     }
 
-    Fence addCollection(std::string title = "fence") { return store->addFence(collectionFence(std::move(title))); }
+    Fence addCollection(std::string title = "fence") {
+        return store->addFence(collectionFence(std::move(title)));
+    }
 
     std::vector<FenceItem> items(const Uuid& fenceID) const {
         auto fence = store->fence(fenceID);
@@ -89,7 +91,7 @@ inline bool runUntilTicking(EventLoop& loop, const std::function<bool()>& predic
 }
 
 inline bool entryExists(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
