@@ -247,6 +247,7 @@ TEST(DocumentJson, EveryKindOfErrorMakesTheWholeDocumentUnreadableAndSaysWhere) 
          documentWith(R"(, "zIndex": 1)", okSource, "{}", R"("bookmark": "", "fallbackName": "a", "id": 5)"),
          "fences[2].source.items[0].id"},
         {"fractional zIndex", documentWith(R"(, "zIndex": 1.5)", okSource), "fences[1].zIndex"},
+        {"number too large for a double", documentWith(R"(, "opacity": 1e400)", okSource), ""},
         {"negative key code", documentWith("", okSource, R"({"hotkeyKeyCode": -1})"),
          "settings.hotkeyKeyCode"},
         {"snapshot keyed by a non-UUID",

@@ -54,7 +54,9 @@ TEST(IsoDate, RoundTripsWholeSecondsAndDropsFractions) {
 TEST(IsoDate, RejectsEverythingButTheWholeSecondUtcForm) {
     for (const char* bad : {"2024-05-01T08:30:00.5Z", "2024-05-01T08:30:00", "2024-05-01T08:30:00+02:00",
                             "2024-05-01 08:30:00Z", "2023-02-29T08:30:00Z", "2024-13-01T08:30:00Z",
-                            "2024-05-01T24:00:00Z", "2024-05-01T08:60:00Z", "24-05-01T08:30:00Z", ""})
+                            "2024-05-01T24:00:00Z", "2024-05-01T08:60:00Z", "24-05-01T08:30:00Z", "",
+                            // outside what a nanosecond Date can hold
+                            "1012-05-01T08:30:00Z", "9999-12-31T23:59:59Z"})
         EXPECT_FALSE(parseIsoDate(bad)) << bad;
 }
 
