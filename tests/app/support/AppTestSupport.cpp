@@ -11,7 +11,9 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "zandle-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: a QApplication torn down by static destructors outlives the Qt state it
+    // needs and crashes the test process at exit.
+    new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
