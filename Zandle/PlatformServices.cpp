@@ -1,6 +1,9 @@
 #include "Zandle/PlatformServices.h"
 
+#include "Platform/DesktopShell/DesktopShell.h"
+#include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Zandle/Prompts.h"
@@ -8,14 +11,15 @@
 
 namespace zandle {
 
-// The desktop file manager's icons cannot be switched yet: nothing is hidden, nothing changes.
+// The icons of whichever desktop file manager draws the desktop (none: nothing to switch).
 std::unique_ptr<DesktopIcons> makeDesktopIcons() {
-    return std::make_unique<NoDesktopIcons>();
+    return makeDesktopShell();
 }
 
 AppServices makeAppServices(SystemFolders folders) {
     AppServices services;
     services.mainQueue = std::make_shared<QtMainQueue>();
+    configurePlatformThumbnailer(services.mainQueue);
     services.folders = std::move(folders);
     services.desktopIcons = makeDesktopIcons();
     services.screens = std::make_unique<QtScreens>();

@@ -47,6 +47,8 @@ class X11DesktopShell final : public DesktopShell {
           shell_(windows_, [this](DesktopShellKind kind) { return makeBackend(kind); }) {
         readMonitors();
         watchScreens();
+        // Watching needs an event loop; without one the backend chosen now stays.
+        if (!QCoreApplication::instance()) return;
         watcher_ = std::make_unique<DesktopWindowWatcher>(*connection_, [this, onBackendChanged] {
             if (shell_.recheck() && onBackendChanged) onBackendChanged();
         });
@@ -149,13 +151,13 @@ class MacDesktopShell final : public DesktopShell {
 
 }  // namespace
 
-std::shared_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged) {
+std::unique_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged) {
 #ifdef __APPLE__
-    return std::make_shared<MacDesktopShell>();
+    return std::make_unique<MacDesktopShell>();
 #else
     std::unique_ptr<XcbConnection> connection = XcbConnection::open();
-    if (!connection) return std::make_shared<NoDesktopShell>();
-    return std::make_shared<X11DesktopShell>(std::move(connection), std::move(onBackendChanged));
+    if (!connection) return std::make_unique<NoDesktopShell>();
+    return std::make_unique<X11DesktopShell>(std::move(connection), std::move(onBackendChanged));
 #endif
 }
 

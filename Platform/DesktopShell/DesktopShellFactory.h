@@ -12,6 +12,6 @@ class DesktopShell;
 // without a display. Call on the main thread, after the QGuiApplication (if any) exists; the
 // result must not outlive that application. `onBackendChanged` runs on the main thread after the
 // shell switched to another file manager.
-std::shared_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged = {});
+std::unique_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged = {});
 
 }  // namespace zandle

@@ -9,11 +9,11 @@
 
 namespace zandle {
 
-void configurePlatformThumbnailer(MainQueue& main) {
+void configurePlatformThumbnailer(std::shared_ptr<MainQueue> main) {
     const unsigned threads = static_cast<unsigned>(std::max(2, QThread::idealThreadCount()));
     Thumbnailer::configureShared(
         {std::make_shared<FreedesktopThumbnailService>(FreedesktopThumbnailService::defaultCacheHome()),
-         std::make_shared<ThemeIconService>(), std::make_shared<WorkQueue>(threads), &main});
+         std::make_shared<ThemeIconService>(), std::make_shared<WorkQueue>(threads), std::move(main)});
 }
 
 }  // namespace zandle

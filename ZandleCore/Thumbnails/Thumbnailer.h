@@ -43,7 +43,7 @@ class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
         std::shared_ptr<ThumbnailService> thumbnails;
         std::shared_ptr<IconService> icons;
         std::shared_ptr<WorkQueue> work;  // where requests run
-        MainQueue* main = nullptr;        // where results are delivered; the worker thread when null
+        std::shared_ptr<MainQueue> main;  // where results are delivered; the worker thread when null
     };
 
     static std::shared_ptr<Thumbnailer> create(Services services, std::size_t cacheLimit = cacheCountLimit);

@@ -171,9 +171,9 @@ TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightGetsTheIconAtOnce) {
 }
 
 TEST_F(ThumbnailerTest, DeliversResultsOnTheMainQueue) {
-    EventLoop loop;
+    auto loop = std::make_shared<EventLoop>();
     auto work = std::make_shared<WorkQueue>(2);
-    auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, &loop});
+    auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, loop});
     const Url url = file("photo.png");
     ImagePtr delivered;
     std::thread::id deliveredOn;
@@ -181,7 +181,7 @@ TEST_F(ThumbnailerTest, DeliversResultsOnTheMainQueue) {
         delivered = std::move(image);
         deliveredOn = std::this_thread::get_id();
     });
-    ASSERT_TRUE(loop.runUntil([&] { return delivered != nullptr; }, 10s));
+    ASSERT_TRUE(loop->runUntil([&] { return delivered != nullptr; }, 10s));
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
     EXPECT_EQ(tagOf(delivered), "thumb photo.png");
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The application switches the real desktop file manager's icons: with "hide the real desktop
+# icons" set, launching Zandle ends pcmanfm's desktop, and quitting brings it back.
+source "$(dirname "$0")/lib/xsession.sh"
+
+command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
+app="$ZANDLE_BUILD_DIR/Zandle/zandle"
+[ -x "$app" ] || skip "zandle was not built"
+
+start_xsession 1280x800
+
+desktop_up() {
+  local id
+  for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
+    awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
+    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
+      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && return 0
+  done
+  return 1
+}
+
+e2e_spawn pcmanfm --desktop --profile default
+wait_for desktop_up 15 || fail "pcmanfm did not show its desktop window"
+
+mkdir -p "$XDG_DATA_HOME/Zandle"
+cat >"$XDG_DATA_HOME/Zandle/fences.json" <<'DOC'
+{"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true, "hideRealDesktopIcons": true}}
+DOC
+
+"$app" >"$E2E_TMP/zandle.log" 2>&1 &
+app_pid=$!
+E2E_PIDS+=("$app_pid")
+wait_for '! desktop_up' 20 || fail "launching with hidden icons left pcmanfm's desktop: $(cat "$E2E_TMP/zandle.log")"
+
+kill -TERM "$app_pid"
+wait "$app_pid" || fail "zandle did not quit cleanly: $(cat "$E2E_TMP/zandle.log")"
+wait_for desktop_up 15 || fail "quitting did not bring pcmanfm's desktop back"
+# pcmanfm was started again by Zandle and runs on its own: end it with the session.
+for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,); do
+  pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')
+  [ -n "$pid" ] && E2E_PIDS+=("$pid")
+done
+
+echo "PASS: Zandle switches pcmanfm's desktop icons"
