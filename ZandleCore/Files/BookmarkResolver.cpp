@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace zandle::BookmarkResolver {
@@ -30,8 +32,10 @@ struct Identity {
     std::int64_t btimeSec = 0;
     std::uint32_t btimeNsec = 0;
 
-    bool sameObject(const Identity& other) const {
-        if (dev != other.dev || ino != other.ino) return false;
+    bool sameObject(const Identity& other) const { return dev == other.dev && sameInode(other); }
+    // The same object, possibly on a device that got another number (a volume mounted again).
+    bool sameInode(const Identity& other) const {
+        if (ino != other.ino) return false;
         const bool bothKnown = (btimeSec || btimeNsec) && (other.btimeSec || other.btimeNsec);
         return !bothKnown || (btimeSec == other.btimeSec && btimeNsec == other.btimeNsec);
     }
@@ -39,7 +43,8 @@ struct Identity {
 
 std::optional<Identity> identityOf(const char* path) {
     struct statx stx {};
-    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_INO | STATX_BTIME, &stx) != 0)
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                STATX_INO | STATX_BTIME, &stx) != 0)
         return std::nullopt;
     Identity id;
     id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
@@ -167,17 +172,96 @@ struct Resolution {
     bool exact = false;  // the recorded path still names the recorded object
 };
 
+// The mount points of automounter (autofs) file systems: a lookup that passes through one that is
+// not mounted would mount it. Read from /proc/self/mountinfo, again whenever the kernel flags a
+// change of the mount table on it (POLLPRI; checked without waiting).
+class AutomountPoints {
+  public:
+    static AutomountPoints& shared() {
+        static AutomountPoints* points = new AutomountPoints();
+        return *points;
+    }
+    bool covers(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        if (fd_ >= 0) {
+            pollfd p{fd_, POLLPRI, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) reload();
+        }
+        for (const auto& point : points_)
+            if (path == point || (path.size() > point.size() && path.compare(0, point.size(), point) == 0 &&
+                                  path[point.size()] == '/'))
+                return true;
+        return false;
+    }
+
+  private:
+    AutomountPoints() {
+        fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        reload();
+    }
+    static std::string unescape(std::string_view field) {
+        std::string out;
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 3 < field.size()) {
+                const std::string octal(field.substr(i + 1, 3));
+                out.push_back(static_cast<char>(std::strtol(octal.c_str(), nullptr, 8)));
+                i += 3;
+            } else {
+                out.push_back(field[i]);
+            }
+        }
+        return out;
+    }
+    void reload() {
+        points_.clear();
+        if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return;
+        std::string text;
+        char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string_view line(text.data() + start, end - start);
+            start = end + 1;
+            const auto separator = line.find(" - ");
+            if (separator == std::string_view::npos) continue;
+            if (line.substr(separator + 3, 7) != "autofs ") continue;
+            // Fields: id parent major:minor root mount-point …
+            std::size_t at = 0;
+            for (int field = 0; field < 4 && at != std::string_view::npos; ++field)
+                at = line.find(' ', at + 1);
+            if (at == std::string_view::npos) continue;
+            const std::size_t stop = line.find(' ', at + 1);
+            const std::string point = unescape(line.substr(at + 1, stop - at - 1));
+            if (point != "/") points_.push_back(point);
+        }
+    }
+
+    std::mutex mutex_;
+    int fd_ = -1;
+    std::vector<std::string> points_;
+};
+
 std::optional<Resolution> resolveDecoded(const Decoded& d) {
-    if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back()))
-        return Resolution{d.path, true};
+    // The recorded path in one lookup, unless it passes through an automount point: then only the
+    // component walk, which looks at each component without mounting it.
+    if (!AutomountPoints::shared().covers(d.path))
+        if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back()))
+            return Resolution{d.path, true};
 
     std::string current = "/";
     auto rootId = identityOf("/");
     if (!rootId) return std::nullopt;
     std::uint64_t currentDev = rootId->dev;
+    bool exact = true;
+    std::map<std::uint64_t, std::uint64_t> renumbered;  // recorded device → its number now
     for (std::size_t k = 1; k < d.identities.size(); ++k) {
         const std::string& name = d.names[k - 1];
-        const Identity& wanted = d.identities[k];
+        Identity wanted = d.identities[k];
+        const bool wasMountPoint = wanted.dev != d.identities[k - 1].dev;
+        if (auto it = renumbered.find(wanted.dev); it != renumbered.end()) wanted.dev = it->second;
         const std::string candidate = joined(current, name);
         const auto there = identityOf(candidate.c_str());
         if (there && there->sameObject(wanted)) {
@@ -185,22 +269,32 @@ std::optional<Resolution> resolveDecoded(const Decoded& d) {
             currentDev = there->dev;
             continue;
         }
+        exact = false;
+        if (wasMountPoint) {
+            // The root of a volume: the same volume mounted again (perhaps under another device
+            // number), or nothing. A plain folder or an automounter's placeholder standing there
+            // means the volume is not mounted.
+            if (there && there->sameInode(wanted) && there->dev != currentDev) {
+                renumbered[d.identities[k].dev] = there->dev;
+                current = candidate;
+                currentDev = there->dev;
+                continue;
+            }
+            return std::nullopt;
+        }
         if (auto renamed = scanForIdentity(current, wanted)) {
             current = joined(current, *renamed);
             currentDev = wanted.dev;
             continue;
         }
-        // Something else under the recorded name (a replacing save): take it, unless a volume that
-        // was mounted there is not mounted now (or the other way round).
-        const bool wasMountPoint = wanted.dev != d.identities[k - 1].dev;
-        if (there && wasMountPoint == (there->dev != currentDev)) {
+        // Something else under the recorded name (a replacing save) on the same volume.
+        if (there && there->dev == currentDev) {
             current = candidate;
-            currentDev = there->dev;
             continue;
         }
         return std::nullopt;
     }
-    return Resolution{current, false};
+    return Resolution{current, exact};
 }
 
 // ---- display names ----

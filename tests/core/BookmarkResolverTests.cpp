@@ -157,21 +157,44 @@ TEST(BookmarkResolver, EmptyOrCorruptBytesResolveToNothing) {
     }
 }
 
-// A volume that is not mounted: the recorded folder was a mount point (its device differed from its
-// parent's) and now is a plain folder of the parent's file system. Forged by rewriting the device
-// numbers of the documented record layout.
+// A volume that is not mounted: the recorded folder "disk" was the root of another file system (its
+// device differed from its parent's) and now a plain folder of the parent's file system stands
+// there. Forged by rewriting the documented record layout: "disk" gets another device and inode,
+// as a volume's root has; the file another device.
 TEST(BookmarkResolver, ItemOnAVolumeThatIsNotMountedResolvesToNothing) {
     TempFolder folder;
     writeText(folder / "mnt" / "disk" / "file.txt", "x");
-    Bytes bookmark = *BookmarkResolver::makeBookmark(folder / "mnt" / "disk" / "file.txt");
-    ASSERT_TRUE(BookmarkResolver::resolve(bookmark));
+    const Bytes original = *BookmarkResolver::makeBookmark(folder / "mnt" / "disk" / "file.txt");
+    ASSERT_TRUE(BookmarkResolver::resolve(original));
     const std::string path = (folder / "mnt" / "disk" / "file.txt").string();
     const std::size_t recordsAt = 4 + 4 + path.size() + 4;
     const std::size_t recordSize = 28;
+    const std::size_t count = (original.size() - recordsAt) / recordSize;
+    const std::size_t disk = recordsAt + (count - 2) * recordSize,
+                      file = recordsAt + (count - 1) * recordSize;
+
+    Bytes unmounted = original;
+    unmounted[disk] ^= 0x77;      // device of the volume
+    unmounted[disk + 8] ^= 0x77;  // inode of its root
+    unmounted[file] ^= 0x77;
+    EXPECT_FALSE(BookmarkResolver::resolve(unmounted));
+}
+
+// /dev/shm is a volume of its own: a bookmark into it whose device numbers are forged (as after the
+// volume was mounted again under another number) still resolves, renames below it included.
+TEST(BookmarkResolver, VolumeMountedAgainUnderAnotherDeviceNumberIsFollowed) {
+    TempFolder folder("/dev/shm");
+    writeText(folder / "docs" / "file.txt", "x");
+    Bytes bookmark = *BookmarkResolver::makeBookmark(folder / "docs" / "file.txt");
+    const std::string path = (folder / "docs" / "file.txt").string();
+    const std::size_t recordsAt = 4 + 4 + path.size() + 4;
+    const std::size_t recordSize = 28;
     const std::size_t count = (bookmark.size() - recordsAt) / recordSize;
-    for (std::size_t k = count - 2; k < count; ++k)
-        bookmark[recordsAt + k * recordSize] ^= 0x77;  // "disk" and file
-    EXPECT_FALSE(BookmarkResolver::resolve(bookmark));
+    // Records: "/", "dev", "shm", the temporary folder, "docs", "file.txt".
+    ASSERT_EQ(count, 6u);
+    for (std::size_t k = 2; k < count; ++k) bookmark[recordsAt + k * recordSize] ^= 0x55;
+    fs::rename(folder / "docs", folder / "papers");
+    EXPECT_EQ(BookmarkResolver::resolve(bookmark), folder / "papers" / "file.txt");
 }
 
 TEST(BookmarkResolver, ResolveRefreshingReportsStaleOnlyWhenFoundElsewhere) {
