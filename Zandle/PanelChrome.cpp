@@ -12,6 +12,11 @@
 #include "Zandle/FencePanel.h"
 
 namespace zandle {
+namespace {
+
+constexpr int moveThreshold = 3;  // pixels, Manhattan distance from the press
+
+}  // namespace
 
 WindowDragHandle::WindowDragHandle(QWidget* parent) : QWidget(parent) {}
 
@@ -53,7 +58,8 @@ void WindowDragHandle::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // The window manager's move starts once the pointer has really moved with the button held: a
 // move requested for a plain click would wait for a release that has already happened and
-// swallow the next click.
+// swallow the next click. The window follows the pointer from there on, so the threshold is
+// kept small.
 void WindowDragHandle::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
     const QPoint position = event->globalPosition().toPoint();

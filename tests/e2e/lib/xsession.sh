@@ -50,3 +50,67 @@ start_xsession() {
   mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
+
+# Waits until the compositing manager started by start_xsession owns its selection, so that
+# translucent windows mapped afterwards are composited from their first frame.
+wait_for_compositor() {
+  wait_for "xwininfo -root -tree | grep -q '\"xcompmgr\"'" "${1:-10}" || fail "xcompmgr did not start"
+}
+
+# ---- Zandle helpers ----
+
+ZANDLE_BIN="${ZANDLE_BUILD_DIR:-build}/Zandle/zandle"
+ZANDLE_DOC() { echo "$XDG_DATA_HOME/Zandle/fences.json"; }
+
+# Starts the real binary in the background (remembered for clean-up); its pid is in ZANDLE_PID.
+zandle_start() {
+  [ -x "$ZANDLE_BIN" ] || fail "zandle is not built: $ZANDLE_BIN"
+  "$ZANDLE_BIN" >>"$E2E_TMP/zandle.log" 2>&1 &
+  ZANDLE_PID=$!
+  E2E_PIDS+=("$ZANDLE_PID")
+}
+
+# Ends Zandle as a logout would and waits for it to finish its quit sequence.
+zandle_stop() {
+  kill -TERM "$ZANDLE_PID"
+  local rc=0
+  wait "$ZANDLE_PID" || rc=$?
+  [ "$rc" -eq 0 ] || fail "zandle exited with $rc after SIGTERM: $(cat "$E2E_TMP/zandle.log")"
+}
+
+# The X window id of the visible fence panel titled $1 (exact title).
+fence_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+
+# "x y width height" of a window in X (top-left) coordinates.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+# The saved frame "x y width height" of the first fence titled $1, as stored (document space).
+saved_frame() {
+  local doc; doc=$(ZANDLE_DOC)
+  awk -v title="\"title\": \"$1\"" '
+    /"frame": \{/ {inframe=1; next}
+    inframe && /"height"/ {h=$NF} inframe && /"width"/ {w=$NF} inframe && /"x"/ {x=$NF} inframe && /"y"/ {y=$NF}
+    inframe && /\}/ {inframe=0}
+    index($0, title) {gsub(/,/, "", x); gsub(/,/, "", y); gsub(/,/, "", w); gsub(/,/, "", h); print x, y, w, h; exit}
+    /^    \{/ {x=y=w=h=""}' "$doc"
+}
+
+# Drags with the left button from ($1,$2) to ($3,$4) as a hand would: a small first nudge of
+# 4 pixels to the right (the window manager takes over the move from there), then a few steps.
+# The window ends up moved by ($3 - $1 - 4, $4 - $2).
+drag_pointer() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 i
+  xdotool mousemove "$x0" "$y0" mousedown 1
+  sleep 0.2
+  xdotool mousemove $((x0 + 4)) "$y0"
+  x0=$((x0 + 4))
+  for i in 1 2 3 4 5 6; do
+    sleep 0.2
+    xdotool mousemove $((x0 + (x1 - x0) * i / 6)) $((y0 + (y1 - y0) * i / 6))
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
