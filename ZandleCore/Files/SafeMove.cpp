@@ -154,7 +154,21 @@ int renameWithoutReplacingFallback(const Url& source, const Url& target) {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (::link(source.c_str(), target.c_str()) != 0) return errno;
+        if (::link(source.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
+            // No hard links (FAT, exFAT): hold the name with an empty file of our own, then rename
+            // over that placeholder.
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return errno;
+            ::close(fd);
+            if (::rename(source.c_str(), target.c_str()) != 0) {
+                const int renameError = errno;
+                ::unlink(target.c_str());
+                return renameError;
+            }
+            return 0;
+        }
         if (::unlink(source.c_str()) != 0) {
             const int error = errno;
             ::unlink(target.c_str());

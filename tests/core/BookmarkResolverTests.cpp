@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "tests/core/support/FileServicesHarness.h"
@@ -267,4 +271,38 @@ TEST(BookmarkResolver, DesktopLauncherShowsItsLocalizedName) {
     }
     fs::remove(folder / "editor.desktop");
     EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "editor.desktop");
+}
+
+// The real thing where the test may mount (root with CAP_SYS_ADMIN): a file on a tmpfs volume,
+// the volume unmounted, a plain folder left under the same path. Skipped elsewhere.
+TEST(BookmarkResolver, RealUnmountedVolumeResolvesToNothing) {
+    TempFolder folder;
+    const fs::path volume = folder / "volume";
+    fs::create_directories(volume);
+    if (::mount("zandle-test", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path path;
+        bool mounted = true;
+        void now() {
+            if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+            mounted = false;
+        }
+        ~Unmount() { now(); }
+    } unmount{volume};
+
+    writeText(volume / "docs" / "file.txt", "on the volume");
+    const auto bookmark = BookmarkResolver::makeBookmark(volume / "docs" / "file.txt");
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(BookmarkResolver::resolve(*bookmark), volume / "docs" / "file.txt");
+    const auto volumeMark = BookmarkResolver::makeBookmark(volume);
+    ASSERT_TRUE(volumeMark);
+
+    unmount.now();
+    EXPECT_FALSE(BookmarkResolver::resolve(*bookmark));
+    EXPECT_FALSE(BookmarkResolver::resolve(*volumeMark));
+    // Something under the same path on the parent file system is not the volume's file.
+    writeText(volume / "docs" / "file.txt", "on the parent");
+    EXPECT_FALSE(BookmarkResolver::resolve(*bookmark));
+    EXPECT_FALSE(BookmarkResolver::resolve(*volumeMark));
 }
