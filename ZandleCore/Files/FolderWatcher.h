@@ -26,7 +26,9 @@ class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
     void stop();
 
     const Url& url() const { return url_; }
-    int fd() const;  // -1 before the first opening attempt, negative after a failed one
+    // The watch descriptor of the last opening (shared by every watcher of the same directory): -1
+    // before the first opening attempt, negative after a failed one; kept after stop().
+    int fd() const;
 
     // The folder's visible entries (names not beginning with ".") one level deep, in the file
     // manager's order, as fresh unmanaged items. Empty when the folder cannot be listed.
