@@ -172,6 +172,46 @@ struct Resolution {
     bool exact = false;  // the recorded path still names the recorded object
 };
 
+std::string unescapeMountField(std::string_view field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string octal(field.substr(i + 1, 3));
+            out.push_back(static_cast<char>(std::strtol(octal.c_str(), nullptr, 8)));
+            i += 3;
+        } else {
+            out.push_back(field[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> automountPointsIn(std::string_view text) {
+    std::vector<std::string> points;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        // id parent major:minor root mount-point options [optional fields…] - type source options
+        const auto separator = line.find(" - ");
+        if (separator == std::string_view::npos || line.substr(separator + 3, 7) != "autofs ") continue;
+        std::size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
+        if (at == std::string_view::npos) continue;
+        const std::size_t stop = line.find(' ', at + 1);
+        if (stop == std::string_view::npos) continue;
+        std::string point = unescapeMountField(line.substr(at + 1, stop - at - 1));
+        if (point != "/") points.push_back(std::move(point));
+    }
+    return points;
+}
+
+namespace {
+
 // The mount points of automounter (autofs) file systems: a lookup that passes through one that is
 // not mounted would mount it. Read from /proc/self/mountinfo, again whenever the kernel flags a
 // change of the mount table on it (POLLPRI; checked without waiting).
@@ -199,19 +239,6 @@ class AutomountPoints {
         fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         reload();
     }
-    static std::string unescape(std::string_view field) {
-        std::string out;
-        for (std::size_t i = 0; i < field.size(); ++i) {
-            if (field[i] == '\\' && i + 3 < field.size()) {
-                const std::string octal(field.substr(i + 1, 3));
-                out.push_back(static_cast<char>(std::strtol(octal.c_str(), nullptr, 8)));
-                i += 3;
-            } else {
-                out.push_back(field[i]);
-            }
-        }
-        return out;
-    }
     void reload() {
         points_.clear();
         if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return;
@@ -219,24 +246,7 @@ class AutomountPoints {
         char buffer[8192];
         for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
             text.append(buffer, static_cast<std::size_t>(n));
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            const std::string_view line(text.data() + start, end - start);
-            start = end + 1;
-            const auto separator = line.find(" - ");
-            if (separator == std::string_view::npos) continue;
-            if (line.substr(separator + 3, 7) != "autofs ") continue;
-            // Fields: id parent major:minor root mount-point …
-            std::size_t at = 0;
-            for (int field = 0; field < 4 && at != std::string_view::npos; ++field)
-                at = line.find(' ', at + 1);
-            if (at == std::string_view::npos) continue;
-            const std::size_t stop = line.find(' ', at + 1);
-            const std::string point = unescape(line.substr(at + 1, stop - at - 1));
-            if (point != "/") points_.push_back(point);
-        }
+        points_ = automountPointsIn(text);
     }
 
     std::mutex mutex_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZandleCore/Runtime/Vocabulary.h"
 
@@ -42,6 +43,10 @@ std::uint64_t resolutionCount();
 // The path extension as Foundation reads it: the part after the last "." of the last component,
 // empty when there is none or the only "." leads the name.
 std::string pathExtension(std::string_view fileName);
+
+// The mount points of automounter (autofs) file systems in a /proc/self/mountinfo text ("/" left
+// out); resolution never looks up a path through one of them in a single step.
+std::vector<std::string> automountPointsIn(std::string_view mountinfo);
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
 class FolderBookmarker {

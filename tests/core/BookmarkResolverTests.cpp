@@ -306,3 +306,16 @@ TEST(BookmarkResolver, RealUnmountedVolumeResolvesToNothing) {
     EXPECT_FALSE(BookmarkResolver::resolve(*bookmark));
     EXPECT_FALSE(BookmarkResolver::resolve(*volumeMark));
 }
+
+TEST(BookmarkResolver, AutomountPointsAreReadFromTheMountTable) {
+    const std::string mountinfo =
+        "22 1 252:1 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+        "40 22 0:35 / /mnt/nas rw,relatime shared:20 - autofs systemd-1 rw,fd=48,pgrp=1,timeout=0\n"
+        "41 22 0:36 / /media/My\\040Disk rw shared:21 master:3 - autofs /etc/auto.misc rw\n"
+        "42 40 0:50 / /mnt/nas rw,relatime shared:22 - nfs4 nas:/export rw\n"
+        "43 22 0:37 / / rw - autofs weird rw\n"
+        "garbage line\n";
+    EXPECT_EQ(BookmarkResolver::automountPointsIn(mountinfo),
+              (std::vector<std::string>{"/mnt/nas", "/media/My Disk"}));
+    EXPECT_TRUE(BookmarkResolver::automountPointsIn("").empty());
+}
