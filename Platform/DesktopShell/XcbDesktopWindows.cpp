@@ -76,14 +76,21 @@ std::vector<DesktopWindowInfo> XcbDesktopWindows::desktopWindows() {
     const std::vector<std::uint32_t> windows = topLevelWindows();
     // Ask for every window's type at once, then read the answers: one round trip, not one per window.
     std::vector<xcb_get_property_cookie_t> typeCookies;
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
     typeCookies.reserve(windows.size());
-    for (const std::uint32_t window : windows)
+    for (const std::uint32_t window : windows) {
         typeCookies.push_back(xcb_get_property(c, 0, window, windowType_, XCB_ATOM_ATOM, 0, 32));
+        attributeCookies.push_back(xcb_get_window_attributes(c, window));
+    }
 
     std::vector<DesktopWindowInfo> result;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const std::vector<std::uint32_t> types = values<std::uint32_t>(property(c, typeCookies[i]), 32);
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
+            xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
         if (std::find(types.begin(), types.end(), desktopType_) == types.end()) continue;
+        // A desktop window that is not mapped (on its way out, or switched off) shows no icons.
+        if (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED) continue;
         const auto classCookie =
             xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
         const auto pidCookie = xcb_get_property(c, 0, windows[i], pid_, XCB_ATOM_CARDINAL, 0, 1);

@@ -8,8 +8,8 @@ namespace zandle {
 
 class XcbConnection;
 
-// The DESKTOP-type windows among the window manager's clients (_NET_CLIENT_LIST) and the root
-// window's children.
+// The mapped DESKTOP-type windows among the window manager's clients (_NET_CLIENT_LIST) and the
+// root window's children.
 class XcbDesktopWindows final : public DesktopWindowSource {
   public:
     explicit XcbDesktopWindows(const XcbConnection& connection);

@@ -8,13 +8,18 @@ app="$ZANDLE_BUILD_DIR/Zandle/zandle"
 [ -x "$app" ] || skip "zandle was not built"
 
 start_xsession 1280x800
+# Another session starting at the same moment may have taken the display: then ours is not running.
+kill -0 "${E2E_PIDS[0]}" 2>/dev/null || fail "our Xvfb is not running on $DISPLAY (display taken by another session)"
+# openbox takes windows mapped before it has finished starting only sometimes: wait for its last step.
+wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not finish starting"
 
 desktop_up() {
   local id
   for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
     awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
     xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && return 0
+      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP &&
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
   done
   return 1
 }

@@ -10,6 +10,10 @@ tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
 [ -x "$tool" ] || skip "zandle-desktop-shell was not built"
 
 start_xsession 1280x800
+# Another session starting at the same moment may have taken the display: then ours is not running.
+kill -0 "${E2E_PIDS[0]}" 2>/dev/null || fail "our Xvfb is not running on $DISPLAY (display taken by another session)"
+# openbox takes windows mapped before it has finished starting only sometimes: wait for its last step.
+wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not finish starting"
 desktop="$HOME/Desktop"
 touch "$desktop/report.pdf" "$desktop/My Notes.txt"
 
@@ -19,7 +23,8 @@ pcmanfm_desktop_windows() {
   for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
     awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
     xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && echo "$id"
+      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP &&
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
   done
   return 0
 }
@@ -51,6 +56,17 @@ ask() {
   echo "$1" >&"${SHELL_SERVICE[1]}"
   expect_line "$2"
 }
+# Asks whether the icons are hidden until the service answers $1 (pcmanfm ends or starts its
+# desktop a moment after the switch returns).
+wait_hidden() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    ask hidden hidden
+    [ "$REPLY" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # Started before any desktop exists, the service has nothing to drive ...
 start_service
@@ -67,8 +83,7 @@ ask hidden hidden
 
 ask hide done
 wait_for '! has_desktop' 10 || fail "hiding the icons left pcmanfm's desktop window"
-ask hidden hidden
-[ "$REPLY" = true ] || fail "icons do not read as hidden after hiding"
+wait_hidden true || fail "icons do not read as hidden after hiding"
 ask backend backend
 [ "$REPLY" = pcmanfm ] || fail "the backend changed to '$REPLY' when pcmanfm's desktop went away"
 
@@ -99,8 +114,7 @@ CONF
 ask show done
 wait_for has_desktop 15 || fail "showing the icons did not bring pcmanfm's desktop back"
 remember_pcmanfm
-ask hidden hidden
-[ "$REPLY" = false ] || fail "icons read as hidden after showing them"
+wait_hidden false || fail "icons read as hidden after showing them"
 
 # A fresh start chooses pcmanfm from its desktop window by itself.
 [ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
