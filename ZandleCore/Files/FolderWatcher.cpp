@@ -40,7 +40,7 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 // one watch per inode, so the kernel watch is removed only when its last watcher lets go.
 struct WatchEntry {
     int wd = -1;
-    bool alive = true;  // false once removed or reported IN_IGNORED (directory gone)
+    std::atomic<bool> alive{true};  // false once removed or reported IN_IGNORED (directory gone)
     std::vector<std::pair<FolderWatcher*, std::weak_ptr<FolderWatcher>>> subscribers;
 };
 
@@ -140,6 +140,7 @@ struct FolderWatcher::Watch {
     std::mutex mutex;
     std::uint64_t generation = 0;  // bumped by start() and stop(): an older opening step does nothing
     std::shared_ptr<WatchEntry> entry;
+    bool failed = false;  // the last opening step could not watch the directory
     std::atomic<int> fd{-1};
 };
 
@@ -181,6 +182,7 @@ void FolderWatcher::start() {
 void FolderWatcher::stop() {
     std::lock_guard lock(watch_->mutex);
     ++watch_->generation;  // an opening step still queued finds itself outdated
+    watch_->failed = false;
     detachLocked();
 }
 
@@ -191,6 +193,7 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
     if (generation != watch_->generation) return;
     detachLocked();
     auto entry = Hub::shared().subscribe(url_, this, weak_from_this());
+    watch_->failed = !entry;
     if (!entry) {
         watch_->fd = -1;
         return;
@@ -204,6 +207,11 @@ void FolderWatcher::postChange() {
     mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
         if (self->onChange_) self->onChange_();
     });
+}
+
+bool FolderWatcher::isLost() const {
+    std::lock_guard lock(watch_->mutex);
+    return watch_->failed || (watch_->entry && !watch_->entry->alive);
 }
 
 int FolderWatcher::fd() const {

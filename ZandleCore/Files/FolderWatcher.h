@@ -25,6 +25,10 @@ class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
     void start();
     void stop();
 
+    // True when the last opening failed or the watched directory went away (deleted, or its file
+    // system unmounted): only a new start() can watch the path again.
+    bool isLost() const;
+
     const Url& url() const { return url_; }
     // The watch descriptor of the last opening (shared by every watcher of the same directory): -1
     // before the first opening attempt, negative after a failed one; kept after stop().

@@ -27,7 +27,7 @@ std::unordered_set<std::string> resolvedPaths(const std::vector<FenceItem>& item
     return paths;
 }
 
-// One built item, or none, per URL passed in; `moved` when the file went into the storage folder.
+// One built item, or none, per URL passed in; `movedTo` when the file went into the storage folder.
 struct BuiltEntry {
     Url source;
     std::optional<FenceItem> item;
@@ -145,6 +145,9 @@ void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vecto
                 items.push_back(std::move(item));
             }
         });
+        // A storage folder deleted while watched was made again by the moves: watch it again.
+        if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost())
+            it->second->start();
     }
     touch();
 }

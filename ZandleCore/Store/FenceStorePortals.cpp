@@ -53,6 +53,10 @@ void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
 void FenceStore::refreshPortal(const Uuid& fenceID) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) return;
+    // The watched folder went away but the bookmark finds one again (made again under its name):
+    // watch that one.
+    if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost())
+        watchPortal(fenceID);
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
     ioQueue().async([weak, mainQueue, fenceID, folder = *folder] {

@@ -53,6 +53,8 @@ void FenceStore::watchStorage(const Uuid& fenceID) {
 void FenceStore::reconcileManagedStorage(const Uuid& fenceID) {
     const Fence* fence = firstFence(fenceID);
     if (!fence || fence->source.isFolder()) return;
+    // The folder was deleted (and perhaps made again by a later move into it): watch it again.
+    if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost()) it->second->start();
     const Url folder = itemsDirectory(fenceID);
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;

@@ -210,6 +210,24 @@ TEST_F(ManagedStorage, StaleListingDoesNotDropAFreshlyAddedItem) {
     EXPECT_EQ(h.items(fence.id).size(), 1u);
 }
 
+// The user deletes the whole storage folder; a later drop makes it again, and the fence follows
+// the new folder's changes.
+TEST_F(ManagedStorage, DeletedStorageFolderIsWatchedAgainOnceItIsMadeAgain) {
+    waitUntilWatching();
+    writeText(h.desktop / "a.txt", "a");
+    h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
+    fs::remove_all(storage());
+    ASSERT_TRUE(waitForNames({}));
+    writeText(h.desktop / "b.txt", "b");
+    h.store->addItemsBlocking({h.desktop / "b.txt"}, fence.id, true);  // makes the folder again
+    ASSERT_EQ(names(), std::vector<std::string>{"b.txt"});
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        writeText(storage() / ("late" + std::to_string(attempt) + ".txt"), "l");
+        if (h.waitFor([&] { return names().size() > 1; }, 500ms)) break;
+    }
+    EXPECT_GT(names().size(), 1u);
+}
+
 // ---- removeFence: its file steps (Part 1.2) ----
 
 TEST(RemoveFenceFiles, StoredFilesGoToTheDesktopUnderFreeNamesAndTheFolderGoes) {

@@ -248,3 +248,29 @@ TEST(FolderWatcher, UniqueURLCountsFromTwo) {
     fs::create_symlink(folder / "nowhere", folder / "Makefile 2");  // a dangling link takes its name too
     EXPECT_EQ(FolderWatcher::uniqueURL(folder / "Makefile"), folder / "Makefile 3");
 }
+
+TEST(FolderWatcher, DeletedFolderIsLostUntilStartedAgain) {
+    TempFolder root;
+    fs::create_directories(root / "watched");
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), loop);
+    EXPECT_FALSE(watcher->isLost());
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    EXPECT_FALSE(watcher->isLost());
+    fs::remove_all(root / "watched");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));
+    EXPECT_TRUE(watcher->isLost());
+
+    fs::create_directories(root / "watched");
+    const int oldWatch = watcher->fd();
+    watcher->start();
+    ASSERT_TRUE(runUntilTicking(*loop, [&] { return watcher->fd() >= 0 && watcher->fd() != oldWatch; }));
+    EXPECT_FALSE(watcher->isLost());
+    const int before = counter.calls;
+    writeText(root / "watched" / "again.txt", "a");
+    EXPECT_TRUE(loop->runUntil([&] { return counter.calls > before; }, 10s));
+    watcher->stop();
+    EXPECT_FALSE(watcher->isLost());
+}
