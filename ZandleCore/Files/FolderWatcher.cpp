@@ -63,8 +63,8 @@ struct FolderWatcher::Hub {
         if (fd >= 0) std::thread([this] { readLoop(); }).detach();
     }
 
-    // With the hub mutex held: adds `watcher` to the watch of `path`. Returns the entry, or nothing
-    // with errno set.
+    // Adds `watcher` to the watch of `path` (the kernel's, shared when the directory is already
+    // watched). Returns the entry, or nothing with errno set.
     std::shared_ptr<WatchEntry> subscribe(const Url& path, FolderWatcher* watcher,
                                           std::weak_ptr<FolderWatcher> weak) {
         std::lock_guard lock(mutex);
