@@ -93,7 +93,12 @@ FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindo
     grip_->minimumFenceSize = {GridLayout::minFenceWidth, GridLayout::minFenceHeight};
     grip_->raise();
 
-    subscription_ = services_.store->observeDocument([this](const FenceDocument&) { render(); });
+    // Every fence's change reaches every view; only a change of this fence needs a new look.
+    subscription_ = services_.store->observeDocument([this](const FenceDocument&) {
+        std::optional<Fence> fence = services_.store->fence(fenceID_);
+        if (fence == rendered_) return;
+        render();
+    });
     render();
 }
 
@@ -152,6 +157,7 @@ void FenceView::buildTitleBar() {
 
 void FenceView::render() {
     const std::optional<Fence> fence = services_.store->fence(fenceID_);
+    rendered_ = fence;
     titleBar_->setVisible(fence.has_value());
     if (!fence) {
         gridArea_->hide();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+
+#include "ZandleCore/Model/Fence.h"
 
 #include "Zandle/FenceMenuModel.h"
 #include "Zandle/FenceWindowServices.h"
@@ -14,7 +17,6 @@ class QToolButton;
 
 namespace zandle {
 
-struct Fence;
 class FenceWindowController;
 class WindowDragHandle;
 class ResizeGripHandle;
@@ -60,6 +62,7 @@ class FenceView : public QWidget {
     FenceWindowServices services_;
     Subscription subscription_;
 
+    std::optional<Fence> rendered_;  // the record the widgets show
     bool isRenaming_ = false;
     bool dropHighlight_ = false;
 
