@@ -60,13 +60,25 @@ wait_for "grep -q '\"collapsed\": true' '$(ZANDLE_DOC)'" 10 || fail "roll-up not
 xdotool mousemove $((x + 50)) $((y + 12)) click --repeat 2 --delay 60 1
 wait_for '[ "$(window_geometry '"$win"')" = "$x $y 400 300" ]' 10 || fail "rolled out: $(window_geometry "$win")"
 
+# The corner grip resizes with the top-left corner fixed; the stored frame and expanded height
+# follow.
+gx=$((x + 400 - 4 - 11)) gy=$((y + 300 - 4 - 11))
+xdotool mousemove "$gx" "$gy" mousedown 1
+for step in 1 2 3 4 5; do sleep 0.1; xdotool mousemove $((gx + step * 10)) $((gy + step * 8)); done
+sleep 0.1
+xdotool mouseup 1
+wait_for '[ "$(window_geometry '"$win"')" = "$x $y 450 340" ]' 10 || fail "resized: $(window_geometry "$win")"
+expected="$x.0 $((900 - y - 340)).0 450.0 340.0"
+wait_for '[ "$(saved_frame 桌面)" = "$expected" ]' 10 || fail "saved after resize: $(saved_frame 桌面)"
+grep -q '"expandedHeight": 340.0' "$(ZANDLE_DOC)" || fail "expanded height not remembered"
+
 # SIGTERM runs the quit sequence (saves at once); a second launch adds nothing.
 zandle_stop
 grep -q '"collapsed": false' "$(ZANDLE_DOC)" || fail "the quit did not save the roll-out"
 zandle_start
 wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "the fence did not come back"
 win=$(fence_window 桌面)
-wait_for '[ "$(window_geometry '"$win"')" = "$x $y 400 300" ]' 10 || fail "second launch at $(window_geometry "$win")"
+wait_for '[ "$(window_geometry '"$win"')" = "$x $y 450 340" ]' 10 || fail "second launch at $(window_geometry "$win")"
 [ "$(grep -c '"title":' "$(ZANDLE_DOC)")" -eq 1 ] || fail "the second launch added a fence"
 [ "$(xdotool search --onlyvisible --name '^桌面$' | wc -l)" -eq 1 ] || fail "two fence windows"
 zandle_stop
