@@ -58,6 +58,7 @@ void AppDelegate::wireActions() {}
 void AppDelegate::registerHotkey() {}
 void AppDelegate::wireDesktopClickMonitor() {}
 void AppDelegate::openSettings() {}
+void AppDelegate::finishDrawingIfActive() {}  // the drawing overlay: an active drawing ends first
 
 void AppDelegate::hideRealDesktopIconsIfSet() {
     if (store_->document().settings.hideRealDesktopIcons) services_.desktopIcons->setDesktopIconsHidden(true);
@@ -119,7 +120,7 @@ void AppDelegate::makePortal(const Uuid& fenceID) {
 }
 
 void AppDelegate::toggleCleanDesktop() {
-    // The drawing overlay joins here when it exists: an active drawing ends before toggling.
+    finishDrawingIfActive();
     store_->toggleCleanDesktop();
     services_.desktopIcons->setDesktopIconsHidden(store_->document().settings.hideRealDesktopIcons);
 }

@@ -65,6 +65,7 @@ class AppDelegate {
     void wireActions();
     void registerHotkey();
     void wireDesktopClickMonitor();
+    void finishDrawingIfActive();
     void hideRealDesktopIconsIfSet();
     void observeScreenChanges();
     Fence newFence(const std::string& title, const Rect& frame) const;

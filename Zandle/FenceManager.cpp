@@ -33,7 +33,9 @@ void FenceManager::reconcile(const std::vector<Uuid>& ids, bool hidden) {
     const auto plan = FenceManagerPlan::reconcile(found, ids, existing);
     for (const Uuid& id : plan.create) {
         const auto fence = services_.store->fence(id);
-        controllers_.emplace(id, std::make_unique<FenceWindowController>(*fence, services_));
+        // Made hidden while all fences are hidden, so that a launch in clean-desktop mode does not
+        // flash every fence once.
+        controllers_.emplace(id, std::make_unique<FenceWindowController>(*fence, services_, !hidden_));
     }
     for (const Uuid& id : plan.remove) {
         auto node = controllers_.extract(id);

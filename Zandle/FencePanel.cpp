@@ -13,7 +13,6 @@ FencePanel::FencePanel(WindowSystem& windowSystem)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     winId();  // the native window must exist before the hints are written
     windowSystem.prepareDesktopPanel(*this);
 }

@@ -43,7 +43,7 @@ std::optional<Rgba> FenceWindowController::tintColor(FenceTint tint) {
     return std::nullopt;
 }
 
-FenceWindowController::FenceWindowController(const Fence& fence, FenceWindowServices services)
+FenceWindowController::FenceWindowController(const Fence& fence, FenceWindowServices services, bool show)
     : fenceID_(fence.id), services_(services), panel_(std::make_unique<FencePanel>(services.windowSystem)) {
     // The panel starts at the full stored frame, even for a rolled-up fence; apply() trims it.
     panel_->setGeometry(toQRect(qtFromDocument(fence.frame.rect(), services_.screens.primaryQtGeometry())));
@@ -64,6 +64,7 @@ FenceWindowController::FenceWindowController(const Fence& fence, FenceWindowServ
     });
     lastFence_ = fence;
     apply(fence);
+    if (!show) return;
     applyingStoreFrame_ = true;  // showing delivers the geometry set above once more
     panel_->orderFront();
     applyingStoreFrame_ = false;

@@ -17,7 +17,8 @@ class FenceView;
 // tint, corner radius, glass style, opacity) and writes the user's moves and resizes back.
 class FenceWindowController {
   public:
-    FenceWindowController(const Fence& fence, FenceWindowServices services);
+    // `show` false leaves the new panel ordered out (all fences are hidden).
+    FenceWindowController(const Fence& fence, FenceWindowServices services, bool show = true);
     ~FenceWindowController();
     FenceWindowController(const FenceWindowController&) = delete;
     FenceWindowController& operator=(const FenceWindowController&) = delete;

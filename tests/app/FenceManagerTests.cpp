@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "Zandle/FenceManager.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceWindowController.h"
@@ -49,6 +51,29 @@ TEST_F(FenceManagerTest, HidingOrdersPanelsOutWithoutRecreatingThem) {
     EXPECT_TRUE(manager.controller(a.id)->panel().isVisible());
     EXPECT_TRUE(manager.controller(b.id)->panel().isVisible());
     EXPECT_EQ(manager.controller(a.id), before);
+}
+
+TEST_F(FenceManagerTest, WindowsMadeWhileHiddenStayHidden) {
+    fx.addFence({0, 0, 300, 200});
+    fx.store->updateSettings([](AppSettings& s) { s.fencesHidden = true; });
+    int shows = 0;
+    struct ShowSpy : QObject {
+        int& count;
+        explicit ShowSpy(int& c) : count(c) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<QWidget*>(o) &&
+                static_cast<QWidget*>(o)->isWindow())
+                ++count;
+            return false;
+        }
+    } spy(shows);
+    qApp->installEventFilter(&spy);
+    FenceManager manager(fx.services());
+    const Fence added = fx.addFence({400, 0, 300, 200});
+    qApp->removeEventFilter(&spy);
+    EXPECT_EQ(manager.controllerCount(), 2u);
+    EXPECT_FALSE(manager.controller(added.id)->panel().isVisible());
+    EXPECT_EQ(shows, 0);
 }
 
 TEST_F(FenceManagerTest, ReorderingFencesCreatesNoWindow) {
