@@ -7,7 +7,6 @@ wait_for_compositor
 command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
 command -v wmctrl >/dev/null || skip "wmctrl is not installed"
 
-e2e_spawn pcmanfm --desktop --profile default
 desktop_window() {
   local w
   for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g'); do
@@ -18,7 +17,20 @@ desktop_window() {
   done
   return 1
 }
-wait_for desktop_window 20 || skip "pcmanfm did not draw a desktop here"
+# Now and then the window manager does not take on pcmanfm's desktop window when both have
+# just started; a fresh pcmanfm is tried before giving up.
+for attempt in 1 2 3; do
+  pcmanfm --desktop --profile default 2>>"$E2E_TMP/pcmanfm.log" &
+  pcmanfm_pid=$!
+  E2E_PIDS+=("$pcmanfm_pid")
+  wait_for desktop_window 10 && break
+  kill "$pcmanfm_pid"
+  wait "$pcmanfm_pid" 2>/dev/null || true
+done
+if ! desktop_window >/dev/null; then
+  xprop -root _NET_CLIENT_LIST >&2
+  skip "pcmanfm did not draw a managed desktop here: $(cat "$E2E_TMP/pcmanfm.log")"
+fi
 desk=$(desktop_window)
 
 zandle_start

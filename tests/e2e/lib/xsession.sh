@@ -35,12 +35,14 @@ wait_for() {
 start_xsession() {
   local size=${1:-1440x900}
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X${display}-lock" ] || break
-  done
-  export DISPLAY=":${display}"
-  e2e_spawn Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp
+  # The server picks a free display itself and reports it (-displayfd): sessions started at the
+  # same moment by other test runs on this machine never share a number.
+  local displayfile="$E2E_TMP/display"
+  : >"$displayfile"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$displayfile" &
+  E2E_PIDS+=("$!")
+  wait_for "[ -n \"\$(tr -dc 0-9 <'$displayfile')\" ]" 10 || fail "Xvfb did not report a display"
+  export DISPLAY=":$(tr -dc 0-9 <"$displayfile")"
   wait_for "xdpyinfo" 10 || fail "Xvfb did not start on $DISPLAY"
   e2e_spawn openbox --sm-disable
   wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 10 || fail "openbox did not start"
