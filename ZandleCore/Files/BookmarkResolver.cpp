@@ -477,7 +477,7 @@ std::string displayName(const Url& url) {
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             if (auto entryName = desktopEntryName(path)) return *entryName;
     }
-    // The last component with its extension split off and put back (Part 2.1).
+    // The last component with its extension split off and put back.
     const std::string extension = pathExtension(name);
     if (extension.empty()) return name;
     return name.substr(0, name.size() - extension.size() - 1) + "." + extension;

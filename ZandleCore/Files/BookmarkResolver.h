@@ -10,8 +10,8 @@
 
 namespace zandle {
 
-// The one definition of how file references are made and followed (Part 2.1), with the Linux
-// bookmark of DESIGN.md section 6. A bookmark is opaque, versioned bytes:
+// The one definition of how file references are made and followed. A bookmark is opaque,
+// versioned bytes:
 //   "ZBM" 0x01 | u32 path length | path bytes | u32 n | n x (u64 st_dev, u64 st_ino, i64 btime s, u32 btime
 //   ns)
 // for "/", each ancestor and the item (btime 0 when the file system does not report it).

@@ -203,7 +203,7 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
 }
 
 void FolderWatcher::postChange() {
-    // The scheduled call keeps the watcher alive until it has run (Part 2.2).
+    // The scheduled call keeps the watcher alive until it has run, even if its owner lets go.
     mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
         if (self->onChange_) self->onChange_();
     });

@@ -8,7 +8,7 @@
 
 namespace zandle {
 
-// The one way Zandle moves a file or folder (DESIGN.md section 5).
+// The one way Zandle moves a file or folder (see docs/ARCHITECTURE.md, file services).
 //  - Never replaces an existing entry: the final step is renameat2(RENAME_NOREPLACE) (or link +
 //    unlink, or an empty placeholder folder, where the file system lacks it), so an entry that
 //    appears at the target while the move is under way makes the move fail; nothing is overwritten.

@@ -12,7 +12,7 @@
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 
-// Part 1.3: the items of collection fences.
+// The items of collection fences.
 namespace zandle {
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 
-// Part 2.3: folder portals.
+// Folder portals.
 namespace zandle {
 namespace {
 

@@ -10,8 +10,8 @@
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 
-// Part 1.4: keeping each collection fence in step with its storage folder; and the file step of
-// removeFence (Part 1.2).
+// Keeping each collection fence in step with its storage folder; and the file step of
+// removeFence.
 namespace zandle {
 namespace {
 

@@ -53,7 +53,7 @@ TEST(BookmarkResolver, UnchangedItemResolvesToItsPath) {
     EXPECT_EQ(BookmarkResolver::resolve(*folderMark), folder / "sub");
 }
 
-// The cases of Part 2.1 and the issue: each changes the file system after the bookmark was made.
+// Each case changes the file system after the bookmark was made.
 struct ChangeCase {
     const char* name;
     std::function<void(const fs::path& root)> change;

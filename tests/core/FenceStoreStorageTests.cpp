@@ -228,7 +228,7 @@ TEST_F(ManagedStorage, DeletedStorageFolderIsWatchedAgainOnceItIsMadeAgain) {
     EXPECT_GT(names().size(), 1u);
 }
 
-// ---- removeFence: its file steps (Part 1.2) ----
+// ---- removeFence: its file steps ----
 
 TEST(RemoveFenceFiles, StoredFilesGoToTheDesktopUnderFreeNamesAndTheFolderGoes) {
     StoreHarness h;
