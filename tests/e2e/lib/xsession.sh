@@ -32,6 +32,25 @@ wait_for() {
   return 1
 }
 
+# Right after it has started, openbox now and then leaves the next window it is asked to map
+# unmapped and unmanaged. Maps throw-away probe windows until one is managed, so that the
+# windows of the test are not the ones lost.
+wait_for_managing_wm() {
+  local attempt probe
+  command -v xmessage >/dev/null || return 0
+  for attempt in 1 2 3 4 5; do
+    xmessage -name zandle-wm-probe -geometry 10x10+0+0 probe 2>/dev/null &
+    probe=$!
+    if wait_for "xdotool search --onlyvisible --classname zandle-wm-probe" 3; then
+      kill "$probe"; wait "$probe" 2>/dev/null || true
+      wait_for "! xdotool search --classname zandle-wm-probe" 5 || true
+      return 0
+    fi
+    kill "$probe"; wait "$probe" 2>/dev/null || true
+  done
+  fail "openbox does not manage new windows"
+}
+
 start_xsession() {
   local size=${1:-1440x900}
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
@@ -47,6 +66,7 @@ start_xsession() {
   e2e_spawn openbox --sm-disable
   wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 10 || fail "openbox did not start"
   e2e_spawn xcompmgr
+  wait_for_managing_wm
   export HOME="$E2E_TMP/home"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
