@@ -37,7 +37,7 @@ wait_for() {
 # windows of the test are not the ones lost.
 wait_for_managing_wm() {
   local attempt probe
-  command -v xmessage >/dev/null || return 0
+  command -v xmessage >/dev/null && command -v xdotool >/dev/null || return 0
   for attempt in 1 2 3 4 5; do
     xmessage -name zandle-wm-probe -geometry 10x10+0+0 probe 2>/dev/null &
     probe=$!
