@@ -25,6 +25,7 @@ desktop_up() {
 }
 
 e2e_spawn pcmanfm --desktop --profile default
+pcmanfm_pid=$!
 wait_for desktop_up 15 || fail "pcmanfm did not show its desktop window"
 
 mkdir -p "$XDG_DATA_HOME/Zandle"
@@ -36,6 +37,10 @@ DOC
 app_pid=$!
 E2E_PIDS+=("$app_pid")
 wait_for '! desktop_up' 20 || fail "launching with hidden icons left pcmanfm's desktop: $(cat "$E2E_TMP/zandle.log")"
+# With its desktop off, pcmanfm ends. A request to show the desktop that reaches it while it is
+# still ending is lost, so the quit below waits for it to be gone, as any later quit would.
+gone() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+wait_for "gone $pcmanfm_pid" 10 || true
 
 kill -TERM "$app_pid"
 wait "$app_pid" || fail "zandle did not quit cleanly: $(cat "$E2E_TMP/zandle.log")"

@@ -48,25 +48,50 @@ wait_for_managing_wm() {
     fi
     kill "$probe"; wait "$probe" 2>/dev/null || true
   done
-  fail "openbox does not manage new windows"
+  return 1
 }
 
-start_xsession() {
-  local size=${1:-1440x900}
-  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+# Ends every process this script started so far.
+stop_spawned() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  E2E_PIDS=()
+}
+
+# One attempt at a session; returns non-zero (leaving its processes to the caller) on failure.
+try_start_xsession() {
+  local size=$1
   # The server picks a free display itself and reports it (-displayfd): sessions started at the
   # same moment by other test runs on this machine never share a number.
   local displayfile="$E2E_TMP/display"
   : >"$displayfile"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$displayfile" &
-  E2E_PIDS+=("$!")
-  wait_for "[ -n \"\$(tr -dc 0-9 <'$displayfile')\" ]" 10 || fail "Xvfb did not report a display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$displayfile" 2>>"$E2E_TMP/xvfb.log" &
+  local xvfb=$!
+  E2E_PIDS+=("$xvfb")
+  wait_for "[ -n \"\$(tr -dc 0-9 <'$displayfile')\" ]" 10 || return 1
   export DISPLAY=":$(tr -dc 0-9 <"$displayfile")"
-  wait_for "xdpyinfo" 10 || fail "Xvfb did not start on $DISPLAY"
+  wait_for "xdpyinfo" 10 || return 1
+  kill -0 "$xvfb" 2>/dev/null || return 1
   e2e_spawn openbox --sm-disable
-  wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 10 || fail "openbox did not start"
+  # _OB_VERSION is openbox's last start-up step; windows mapped before it are not always managed.
+  wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || return 1
   e2e_spawn xcompmgr
-  wait_for_managing_wm
+  wait_for_managing_wm || return 1
+  kill -0 "$xvfb" 2>/dev/null
+}
+
+start_xsession() {
+  local size=${1:-1440x900} attempt
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+  # A loaded machine now and then loses a fresh server or window manager: start over, up to
+  # three times, rather than fail the test for it.
+  for attempt in 1 2 3; do
+    if try_start_xsession "$size"; then break; fi
+    echo "X session attempt $attempt failed; starting over" >&2
+    stop_spawned
+    [ "$attempt" -lt 3 ] || fail "could not start Xvfb + openbox + xcompmgr: $(tail -3 "$E2E_TMP/xvfb.log" 2>/dev/null)"
+  done
   export HOME="$E2E_TMP/home"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
