@@ -37,7 +37,7 @@ struct AppServices {
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
 // application-wide actions into store operations. One per process.
 class AppDelegate {
-  public:
+public:
     explicit AppDelegate(AppServices services);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
@@ -59,7 +59,7 @@ class AppDelegate {
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }
 
-  private:
+private:
     void seedFirstRunIfNeeded();
     void createStatusBar();
     void wireActions();

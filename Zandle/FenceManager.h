@@ -18,7 +18,7 @@ class FenceWindowController;
 // `fencesHidden`, stacks them by rank, keeps them on the screens and proposes new frames. It
 // reacts only to the list of fence ids and the hidden flag; each window follows its own fence.
 class FenceManager {
-  public:
+public:
     explicit FenceManager(FenceWindowServices services);
     ~FenceManager();
     FenceManager(const FenceManager&) = delete;
@@ -33,7 +33,7 @@ class FenceManager {
     std::size_t controllerCount() const { return controllers_.size(); }
     bool isHidden() const { return hidden_; }
 
-  private:
+private:
     void reconcile(const std::vector<Uuid>& ids, bool hidden);
     void applyVisibility();
 

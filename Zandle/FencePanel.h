@@ -12,7 +12,7 @@ class WindowSystem;
 // and above the desktop, never in a taskbar, and never focused except while its title is being
 // renamed (allowKeyStatus). The controller fills it and keeps its frame in step.
 class FencePanel : public QWidget {
-  public:
+public:
     explicit FencePanel(WindowSystem& windowSystem);
 
     bool allowKeyStatus() const { return allowKeyStatus_; }
@@ -29,11 +29,11 @@ class FencePanel : public QWidget {
     // Called on every move and resize of the window.
     std::function<void()> onMovedOrResized;
 
-  protected:
+protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     bool allowKeyStatus_ = false;
 };
 

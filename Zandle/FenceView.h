@@ -25,7 +25,7 @@ class ResizeGripHandle;
 // button, fence menu), the grid area below it and the resize grip. It draws no background (the
 // glass behind it does) and re-renders from the fence's current record on every change.
 class FenceView : public QWidget {
-  public:
+public:
     FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindowServices services, QWidget* parent);
     ~FenceView() override;
 
@@ -45,12 +45,12 @@ class FenceView : public QWidget {
     void setDropHighlight(bool on);
     bool dropHighlight() const { return dropHighlight_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void buildTitleBar();
     void render();
     void endRename();

@@ -16,7 +16,7 @@ class FenceView;
 // Shows one fence as a panel, keeps the panel in step with the fence's record (frame, roll-up,
 // tint, corner radius, glass style, opacity) and writes the user's moves and resizes back.
 class FenceWindowController {
-  public:
+public:
     // `show` false leaves the new panel ordered out (all fences are hidden).
     FenceWindowController(const Fence& fence, FenceWindowServices services, bool show = true);
     ~FenceWindowController();
@@ -34,7 +34,7 @@ class FenceWindowController {
 
     static std::optional<Rgba> tintColor(FenceTint tint);
 
-  private:
+private:
     void apply(const Fence& fence);
     void windowMovedOrResized();
     Rect panelFrame() const;  // document coordinates

@@ -13,18 +13,18 @@ class Screens;
 // Lies under a fence's title bar: a press raises the panel and hands the move to the window
 // manager; a double-click only reports itself.
 class WindowDragHandle : public QWidget {
-  public:
+public:
     explicit WindowDragHandle(QWidget* parent);
 
     std::function<void()> onDoubleClick;
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     // Qt pairs the clicks of a double-click itself; a second press that still arrives as a press
     // (the pointer left the window in between) is paired here, so it neither raises nor drags.
     ulong lastPressTime_ = 0;
@@ -39,18 +39,18 @@ class WindowDragHandle : public QWidget {
 // The corner grip: three diagonal strokes and the corner-resize cursor. Dragging resizes the
 // panel with its left and top edges fixed, in document coordinates.
 class ResizeGripHandle : public QWidget {
-  public:
+public:
     ResizeGripHandle(const Screens& screens, QWidget* parent);
 
     Size minimumFenceSize{160, 120};
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     Rect windowFrame() const;
     Point mouseLocation(const QPoint& globalPosition) const;
 

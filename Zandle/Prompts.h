@@ -10,7 +10,7 @@ namespace zandle {
 // The modal questions the application asks: a folder chooser and the delete alert. Both block
 // until answered.
 class Prompts {
-  public:
+public:
     enum class DeleteChoice { moveFilesToDesktop, keepFiles, cancel };
 
     virtual ~Prompts() = default;
@@ -22,7 +22,7 @@ class Prompts {
 
 // Qt dialogs.
 class QtPrompts final : public Prompts {
-  public:
+public:
     std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message) override;
     DeleteChoice askDelete(const std::string& message, const std::string& informative) override;
 };

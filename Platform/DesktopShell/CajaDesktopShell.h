@@ -14,7 +14,7 @@ class ProcessRunner;
 // caja (MATE) drawing the desktop: the icons follow the setting org.mate.background
 // show-desktop-icons, and every icon's place is gio metadata in pixels from the screen's top-left.
 class CajaDesktopShell final : public DesktopShell {
-  public:
+public:
     CajaDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
                      Url desktopFolder, MetadataReader readMetadata, std::string gsettings = "gsettings");
 
@@ -24,7 +24,7 @@ class CajaDesktopShell final : public DesktopShell {
     DesktopWindowIdentity desktopWindowIdentity() const override { return {{"Caja"}, {"caja"}, false}; }
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
-  private:
+private:
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
     Url desktopFolder_;

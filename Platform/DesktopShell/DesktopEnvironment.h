@@ -12,7 +12,7 @@ namespace zandle {
 // The monitors as the X server places them (top-left origin of the root window, y down), the
 // primary first. Written on the main thread when screens change, read from any thread.
 class MonitorSnapshot {
-  public:
+public:
     void set(std::vector<Rect> monitors) {
         const std::lock_guard lock(mutex_);
         monitors_ = std::move(monitors);
@@ -22,7 +22,7 @@ class MonitorSnapshot {
         return monitors_;
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<Rect> monitors_;
 };
@@ -34,7 +34,7 @@ struct DesktopWindowInfo {
 
 // The DESKTOP-type top-level windows that exist right now.
 class DesktopWindowSource {
-  public:
+public:
     virtual ~DesktopWindowSource() = default;
     virtual std::vector<DesktopWindowInfo> desktopWindows() = 0;
 };

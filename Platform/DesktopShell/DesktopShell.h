@@ -35,7 +35,7 @@ bool isDesktopFileManager(const DesktopWindowIdentity& identity, const std::stri
 // The program that draws the desktop and its icons, as Zandle relies on it: switching its icons
 // off and on, recognising its desktop window, and where it placed each desktop icon.
 class DesktopShell : public DesktopIcons {
-  public:
+public:
     // "pcmanfm", "caja", "nemo", "xfdesktop", "finder" or "none".
     virtual std::string backendName() const = 0;
     virtual DesktopWindowIdentity desktopWindowIdentity() const = 0;
@@ -46,7 +46,7 @@ class DesktopShell : public DesktopIcons {
 
 // The do-nothing shell: no desktop file manager, the root window is the desktop, no icons.
 class NoDesktopShell final : public DesktopShell {
-  public:
+public:
     bool areDesktopIconsHidden() override { return false; }
     void setDesktopIconsHidden(bool) override {}
     std::string backendName() const override { return "none"; }

@@ -39,7 +39,7 @@ Url desktopFolder() {
 
 // Owns everything an X11 desktop shell runs on; every call goes to the switching shell.
 class X11DesktopShell final : public DesktopShell {
-  public:
+public:
     X11DesktopShell(std::unique_ptr<XcbConnection> connection, std::function<void()> onBackendChanged)
         : connection_(std::move(connection)),
           windows_(*connection_),
@@ -63,7 +63,7 @@ class X11DesktopShell final : public DesktopShell {
     DesktopWindowIdentity desktopWindowIdentity() const override { return shell_.desktopWindowIdentity(); }
     std::vector<DesktopIconPosition> desktopIconPositions() override { return shell_.desktopIconPositions(); }
 
-  private:
+private:
     std::shared_ptr<DesktopShell> makeBackend(DesktopShellKind kind) {
         switch (kind) {
             case DesktopShellKind::pcmanfm:
@@ -134,7 +134,7 @@ class X11DesktopShell final : public DesktopShell {
 
 #ifdef __APPLE__
 class MacDesktopShell final : public DesktopShell {
-  public:
+public:
     bool areDesktopIconsHidden() override { return finder_.areDesktopIconsHidden(); }
     void setDesktopIconsHidden(bool hidden) override { finder_.setDesktopIconsHidden(hidden); }
     std::string backendName() const override { return finder_.backendName(); }
@@ -143,7 +143,7 @@ class MacDesktopShell final : public DesktopShell {
         return finder_.desktopIconPositions();
     }
 
-  private:
+private:
     PosixProcessRunner runner_;
     FinderDesktopShell finder_{runner_};
 };

@@ -15,13 +15,13 @@ class XcbConnection;
 // or a root child created, destroyed, mapped or unmapped), at most once per turn of the event loop.
 // It listens on Qt's X connection, or reads its own connection when there is no Qt one.
 class DesktopWindowWatcher final : public QObject, public QAbstractNativeEventFilter {
-  public:
+public:
     DesktopWindowWatcher(const XcbConnection& connection, std::function<void()> onChange);
     ~DesktopWindowWatcher() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-  private:
+private:
     void handle(const void* event);
     void readOwnEvents();
 

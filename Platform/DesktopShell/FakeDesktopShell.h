@@ -9,7 +9,7 @@ namespace zandle {
 // A desktop shell for tests: the icons switch is a flag, every switch is recorded, identity and
 // icon places are whatever the test sets.
 class FakeDesktopShell final : public DesktopShell {
-  public:
+public:
     bool areDesktopIconsHidden() override { return hidden; }
     void setDesktopIconsHidden(bool value) override {
         hidden = value;

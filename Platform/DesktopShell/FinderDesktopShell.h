@@ -12,7 +12,7 @@ class ProcessRunner;
 // Finder (macOS): the icons switch through `defaults` and `killall`, the icon places through one
 // script request run by `osascript`, its reply printed in source form.
 class FinderDesktopShell final : public DesktopShell {
-  public:
+public:
     explicit FinderDesktopShell(ProcessRunner& runner);
     FinderDesktopShell(ProcessRunner& runner, DesktopIconsController::Tools tools, std::string osascript);
 
@@ -24,7 +24,7 @@ class FinderDesktopShell final : public DesktopShell {
     }
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
-  private:
+private:
     ProcessRunner& runner_;
     DesktopIconsController controller_;
     std::string osascript_;

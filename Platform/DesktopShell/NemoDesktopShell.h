@@ -14,7 +14,7 @@ class ProcessRunner;
 // nemo-desktop (Cinnamon): the icons follow org.nemo.desktop desktop-layout (show-desktop-icons no
 // longer does anything); every icon's place is gio metadata relative to the monitor it names.
 class NemoDesktopShell final : public DesktopShell {
-  public:
+public:
     NemoDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
                      Url desktopFolder, MetadataReader readMetadata, std::string gsettings = "gsettings");
 
@@ -26,7 +26,7 @@ class NemoDesktopShell final : public DesktopShell {
     }
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
-  private:
+private:
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
     Url desktopFolder_;

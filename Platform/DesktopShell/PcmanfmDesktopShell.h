@@ -17,7 +17,7 @@ class ProcessRunner;
 // ends its desktop, switching them on starts `pcmanfm --desktop` again with the same profile.
 // Icon places are the ones the user moved, kept per monitor in desktop-items-<n>.conf.
 class PcmanfmDesktopShell final : public DesktopShell {
-  public:
+public:
     struct Paths {
         std::string tool = "pcmanfm";
         Url configHome;     // $XDG_CONFIG_HOME
@@ -34,7 +34,7 @@ class PcmanfmDesktopShell final : public DesktopShell {
     DesktopWindowIdentity desktopWindowIdentity() const override;
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
-  private:
+private:
     // Whether a pcmanfm desktop window exists; notes the profile it runs with.
     bool observeDesktop();
     std::string profile() const;

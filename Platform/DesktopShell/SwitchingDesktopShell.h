@@ -15,7 +15,7 @@ class DesktopWindowSource;
 // construction and again at each recheck(), which the owner calls when the desktop window changed.
 // Every call goes to the backend current at that moment; backends may be called from any thread.
 class SwitchingDesktopShell final : public DesktopShell {
-  public:
+public:
     using Factory = std::function<std::shared_ptr<DesktopShell>(DesktopShellKind)>;
 
     SwitchingDesktopShell(DesktopWindowSource& windows, Factory factory);
@@ -35,7 +35,7 @@ class SwitchingDesktopShell final : public DesktopShell {
         return current()->desktopIconPositions();
     }
 
-  private:
+private:
     std::shared_ptr<DesktopShell> current() const;
 
     DesktopWindowSource& windows_;

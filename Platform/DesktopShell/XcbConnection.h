@@ -11,7 +11,7 @@ namespace zandle {
 // A connection to the X server: Qt's own when the application runs on xcb, otherwise one opened
 // for Zandle and closed with this object.
 class XcbConnection {
-  public:
+public:
     // Qt's connection, or a new one to $DISPLAY; null without an X server.
     static std::unique_ptr<XcbConnection> open();
     // Always a new connection (for a watcher that reads its own events).
@@ -26,7 +26,7 @@ class XcbConnection {
     // The atom of `name` (0 when the server does not answer).
     std::uint32_t atom(const std::string& name) const;
 
-  private:
+private:
     XcbConnection(xcb_connection_t* connection, std::uint32_t root, bool owned);
 
     xcb_connection_t* connection_;

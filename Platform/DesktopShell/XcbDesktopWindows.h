@@ -11,13 +11,13 @@ class XcbConnection;
 // The mapped DESKTOP-type windows among the window manager's clients (_NET_CLIENT_LIST) and the
 // root window's children.
 class XcbDesktopWindows final : public DesktopWindowSource {
-  public:
+public:
     explicit XcbDesktopWindows(const XcbConnection& connection);
     std::vector<DesktopWindowInfo> desktopWindows() override;
 
     std::uint32_t clientListAtom() const { return clientList_; }
 
-  private:
+private:
     std::vector<std::uint32_t> topLevelWindows() const;
 
     const XcbConnection& connection_;

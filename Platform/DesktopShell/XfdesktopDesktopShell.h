@@ -16,7 +16,7 @@ class ProcessRunner;
 // xfce4-desktop (0 = none, 2 = file icons, unset = 2); icon places are grid cells in
 // icons.screen0-<W>x<H>.rc for the size of the whole X screen.
 class XfdesktopDesktopShell final : public DesktopShell {
-  public:
+public:
     XfdesktopDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
                           Url configHome, Url desktopFolder, std::string xfconfQuery = "xfconf-query");
 
@@ -32,7 +32,7 @@ class XfdesktopDesktopShell final : public DesktopShell {
     // its layout for the default label width, close enough to tell which icons a rectangle holds.
     static double cellSize(int iconSize);
 
-  private:
+private:
     std::optional<int> readProperty(const std::string& property);
 
     ProcessRunner& runner_;

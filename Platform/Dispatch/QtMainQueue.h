@@ -13,7 +13,7 @@ namespace zandle {
 // thread. A cancelled task's timer still fires once and then does nothing (the handle is only a
 // flag), so a burst of re-armed tasks ends in quiet once the last one is due.
 class QtMainQueue final : public MainQueue {
-  public:
+public:
     QtMainQueue();
     ~QtMainQueue() override;
     QtMainQueue(const QtMainQueue&) = delete;
@@ -23,7 +23,7 @@ class QtMainQueue final : public MainQueue {
     TaskHandle postAfter(Duration delay, Task task) override;
     bool isCurrent() const override;
 
-  private:
+private:
     std::unique_ptr<QObject> context_;  // lives on the main thread; tasks die with it
 };
 

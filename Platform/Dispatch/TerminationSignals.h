@@ -10,7 +10,7 @@ namespace zandle {
 // Turns SIGTERM, SIGINT and SIGHUP into one call on the Qt event loop, so that a logout or a
 // kill runs the same quit sequence as the menu. One instance per process.
 class TerminationSignals {
-  public:
+public:
     explicit TerminationSignals(std::function<void(int signal)> onSignal);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
@@ -18,7 +18,7 @@ class TerminationSignals {
 
     bool isInstalled() const { return notifier_ != nullptr; }
 
-  private:
+private:
     void drain();
 
     std::function<void(int)> onSignal_;

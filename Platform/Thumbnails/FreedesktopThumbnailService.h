@@ -14,7 +14,7 @@ namespace zandle {
 // matches the file; otherwise a scaled decode by Qt's image readers for the formats they know
 // (never a full decode followed by scaling). Safe to call from several threads.
 class FreedesktopThumbnailService final : public ThumbnailService {
-  public:
+public:
     // `cacheHome` is $XDG_CACHE_HOME (default ~/.cache).
     explicit FreedesktopThumbnailService(Url cacheHome);
     static Url defaultCacheHome();
@@ -29,7 +29,7 @@ class FreedesktopThumbnailService final : public ThumbnailService {
                         const std::optional<std::string>& thumbMTime, const std::string& uri,
                         std::time_t mtime);
 
-  private:
+private:
     Url cacheHome_;
 };
 

@@ -9,7 +9,7 @@ namespace zandle {
 // A picture made by the platform layer. Its size in points is its pixel size over its device pixel
 // ratio, which is set to the display scale it was made for.
 class QtImage final : public Image {
-  public:
+public:
     explicit QtImage(QImage image) : image_(std::move(image)) {}
     Size size() const override {
         const QSizeF points = image_.deviceIndependentSize();
@@ -17,7 +17,7 @@ class QtImage final : public Image {
     }
     const QImage& image() const { return image_; }
 
-  private:
+private:
     QImage image_;
 };
 

@@ -15,7 +15,7 @@ namespace zandle {
 // icon for files, a generic file icon for anything else), and a drawn icon where the theme has none.
 // Safe to call from several threads: the theme is consulted by one thread at a time.
 class ThemeIconService final : public IconService {
-  public:
+public:
     // Without a desktop that names an icon theme, Qt has none: then the common freedesktop theme
     // is used when it is installed. Construct on the main thread.
     ThemeIconService();
@@ -26,7 +26,7 @@ class ThemeIconService final : public IconService {
     // A plain page (or folder) drawn without a theme.
     static QImage drawnIcon(bool folder, const QSize& pixels);
 
-  private:
+private:
     std::mutex themeMutex_;
 };
 

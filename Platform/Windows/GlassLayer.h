@@ -32,16 +32,16 @@ inline constexpr Rgba opaqueBackdrop{0.23, 0.25, 0.29, 1.0};
 // Paints the glass behind its children. With a compositing manager it is a translucent rounded
 // rectangle; without one the corners would show black, so it paints the opaque equivalent.
 class GlassLayer : public QWidget {
-  public:
+public:
     GlassLayer(const WindowSystem& windowSystem, QWidget* parent);
 
     void setAppearance(const GlassAppearance& appearance);
     const GlassAppearance& appearance() const { return appearance_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     const WindowSystem& windowSystem_;
     GlassAppearance appearance_;
 };

@@ -11,7 +11,7 @@ namespace zandle {
 // The screens QGuiApplication knows. Changes of the list, of the primary screen or of any
 // screen's geometry are reported once per event-loop turn.
 class QtScreens final : public Screens {
-  public:
+public:
     QtScreens();
     ~QtScreens() override;
 
@@ -19,7 +19,7 @@ class QtScreens final : public Screens {
     std::optional<Rect> mainVisibleFrame() const override;
     Rect primaryQtGeometry() const override;
 
-  private:
+private:
     void watchAllScreens();
     void scheduleNotify();
 

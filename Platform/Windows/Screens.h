@@ -10,7 +10,7 @@ namespace zandle {
 
 // The screens, in document coordinates, and a signal when their configuration changes.
 class Screens {
-  public:
+public:
     virtual ~Screens() = default;
     // Full frames of every screen; empty without screens.
     virtual std::vector<Rect> fullFrames() const = 0;
@@ -23,16 +23,16 @@ class Screens {
         return changed_.connect(std::move(onChange));
     }
 
-  protected:
+protected:
     void notifyChanged() { changed_.emit(); }
 
-  private:
+private:
     Signal<> changed_;
 };
 
 // No screens at all (nothing to place on or clamp to).
 class NoScreens final : public Screens {
-  public:
+public:
     std::vector<Rect> fullFrames() const override { return {}; }
     std::optional<Rect> mainVisibleFrame() const override { return std::nullopt; }
     Rect primaryQtGeometry() const override { return {}; }

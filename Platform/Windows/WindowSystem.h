@@ -9,7 +9,7 @@ namespace zandle {
 // What the window system must be told about a desktop panel beyond Qt's own window flags, and
 // whether translucent windows are composited.
 class WindowSystem {
-  public:
+public:
     virtual ~WindowSystem() = default;
     // Marks a native but not yet shown window as a desktop panel: on every workspace, sticky,
     // below ordinary windows, never in a taskbar or pager.
@@ -21,7 +21,7 @@ class WindowSystem {
 // For platforms without these notions (offscreen, Wayland without X): nothing to add, and the
 // toolkit's own translucency is trusted.
 class NoWindowSystem final : public WindowSystem {
-  public:
+public:
     void prepareDesktopPanel(QWidget&) override {}
     bool isCompositing() const override { return true; }
 };

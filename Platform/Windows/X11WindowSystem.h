@@ -12,13 +12,13 @@ namespace zandle {
 
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
 class X11WindowSystem final : public WindowSystem {
-  public:
+public:
     X11WindowSystem(xcb_connection_t* connection, int screenNumber);
 
     void prepareDesktopPanel(QWidget& window) override;
     bool isCompositing() const override;
 
-  private:
+private:
     std::uint32_t atom(const std::string& name) const;
 
     xcb_connection_t* connection_;  // owned by Qt

@@ -5,7 +5,7 @@ namespace zandle {
 // The desktop file manager's own icons: whether they are switched off, and the switch itself.
 // Both calls block until the tools they run have finished.
 class DesktopIcons {
-  public:
+public:
     virtual ~DesktopIcons() = default;
     virtual bool areDesktopIconsHidden() = 0;
     virtual void setDesktopIconsHidden(bool hidden) = 0;
@@ -13,7 +13,7 @@ class DesktopIcons {
 
 // Used where no desktop file manager can be switched: nothing is hidden, nothing changes.
 class NoDesktopIcons final : public DesktopIcons {
-  public:
+public:
     bool areDesktopIconsHidden() override { return false; }
     void setDesktopIconsHidden(bool) override {}
 };

@@ -13,7 +13,7 @@ class ProcessRunner;
 // and reads it only when it starts, so a change is written with `defaults` and Finder is ended
 // (the system starts it again). Stateless apart from where the two tools live.
 class DesktopIconsController final : public DesktopIcons {
-  public:
+public:
     struct Tools {
         std::string defaults = "/usr/bin/defaults";
         std::string killall = "/usr/bin/killall";
@@ -30,7 +30,7 @@ class DesktopIconsController final : public DesktopIcons {
     // ends Finder. Both exit statuses are ignored; the second tool runs whatever the first did.
     void setDesktopIconsHidden(bool hidden) override;
 
-  private:
+private:
     int run(const std::string& path, const std::vector<std::string>& arguments);
 
     ProcessRunner& runner_;

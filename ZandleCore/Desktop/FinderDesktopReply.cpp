@@ -20,7 +20,7 @@ struct Value {
 };
 
 class SourceFormReader {
-  public:
+public:
     explicit SourceFormReader(std::string_view text) : text_(text) {}
 
     std::optional<Value> readDocument() {
@@ -30,7 +30,7 @@ class SourceFormReader {
         return value;
     }
 
-  private:
+private:
     static constexpr int maxDepth = 16;  // the reply nests three deep; deeper input is not Finder's
 
     void skipSpace() {

@@ -10,7 +10,7 @@ namespace zandle {
 // looked up in PATH. Every call blocks until the process it started has exited (except
 // startDetached, which returns once the tool is on its own).
 class ProcessRunner {
-  public:
+public:
     struct Output {
         int status = 0;
         std::string standardOutput;
@@ -31,7 +31,7 @@ class ProcessRunner {
 
 // The POSIX runner (posix_spawn; a double fork for detached tools).
 class PosixProcessRunner final : public ProcessRunner {
-  public:
+public:
     int run(const std::string& path, const std::vector<std::string>& arguments) override;
     std::optional<Output> runReadingOutput(const std::string& path,
                                            const std::vector<std::string>& arguments) override;

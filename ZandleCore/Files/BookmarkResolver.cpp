@@ -216,7 +216,7 @@ namespace {
 // not mounted would mount it. Read from /proc/self/mountinfo, again whenever the kernel flags a
 // change of the mount table on it (POLLPRI; checked without waiting).
 class AutomountPoints {
-  public:
+public:
     static AutomountPoints& shared() {
         static AutomountPoints* points = new AutomountPoints();
         return *points;
@@ -234,7 +234,7 @@ class AutomountPoints {
         return false;
     }
 
-  private:
+private:
     AutomountPoints() {
         fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         reload();

@@ -50,12 +50,12 @@ std::vector<std::string> automountPointsIn(std::string_view mountinfo);
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
 class FolderBookmarker {
-  public:
+public:
     explicit FolderBookmarker(const Url& folder);
     bool valid() const { return valid_; }
     std::optional<Bytes> makeBookmark(std::string_view name) const;
 
-  private:
+private:
     bool valid_ = false;
     std::string folderPath_;
     std::string components_;  // encoded records of "/" … folder

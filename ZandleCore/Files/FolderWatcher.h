@@ -15,7 +15,7 @@ namespace zandle {
 // (entries added, removed or renamed, the directory itself renamed or deleted). Also carries the
 // two folder utilities every file move and portal listing share.
 class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
-  public:
+public:
     static std::shared_ptr<FolderWatcher> create(Url url, std::function<void()> onChange,
                                                  std::shared_ptr<MainQueue> mainQueue);
     ~FolderWatcher();
@@ -46,7 +46,7 @@ class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
 
     struct Hub;  // the shared inotify instance and its reader thread (FolderWatcher.cpp)
 
-  private:
+private:
     FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue);
     void openAndResume(std::uint64_t generation);  // on the hub's opening queue
     void detachLocked();                           // with watch_->mutex held

@@ -33,7 +33,7 @@ std::string typeName(const Json& value) {
 
 // A view of one JSON object that knows where it is in the document.
 class ObjectReader {
-  public:
+public:
     ObjectReader(const Json& value, std::string path) : value_(value), path_(std::move(path)) {
         if (!value_.is_object()) fail(path_, "expected an object, found " + typeName(value_));
     }
@@ -58,7 +58,7 @@ class ObjectReader {
     std::string pathOf(std::string_view key) const { return join(path_, key); }
     const std::string& path() const { return path_; }
 
-  private:
+private:
     const Json& value_;
     std::string path_;
 };
@@ -305,7 +305,7 @@ struct Number {
 };
 
 class FastReader {
-  public:
+public:
     explicit FastReader(std::string_view text)
         : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
 
@@ -330,7 +330,7 @@ class FastReader {
         return document;
     }
 
-  private:
+private:
     [[noreturn]] static void decline() { throw Decline{}; }
 
     void skipSpace() {
@@ -868,7 +868,7 @@ struct NonFinite {};
 // Writes the document the way nlohmann's dump(2) writes the equivalent tree: two-space indent,
 // "key": value, empty containers as {} and [], the keys of each record in sorted order.
 class Writer {
-  public:
+public:
     explicit Writer(std::size_t expectedSize) { out_.reserve(expectedSize); }
     std::string take() { return std::move(out_); }
 
@@ -916,7 +916,7 @@ class Writer {
     }
     void string(std::string_view text);
 
-  private:
+private:
     std::string out_;
     int indent_ = 0;
     bool empty_ = true;

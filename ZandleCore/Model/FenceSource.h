@@ -11,7 +11,7 @@ namespace zandle {
 
 // What a fence shows: its own list of items (a collection fence) or a folder (a portal).
 class FenceSource {
-  public:
+public:
     enum class Kind { items, folder };
 
     FenceSource() = default;  // an empty collection
@@ -28,7 +28,7 @@ class FenceSource {
 
     bool operator==(const FenceSource&) const = default;
 
-  private:
+private:
     explicit FenceSource(std::vector<FenceItem> items) : value_(std::move(items)) {}
     explicit FenceSource(FenceFolderRef folder) : value_(std::move(folder)) {}
 

@@ -16,7 +16,7 @@ namespace zandle {
 // A plain main loop for tests and command-line tools. The thread that creates it is its main
 // thread; runFor/runUntil must be called there.
 class EventLoop final : public MainQueue {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     EventLoop();
@@ -35,7 +35,7 @@ class EventLoop final : public MainQueue {
 
     std::size_t pendingCount() const;
 
-  private:
+private:
     struct Entry {
         Clock::time_point due;
         std::uint64_t sequence;

@@ -9,7 +9,7 @@ namespace zandle {
 
 // A handle on a delayed task; cancel() keeps it from running if it has not run yet.
 class TaskHandle {
-  public:
+public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) {}
 
@@ -19,14 +19,14 @@ class TaskHandle {
     bool isValid() const { return static_cast<bool>(cancelled_); }
     bool isCancelled() const { return cancelled_ && cancelled_->load(); }
 
-  private:
+private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
 // The main thread, as the core sees it. post() and postAfter() may be called from any thread;
 // the tasks run on the main thread in order of their due time (FIFO among equals).
 class MainQueue {
-  public:
+public:
     using Task = std::function<void()>;
     using Duration = std::chrono::steady_clock::duration;
 

@@ -10,7 +10,7 @@ namespace zandle {
 
 // Disconnects its slot when destroyed (or when reset). Movable, not copyable.
 class Subscription {
-  public:
+public:
     Subscription() = default;
     explicit Subscription(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
     Subscription(Subscription&& other) noexcept : disconnect_(std::exchange(other.disconnect_, nullptr)) {}
@@ -30,7 +30,7 @@ class Subscription {
     }
     bool isConnected() const { return static_cast<bool>(disconnect_); }
 
-  private:
+private:
     std::function<void()> disconnect_;
 };
 
@@ -39,7 +39,7 @@ class Subscription {
 // Single-threaded: used on the main thread only.
 template <class... Args>
 class Signal {
-  public:
+public:
     using Slot = std::function<void(Args...)>;
 
     Signal() : state_(std::make_shared<State>()) {}
@@ -63,7 +63,7 @@ class Signal {
 
     std::size_t slotCount() const { return state_->entries.size(); }
 
-  private:
+private:
     struct Entry {
         std::uint64_t id;
         Slot slot;

@@ -12,7 +12,7 @@ namespace zandle {
 
 // A 128-bit identifier. Text form is the canonical upper-case 8-4-4-4-12 form.
 class Uuid {
-  public:
+public:
     Uuid() = default;  // the nil UUID
     explicit Uuid(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
 
@@ -26,7 +26,7 @@ class Uuid {
     auto operator<=>(const Uuid&) const = default;
     bool operator==(const Uuid&) const = default;
 
-  private:
+private:
     std::array<std::uint8_t, 16> bytes_{};
 };
 

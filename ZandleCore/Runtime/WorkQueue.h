@@ -13,7 +13,7 @@ namespace zandle {
 // A concurrent background queue: a small pool of threads taking tasks in FIFO order; tasks may
 // run at the same time as each other. Destruction runs every task already queued, then joins.
 class WorkQueue {
-  public:
+public:
     using Task = std::function<void()>;
 
     explicit WorkQueue(unsigned threadCount = 4);
@@ -25,7 +25,7 @@ class WorkQueue {
     // Blocks until every task queued so far has finished (for tests and orderly shutdown).
     void waitUntilIdle();
 
-  private:
+private:
     struct State {
         std::mutex mutex;
         std::condition_variable wake;

@@ -57,8 +57,8 @@ public:
     void bringToFront(const Uuid& fenceID);
     void updateSettings(const std::function<void(AppSettings&)>& change);
     bool toggleCleanDesktop();
-    void updateAppearance(const Uuid& fenceID, std::optional<double> opacity, std::optional<double> cornerRadius,
-                          std::optional<bool> clearGlass);
+    void updateAppearance(const Uuid& fenceID, std::optional<double> opacity,
+                          std::optional<double> cornerRadius, std::optional<bool> clearGlass);
 
     // ---- items of collection fences ----
     void addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
@@ -96,7 +96,8 @@ public:
     std::vector<FenceItem> buildItems(const std::vector<Url>& urls, const Uuid& fenceID) const;  // any thread
     void insertBuiltItems(std::vector<FenceItem> built, const std::vector<Url>& urls, const Uuid& fenceID,
                           bool dedupe);
-    void applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files, const std::vector<FenceItem>& built);
+    void applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files,
+                               const std::vector<FenceItem>& built);
     bool hasWatcher(const Uuid& fenceID) const { return watchers_.count(fenceID) != 0; }
 
 private:
@@ -110,10 +111,12 @@ private:
     Fence* firstFence(const Uuid& fenceID);  // first-match lookup, main thread only
     void removeFenceRecord(const Uuid& fenceID);
 
-    std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID, FileError& error) const;  // any thread
+    std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID,
+                                       FileError& error) const;  // any thread
     void watchPortal(const Uuid& fenceID);
-    static std::map<Url, FileError> performMove(const std::vector<Url>& urls, const Url& folder);  // any thread
-    void returnStorageToDesktop(const Uuid& fenceID);  // schedules the file step of removeFence
+    static std::map<Url, FileError> performMove(const std::vector<Url>& urls,
+                                                const Url& folder);  // any thread
+    void returnStorageToDesktop(const Uuid& fenceID);                // schedules the file step of removeFence
 
     std::shared_ptr<MainQueue> mainQueue_;
     SystemFolders folders_;

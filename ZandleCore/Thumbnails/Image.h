@@ -8,7 +8,7 @@ namespace zandle {
 
 // A finished picture. The core only needs its size in points; the platform layer keeps the pixels.
 class Image {
-  public:
+public:
     virtual ~Image() = default;
     virtual Size size() const = 0;
 };
@@ -17,11 +17,11 @@ using ImagePtr = std::shared_ptr<const Image>;
 
 // A picture without pixels, for places that have nothing to draw with.
 class BlankImage final : public Image {
-  public:
+public:
     explicit BlankImage(Size size) : size_(size) {}
     Size size() const override { return size_; }
 
-  private:
+private:
     Size size_;
 };
 

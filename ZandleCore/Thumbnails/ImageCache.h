@@ -13,7 +13,7 @@ namespace zandle {
 // A memory cache from file URL to picture, safe for use from several threads. Beyond its count
 // limit it drops the entry used least recently.
 class ImageCache {
-  public:
+public:
     explicit ImageCache(std::size_t countLimit);
 
     ImagePtr find(const Url& url);
@@ -21,7 +21,7 @@ class ImageCache {
     std::size_t count() const;
     std::size_t countLimit() const { return countLimit_; }
 
-  private:
+private:
     struct UrlHash {
         std::size_t operator()(const Url& url) const { return std::filesystem::hash_value(url); }
     };

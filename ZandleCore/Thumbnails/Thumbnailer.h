@@ -35,7 +35,7 @@ ThumbnailSubject inspectThumbnailSubject(const Url& url);
 // The pictures of fence items: content thumbnails where the service has one, icons otherwise. Keeps
 // recent pictures, and never thumbnails one file twice at the same time.
 class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
-  public:
+public:
     using Completion = std::function<void(ImagePtr)>;
     static constexpr std::size_t cacheCountLimit = 800;
 
@@ -61,7 +61,7 @@ class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
     // The same steps on the calling thread.
     ImagePtr imageBlocking(const Url& url, Size size, double scale);
 
-  private:
+private:
     explicit Thumbnailer(Services services, std::size_t cacheLimit);
     ImagePtr quickLookThumbnail(const Url& url, Size size, double scale);
 

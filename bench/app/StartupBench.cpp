@@ -38,10 +38,10 @@ std::string selfPath;
 
 // Reports (once) on stdout when `count` distinct top-level windows have had a paint event.
 class PaintCounter : public QObject {
-  public:
+public:
     explicit PaintCounter(bool (*counts)(QWidget*)) : counts_(counts) {}
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !reported_) {
             auto* widget = qobject_cast<QWidget*>(watched);
@@ -59,19 +59,19 @@ class PaintCounter : public QObject {
         return false;
     }
 
-  private:
+private:
     bool (*counts_)(QWidget*);
     std::set<QWidget*> painted_;
     bool reported_ = false;
 };
 
 class BareWindow : public QWidget {
-  public:
+public:
     BareWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
         setAttribute(Qt::WA_TranslucentBackground);
     }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -15,7 +15,7 @@ namespace {
 // Builds delegates the way the program does, over a temporary home and fake services whose
 // state the test can read after the delegate took ownership.
 class AppDelegateTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         test::ensureApplication();
         std::filesystem::create_directories(home / "Desktop");

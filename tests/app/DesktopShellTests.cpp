@@ -24,7 +24,7 @@ using Arguments = std::vector<std::string>;
 
 // Records every tool run and answers reads from a table keyed by the whole command line.
 class FakeRunner final : public ProcessRunner {
-  public:
+public:
     int run(const std::string& path, const Arguments& arguments) override {
         calls.push_back("run " + line(path, arguments));
         return 0;
@@ -50,7 +50,7 @@ class FakeRunner final : public ProcessRunner {
 };
 
 class FakeWindows final : public DesktopWindowSource {
-  public:
+public:
     std::vector<DesktopWindowInfo> desktopWindows() override { return windows; }
     std::vector<DesktopWindowInfo> windows;
 };
@@ -207,7 +207,7 @@ TEST(SwitchingDesktopShell, FollowsTheFileManagerThatDrawsTheDesktop) {
 }
 
 class PcmanfmShellTest : public ::testing::Test {
-  protected:
+protected:
     PcmanfmShellTest() {
         std::filesystem::create_directories(folder / "Desktop");
         writeText(folder / "proc" / "4242" / "cmdline",

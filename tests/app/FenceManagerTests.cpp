@@ -11,7 +11,7 @@ namespace zandle {
 namespace {
 
 class FenceManagerTest : public ::testing::Test {
-  protected:
+protected:
     test::StoreFixture fx;
 };
 

@@ -17,7 +17,7 @@ namespace zandle {
 namespace {
 
 class FenceViewTest : public ::testing::Test {
-  protected:
+protected:
     test::StoreFixture fx;
     Fence fence = fx.addFence({100, 100, 300, 200}, "Old");
     FenceManager manager{fx.services()};

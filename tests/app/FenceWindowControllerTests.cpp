@@ -11,7 +11,7 @@ namespace zandle {
 namespace {
 
 class FenceWindowControllerTest : public ::testing::Test {
-  protected:
+protected:
     test::StoreFixture fx;
 
     // The panel's frame in document coordinates (the fake primary screen is 1440 x 900 at 0,0).

@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class QtMainQueueTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { test::ensureApplication(); }
     QtMainQueue queue;
 };

@@ -35,7 +35,7 @@ long long mtimeOf(const Url& path) {
 }
 
 class FreedesktopThumbnails : public ::testing::Test {
-  protected:
+protected:
     // Writes the thumbnail another program would have made for `file` into the shared cache.
     void writeCachedThumbnail(const Url& file, const char* flavour, QColor color, long long mtime) {
         const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();

@@ -18,7 +18,7 @@ using test::writeText;
 // Stand-ins for "defaults" and "killall": each appends its name and arguments (one per line) to a
 // shared log, prints a prepared output and exits with a prepared status.
 class FinderTools {
-  public:
+public:
     FinderTools() {
         makeTool("defaults");
         makeTool("killall");
@@ -38,7 +38,7 @@ class FinderTools {
     }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-  private:
+private:
     void makeTool(const std::string& name) {
         const std::string base = (folder_ / name).string();
         writeText(base,

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FenceStoreItems : public ::testing::Test {
-  protected:
+protected:
     StoreHarness h;
     Fence fence = h.addCollection();
     fs::path storage() const { return h.store->itemsDirectory(fence.id); }

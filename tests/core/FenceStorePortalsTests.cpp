@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FolderPortals : public ::testing::Test {
-  protected:
+protected:
     StoreHarness h;
     fs::path folder = h.root / "Mirrored";
     Fence fence = h.addCollection("portal");

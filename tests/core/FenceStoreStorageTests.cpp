@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ManagedStorage : public ::testing::Test {
-  protected:
+protected:
     StoreHarness h;
     Fence fence = h.addCollection();  // addFence starts the storage watcher
     fs::path storage() const { return h.store->itemsDirectory(fence.id); }

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using test::makeFence;
 
 class LayoutSnapshotTest : public ::testing::Test, public test::StoreFixture {
-  protected:
+protected:
     void SetUp() override { open(); }
     // Adding renumbers every rank, so ranks are set once all fences are in.
     Fence add(const char* title, CodableRect frame, bool collapsed) {

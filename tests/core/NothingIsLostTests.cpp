@@ -29,7 +29,7 @@ std::uint64_t contentHash(const std::string& text) {
 }
 
 class Walk {
-  public:
+public:
     explicit Walk(std::uint64_t seed) : random_(seed), shm_("/dev/shm"), h_() {
         desktop_ = shm_ / "Desktop";  // tmpfs: every return to the desktop crosses file systems
         outside_ = h_.root / "Outside";
@@ -69,7 +69,7 @@ class Walk {
                   << " managed), " << shown << " portal entries\n";
     }
 
-  private:
+private:
     std::mt19937_64 random_;
     TempFolder shm_;
     StoreHarness h_;

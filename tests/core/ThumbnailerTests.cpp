@@ -37,7 +37,7 @@ std::string tagOf(const ImagePtr& image) {
 // Answers with a thumbnail exactly as wide as asked (or nothing), and records every request. When
 // `gate` is set, each request waits for it to open, so a test can hold a generation in flight.
 class FakeThumbnails final : public ThumbnailService {
-  public:
+public:
     ImagePtr thumbnail(const Url& url, Size size, double scale) override {
         {
             std::unique_lock lock(mutex);
@@ -71,7 +71,7 @@ class FakeThumbnails final : public ThumbnailService {
 };
 
 class FakeIcons final : public IconService {
-  public:
+public:
     ImagePtr icon(const Url& url, Size size) override {
         ++calls;
         return std::make_shared<TaggedImage>("icon " + url.filename().string(), size);
@@ -80,7 +80,7 @@ class FakeIcons final : public IconService {
 };
 
 class ThumbnailerTest : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<Thumbnailer> make() { return Thumbnailer::create({thumbnails, icons, nullptr, nullptr}); }
     Url file(const std::string& name) {
         const Url path = folder / name;

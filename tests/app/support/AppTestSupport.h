@@ -25,7 +25,7 @@ void drainEvents();
 // Screens chosen by the test, in document coordinates; the primary screen's full frame is the
 // first one and sits at the Qt origin.
 class FakeScreens final : public Screens {
-  public:
+public:
     std::vector<Rect> frames{{0, 0, 1440, 900}};
     std::optional<Rect> visible = Rect{0, 0, 1440, 875};
 
@@ -39,7 +39,7 @@ class FakeScreens final : public Screens {
 
 // Answers the questions as the test says and records what was asked.
 class FakePrompts final : public Prompts {
-  public:
+public:
     std::optional<Url> folderAnswer;
     DeleteChoice deleteAnswer = DeleteChoice::cancel;
     std::vector<std::string> folderPrompts;
@@ -57,7 +57,7 @@ class FakePrompts final : public Prompts {
 
 // Remembers the switch's state and every call that set it.
 class FakeDesktopIcons final : public DesktopIcons {
-  public:
+public:
     bool hidden = false;
     std::vector<bool> calls;
 

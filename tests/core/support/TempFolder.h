@@ -8,7 +8,7 @@ namespace zandle::test {
 // A fresh folder under the system's temporary folder (or under `parent`), removed with its
 // contents when the fixture goes away.
 class TempFolder {
-  public:
+public:
     explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -17,7 +17,7 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
