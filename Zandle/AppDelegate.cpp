@@ -64,6 +64,10 @@ void AppDelegate::hideRealDesktopIconsIfSet() {
     if (store_->document().settings.hideRealDesktopIcons) services_.desktopIcons->setDesktopIconsHidden(true);
 }
 
+void AppDelegate::desktopFileManagerChanged() {
+    if (manager_) hideRealDesktopIconsIfSet();  // before launch has finished, launch does it
+}
+
 void AppDelegate::observeScreenChanges() {
     screenObserver_ = services_.screens->observeChanges([this] {
         if (manager_) manager_->clampAllToScreens();

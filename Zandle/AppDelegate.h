@@ -55,6 +55,9 @@ public:
     void toggleCleanDesktop();
     void toggleRealDesktopIcons();
     void openSettings();
+    // Another file manager now draws the desktop (for example one that started after Zandle):
+    // it gets the icon setting too.
+    void desktopFileManagerChanged();
 
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }

@@ -13,7 +13,9 @@ namespace zandle {
 
 // The icons of whichever desktop file manager draws the desktop (none: nothing to switch).
 std::unique_ptr<DesktopIcons> makeDesktopIcons() {
-    return makeDesktopShell();
+    return makeDesktopShell([] {
+        if (AppDelegate* delegate = AppDelegate::current()) delegate->desktopFileManagerChanged();
+    });
 }
 
 AppServices makeAppServices(SystemFolders folders) {

@@ -128,6 +128,19 @@ TEST_F(AppDelegateTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
     EXPECT_FALSE(again->store().document().settings.hideRealDesktopIcons);
 }
 
+TEST_F(AppDelegateTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
+    auto delegate = launch();
+    delegate->desktopFileManagerChanged();
+    EXPECT_TRUE(desktopIcons->calls.empty()) << "icons shown: nothing to apply";
+
+    delegate->toggleRealDesktopIcons();
+    desktopIcons->hidden = false;  // a new file manager draws its icons
+    desktopIcons->calls.clear();
+    delegate->desktopFileManagerChanged();
+    EXPECT_EQ(desktopIcons->calls, (std::vector<bool>{true}));
+    EXPECT_TRUE(desktopIcons->hidden);
+}
+
 TEST_F(AppDelegateTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
     auto delegate = launch();
     const Uuid id = delegate->store().document().fences[0].id;
