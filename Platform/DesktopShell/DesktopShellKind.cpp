@@ -35,7 +35,8 @@ DesktopShellKind chooseDesktopShellKind(DesktopShellKind current,
                                         const std::vector<WindowClassFacts>& desktopWindows) {
     bool anyDesktopWindow = false;
     for (const WindowClassFacts& window : desktopWindows) {
-        if (!window.isDesktopType) continue;
+        // A window without a class is one being destroyed while it was looked at: not a desktop.
+        if (!window.isDesktopType || (window.instance.empty() && window.className.empty())) continue;
         anyDesktopWindow = true;
         if (const auto kind = desktopShellKindForWindow(window)) return *kind;
     }

@@ -89,8 +89,9 @@ std::vector<DesktopWindowInfo> XcbDesktopWindows::desktopWindows() {
         const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
         if (std::find(types.begin(), types.end(), desktopType_) == types.end()) continue;
-        // A desktop window that is not mapped (on its way out, or switched off) shows no icons.
-        if (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED) continue;
+        // A desktop window that is not viewable (on its way out, switched off, or its frame already
+        // unmapped by the window manager) shows no icons.
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         const auto classCookie =
             xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
         const auto pidCookie = xcb_get_property(c, 0, windows[i], pid_, XCB_ATOM_CARDINAL, 0, 1);

@@ -87,6 +87,8 @@ TEST(DesktopShellKind, ChoosesFromTheDesktopWindows) {
         {K::caja, {otherDesktop}, K::none},  // a desktop Zandle cannot drive
         {K::none, {otherDesktop, xfdesktopDesktop}, K::xfdesktop},
         {K::none, {{"desktop_window", "Other", true}}, K::none},
+        // A desktop window that is going away can lose its class before it is gone.
+        {K::pcmanfm, {{"", "", true}}, K::pcmanfm},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseDesktopShellKind(c.current, c.windows), c.expected)
