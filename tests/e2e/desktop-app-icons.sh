@@ -2,6 +2,7 @@
 # The application switches the real desktop file manager's icons: with "hide the real desktop
 # icons" set, launching Zandle ends pcmanfm's desktop, and quitting brings it back.
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/shellservice.sh"
 
 command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
 app="$ZANDLE_BUILD_DIR/Zandle/zandle"
@@ -13,16 +14,7 @@ kill -0 "${E2E_PIDS[0]}" 2>/dev/null || fail "our Xvfb is not running on $DISPLA
 # openbox takes windows mapped before it has finished starting only sometimes: wait for its last step.
 wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not finish starting"
 
-desktop_up() {
-  local id
-  for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
-    awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
-    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP &&
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-  done
-  return 1
-}
+desktop_up() { has_pcmanfm_desktop; }
 
 e2e_spawn pcmanfm --desktop --profile default
 pcmanfm_pid=$!

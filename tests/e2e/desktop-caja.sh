@@ -3,6 +3,7 @@
 # its icons switched through gsettings, and every icon's place read from gio metadata. caja runs
 # only as a normal user with a session bus of its own (and gvfsd-metadata for the metadata).
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/shellservice.sh"
 
 command -v caja >/dev/null || skip "caja is not installed on this machine (it is not in scripts/install-deps)"
 [ "$(id -u)" -ne 0 ] || skip "caja does not run as root; run this test as a normal user"
@@ -40,16 +41,7 @@ wait_for caja_desktop_up 30 || fail "caja did not show its desktop window"
 gio set "$desktop/report.pdf" metadata::caja-icon-position "64,100" || skip "gio metadata is not available"
 gio set "$desktop/My Notes.txt" metadata::caja-icon-position "164,100"
 
-coproc SHELL_SERVICE { exec "$tool"; }
-E2E_PIDS+=("$SHELL_SERVICE_PID")
-expect_line() {
-  local prefix=$1 line
-  while read -r -t 20 -u "${SHELL_SERVICE[0]}" line; do
-    case "$line" in "$prefix"*) REPLY=${line#"$prefix"}; REPLY=${REPLY# }; return 0 ;; esac
-  done
-  fail "the service gave no '$prefix' line"
-}
-ask() { echo "$1" >&"${SHELL_SERVICE[1]}"; expect_line "$2"; }
+start_shell_service "$tool"
 
 expect_line backend
 [ "$REPLY" = caja ] || fail "start-up chose '$REPLY', not caja"
@@ -63,16 +55,6 @@ ask show done
 ask hidden hidden
 [ "$REPLY" = false ] || fail "icons read as hidden after showing them"
 
-echo positions >&"${SHELL_SERVICE[1]}"
-positions=()
-while expect_line "" && [ "$REPLY" != end ]; do
-  case "$REPLY" in position*) positions+=("${REPLY#position }") ;; esac
-done
-actual=$(printf '%s\n' "${positions[@]}" | sort)
-expected=$(printf '%s\n' "64 100 $desktop/report.pdf" "164 100 $desktop/My Notes.txt" | sort)
-[ "$actual" = "$expected" ] || fail "positions read back as:
-$actual
-expected:
-$expected"
+expect_positions "64 100 $desktop/report.pdf" "164 100 $desktop/My Notes.txt"
 
 echo "PASS: caja desktop shell"

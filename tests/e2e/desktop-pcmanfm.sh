@@ -4,6 +4,7 @@
 # icons switch ends and restarts pcmanfm's desktop, and icon places stored by pcmanfm are read back
 # as desktop paths in top-left coordinates of the right monitor.
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/shellservice.sh"
 
 command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
 tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
@@ -17,18 +18,7 @@ wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not fin
 desktop="$HOME/Desktop"
 touch "$desktop/report.pdf" "$desktop/My Notes.txt"
 
-# pcmanfm's desktop windows, managed by openbox or (when it maps before openbox takes it) not.
-pcmanfm_desktop_windows() {
-  local id
-  for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
-    awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
-    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP &&
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-  done
-  return 0
-}
-has_desktop() { [ -n "$(pcmanfm_desktop_windows)" ]; }
+has_desktop() { has_pcmanfm_desktop; }
 # A pcmanfm started by the service runs on its own; remember it for the clean-up.
 remember_pcmanfm() {
   local id pid
@@ -39,23 +29,7 @@ remember_pcmanfm() {
   return 0
 }
 
-# The service runs as one process for the whole test, answering one command per line.
-start_service() {
-  coproc SHELL_SERVICE { exec "$tool"; }
-  E2E_PIDS+=("$SHELL_SERVICE_PID")
-}
-# Reads the service's next line that starts with $1 (its other lines are switch notices).
-expect_line() {
-  local prefix=$1 line
-  while read -r -t 20 -u "${SHELL_SERVICE[0]}" line; do
-    case "$line" in "$prefix"*) REPLY=${line#"$prefix"}; REPLY=${REPLY# }; return 0 ;; esac
-  done
-  fail "the service gave no '$prefix' line"
-}
-ask() {
-  echo "$1" >&"${SHELL_SERVICE[1]}"
-  expect_line "$2"
-}
+start_service() { start_shell_service "$tool"; }
 # Asks whether the icons are hidden until the service answers $1 (pcmanfm ends or starts its
 # desktop a moment after the switch returns).
 wait_hidden() {
@@ -119,16 +93,6 @@ wait_hidden false || fail "icons read as hidden after showing them"
 # A fresh start chooses pcmanfm from its desktop window by itself.
 [ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
 
-echo positions >&"${SHELL_SERVICE[1]}"
-positions=()
-while expect_line "" && [ "$REPLY" != end ]; do
-  case "$REPLY" in position*) positions+=("${REPLY#position }") ;; esac
-done
-actual=$(printf '%s\n' "${positions[@]}" | sort)
-expected=$(printf '%s\n' "120 100 $desktop/report.pdf" "300 44 $desktop/My Notes.txt" | sort)
-[ "$actual" = "$expected" ] || fail "positions read back as:
-$actual
-expected:
-$expected"
+expect_positions "120 100 $desktop/report.pdf" "300 44 $desktop/My Notes.txt"
 
 echo "PASS: pcmanfm desktop shell"
