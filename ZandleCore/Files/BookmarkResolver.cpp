@@ -347,7 +347,7 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// The message locale's lookup keys, most specific first (Desktop Entry Specification).
+// The message locale's lookup keys, most specific first (the freedesktop rules for desktop entries).
 std::vector<std::string> localeKeys() {
     const char* value = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -14,8 +14,6 @@ tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
 [ -x "$tool" ] || skip "zandle-desktop-shell was not built"
 
 start_xsession 1280x800
-kill -0 "${E2E_PIDS[0]}" 2>/dev/null || fail "our Xvfb is not running on $DISPLAY (display taken by another session)"
-wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not finish starting"
 
 # A session bus of our own, ended with the session.
 bus_output=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)

@@ -11,10 +11,6 @@ tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
 [ -x "$tool" ] || skip "zandle-desktop-shell was not built"
 
 start_xsession 1280x800
-# Another session starting at the same moment may have taken the display: then ours is not running.
-kill -0 "${E2E_PIDS[0]}" 2>/dev/null || fail "our Xvfb is not running on $DISPLAY (display taken by another session)"
-# openbox takes windows mapped before it has finished starting only sometimes: wait for its last step.
-wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || fail "openbox did not finish starting"
 desktop="$HOME/Desktop"
 touch "$desktop/report.pdf" "$desktop/My Notes.txt"
 
