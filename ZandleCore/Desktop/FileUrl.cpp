@@ -1,17 +1,12 @@
 #include "ZandleCore/Desktop/FileUrl.h"
 
+#include "ZandleCore/Runtime/HexDigit.h"
+
 #include <cstring>
 
 namespace zandle {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool startsWithCaseless(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -45,8 +40,8 @@ std::optional<Url> pathFromFileUrl(std::string_view url) {
             continue;
         }
         if (i + 2 >= rest.size()) return std::nullopt;
-        const int high = hexValue(rest[i + 1]);
-        const int low = hexValue(rest[i + 2]);
+        const int high = hexDigitValue(rest[i + 1]);
+        const int low = hexDigitValue(rest[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         const char decoded = static_cast<char>(high * 16 + low);
         if (decoded == '\0') return std::nullopt;
