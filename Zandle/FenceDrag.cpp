@@ -1,10 +1,10 @@
 #include "Zandle/FenceDrag.h"
 
 #include <QMimeData>
+#include <QUrl>
 
 namespace zandle::FenceDrag {
 
-// Placeholder until drag payloads are built; replaced by the drop-handling work.
 QString mimeType() {
     return QStringLiteral("application/x-zandle.dragitem");
 }
@@ -14,9 +14,14 @@ std::optional<Ref>& current() {
     return value;
 }
 
-QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Url>&, const QString&) {
+// X11 drags (XDND) have no field for a suggested file name; other programs get the file itself
+// through its URL, and an item whose file is missing offers them nothing.
+QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Url>& fileURL, const QString&) {
     current() = ref;
-    return new QMimeData;
+    auto* mime = new QMimeData;
+    mime->setData(mimeType(), QByteArray::fromStdString(ref.itemID.toString()));
+    if (fileURL) mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(fileURL->string()))});
+    return mime;
 }
 
 }  // namespace zandle::FenceDrag

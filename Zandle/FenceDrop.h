@@ -10,12 +10,14 @@ class QMimeData;
 namespace zandle {
 
 class FenceStore;
+class FenceDropTarget;
 
 // What happens when something is dropped on a fence: an item moved within or between fences, or
 // files from other programs. Every effect goes through the store.
 class FenceDrop {
 public:
     explicit FenceDrop(std::weak_ptr<FenceStore> store);
+    explicit FenceDrop(std::shared_ptr<FenceDropTarget> target);
 
     // Whether a drag offering these types is taken at all (the private type or file URLs); the
     // grid shows its drop highlight only for these.
@@ -28,7 +30,7 @@ public:
     void transferAcrossFences(const FenceDrag::Ref& ref, const Uuid& toFence);
 
 private:
-    std::weak_ptr<FenceStore> store_;
+    std::shared_ptr<FenceDropTarget> target_;
 };
 
 }  // namespace zandle

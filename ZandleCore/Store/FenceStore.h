@@ -65,6 +65,7 @@ public:
     void addItemsBlocking(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
     void removeItem(const Uuid& itemID, const Uuid& fenceID, bool returnManagedToDesktop);
     void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before);
+    void transferItem(const Uuid& itemID, const Uuid& fromFenceID, const Uuid& toFenceID);
     std::vector<FenceItem> visibleItems(const Fence& fence) const;
     std::string resolvedName(const FenceItem& item) const;
     std::optional<Url> resolvedURL(const FenceItem& item) const;
