@@ -2,6 +2,7 @@
 
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
@@ -27,6 +28,7 @@ AppServices& AppServices::operator=(AppServices&&) noexcept = default;
 AppDelegate::AppDelegate(AppServices services)
     : services_(std::move(services)),
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
+    if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
     runningDelegate = this;
 }
 
@@ -42,8 +44,8 @@ AppDelegate* AppDelegate::current() {
 void AppDelegate::applicationDidFinishLaunching() {
     seedFirstRunIfNeeded();
     store_->startWatchingAllPortals();
-    manager_ = std::make_unique<FenceManager>(
-        FenceWindowServices{store_, *services_.screens, *services_.windowSystem, *services_.prompts});
+    manager_ = std::make_unique<FenceManager>(FenceWindowServices{
+        store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.workspace});
     createStatusBar();
     wireActions();
     registerHotkey();

@@ -17,6 +17,7 @@ class MainQueue;
 class Prompts;
 class Screens;
 class WindowSystem;
+class Workspace;
 
 // Everything the delegate is built from; PlatformServices.cpp makes the real ones.
 struct AppServices {
@@ -32,6 +33,7 @@ struct AppServices {
     std::unique_ptr<Screens> screens;
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Prompts> prompts;
+    std::unique_ptr<Workspace> workspace;
 };
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's

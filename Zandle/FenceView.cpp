@@ -13,6 +13,7 @@
 
 #include "Platform/Windows/Screens.h"
 #include "Zandle/AppDelegate.h"
+#include "Zandle/FenceGridView.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceTexts.h"
 #include "Zandle/FenceWindowController.h"
@@ -85,7 +86,8 @@ FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindo
     column->setSpacing(0);
     buildTitleBar();
     column->addWidget(titleBar_);
-    gridArea_ = new QWidget(this);  // the item grid fills this
+    gridArea_ = new FenceGridView(fenceID_, services_.store, services_.workspace, this);
+    gridArea_->onDropHighlight = [this](bool on) { setDropHighlight(on); };
     column->addWidget(gridArea_, 1);
     column->setAlignment(Qt::AlignTop);
 

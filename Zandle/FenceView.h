@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace zandle {
 
+class FenceGridView;
 class FenceWindowController;
 class WindowDragHandle;
 class ResizeGripHandle;
@@ -44,6 +45,7 @@ public:
 
     void setDropHighlight(bool on);
     bool dropHighlight() const { return dropHighlight_; }
+    FenceGridView& grid() const { return *gridArea_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,7 +73,7 @@ private:
     QLineEdit* titleField_ = nullptr;
     QToolButton* rollButton_ = nullptr;
     QToolButton* menuButton_ = nullptr;
-    QWidget* gridArea_ = nullptr;
+    FenceGridView* gridArea_ = nullptr;
     ResizeGripHandle* grip_ = nullptr;
 };
 

@@ -8,6 +8,7 @@ class FenceStore;
 class Screens;
 class WindowSystem;
 class Prompts;
+class Workspace;
 
 // What the fence windows and their views share; owned by the application delegate, which
 // outlives every window.
@@ -16,6 +17,7 @@ struct FenceWindowServices {
     const Screens& screens;
     WindowSystem& windowSystem;
     Prompts& prompts;
+    Workspace& workspace;
 };
 
 }  // namespace zandle

@@ -6,6 +6,7 @@
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
+#include "Platform/Workspace/DesktopWorkspace.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 
@@ -27,6 +28,7 @@ AppServices makeAppServices(SystemFolders folders) {
     services.screens = std::make_unique<QtScreens>();
     services.windowSystem = makeWindowSystem();
     services.prompts = std::make_unique<QtPrompts>();
+    services.workspace = makeWorkspace();
     return services;
 }
 

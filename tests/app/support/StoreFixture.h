@@ -4,6 +4,7 @@
 
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Windows/WindowSystem.h"
+#include "Platform/Workspace/FakeWorkspace.h"
 #include "Zandle/FenceWindowServices.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
@@ -20,7 +21,7 @@ struct StoreFixture {
         store = FenceStore::create(queue, SystemFolders{folder / "data", folder / "Desktop"});
     }
 
-    FenceWindowServices services() { return {store, screens, windowSystem, prompts}; }
+    FenceWindowServices services() { return {store, screens, windowSystem, prompts, workspace}; }
 
     Fence addFence(Rect frame, std::string title = "Fence") {
         Fence f;
@@ -35,6 +36,7 @@ struct StoreFixture {
     FakeScreens screens;
     NoWindowSystem windowSystem;
     FakePrompts prompts;
+    FakeWorkspace workspace;
     std::shared_ptr<FenceStore> store;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// What the desktop does with a file on the user's behalf. Failures are never reported: the file
+// simply stays where it is.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+    // Opens the file with its default application.
+    virtual void open(const Url& url) = 0;
+    // Shows the file selected in a file manager window (or at least its folder).
+    virtual void reveal(const Url& url) = 0;
+    // Moves the file to the Trash off the main thread; never deletes it outright.
+    virtual void moveToTrash(const Url& url) = 0;
+};
+
+// Where nothing can be opened (no desktop session): every request is dropped.
+class NoWorkspace final : public Workspace {
+public:
+    void open(const Url&) override {}
+    void reveal(const Url&) override {}
+    void moveToTrash(const Url&) override {}
+};
+
+}  // namespace zandle

@@ -1,0 +1,414 @@
+#include "Zandle/FenceGridView.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+
+#include "Platform/Workspace/Workspace.h"
+#include "Zandle/EmptyFencePlaceholder.h"
+#include "Zandle/FenceDrag.h"
+#include "Zandle/FenceDrop.h"
+#include "Zandle/FenceItemDelegate.h"
+#include "Zandle/FenceItemMenu.h"
+#include "Zandle/FenceItemModel.h"
+#include "Zandle/FenceMenuModel.h"
+#include "Zandle/ShadowedPainting.h"
+#include "Zandle/SymbolIcons.h"
+#include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Store/FenceStore.h"
+#include "ZandleCore/Thumbnails/Thumbnailer.h"
+
+namespace zandle {
+namespace {
+
+constexpr double placeholderPadding = 24;
+constexpr double placeholderSpacing = 8;
+constexpr int placeholderSymbolSize = 28;
+
+// Thin, translucent and without arrows, so that it lies on the glass instead of across it.
+const char* scrollBarStyle =
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0px; border: none; }"
+    "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 3px; min-height: "
+    "24px; }"
+    "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 140); }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; background: "
+    "none; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+QRect toQRect(const Rect& r) {
+    return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+}
+
+}  // namespace
+
+FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Workspace& workspace,
+                             QWidget* parent)
+    : QAbstractItemView(parent), fenceID_(fenceID), store_(std::move(store)), workspace_(workspace) {
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
+    setSelectionMode(QAbstractItemView::NoSelection);  // selection is the one item id below
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+
+    model_ = new FenceItemModel(store_, fenceID_, this);
+    delegate_ = new FenceItemDelegate(this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    const auto relayout = [this] {
+        updateGeometries();
+        viewport()->update();
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, relayout);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, relayout);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, relayout);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, relayout);
+    connect(model_, &QAbstractItemModel::modelReset, this, relayout);
+
+    setThumbnailer(Thumbnailer::shared());
+
+    documentSubscription_ = store_->observeDocument([this](const FenceDocument& document) {
+        const std::optional<Fence> fence = store_->fence(fenceID_);
+        const double size = fence ? effectiveIconSize(*fence, document.settings) : iconSize_;
+        if (fence == shownFence_ && size == iconSize_) return;
+        refresh();
+    });
+    portalSubscription_ = store_->observePortalContents([this](const PortalContents& contents) {
+        if (!isPortal_) return;
+        const auto it = contents.find(fenceID_);
+        if (it == contents.end() ? !shownPortalItems_ : shownPortalItems_ == it->second) return;
+        refresh();
+    });
+    refresh();
+}
+
+FenceGridView::~FenceGridView() = default;
+
+void FenceGridView::setThumbnailer(Thumbnailer& thumbnailer) {
+    requests_ = std::make_unique<ThumbnailRequests>(
+        thumbnailer,
+        [this](const QString& key, const QImage& picture) { model_->setThumbnail(key, picture); });
+    viewport()->update();
+}
+
+void FenceGridView::refresh() {
+    shownFence_ = store_->fence(fenceID_);
+    const auto& contents = store_->portalContents();
+    const auto portal = contents.find(fenceID_);
+    shownPortalItems_ = portal == contents.end() ? std::nullopt : std::optional(portal->second);
+    if (!shownFence_) {
+        model_->setItems({});
+        return;
+    }
+    iconSize_ = effectiveIconSize(*shownFence_, store_->document().settings);
+    isPortal_ = shownFence_->source.isFolder();
+    model_->setIconSize(iconSize_);
+    delegate_->setIconSize(iconSize_);
+    delegate_->setPortal(isPortal_);
+    model_->setItems(store_->visibleItems(*shownFence_));
+    updateGeometries();
+    viewport()->update();
+}
+
+FenceGridGeometry FenceGridView::geometry() const {
+    return {iconSize_, double(viewport()->width()), std::size_t(model_->rowCount())};
+}
+
+int FenceGridView::verticalOffset() const {
+    return verticalScrollBar()->value();
+}
+
+void FenceGridView::updateGeometries() {
+    const FenceGridGeometry g = geometry();
+    const int pitch = int(g.cellSize().height + FenceGridGeometry::spacing);
+    verticalScrollBar()->setSingleStep(std::max(1, pitch / 3));  // a wheel notch scrolls one row
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(g.contentHeight())) - viewport()->height()));
+}
+
+void FenceGridView::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+QRect FenceGridView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= model_->rowCount()) return {};
+    return toQRect(geometry().itemRect(std::size_t(index.row()))).translated(0, -verticalOffset());
+}
+
+void FenceGridView::scrollTo(const QModelIndex& index, ScrollHint) {
+    const QRect rect = visualRect(index);
+    if (rect.isEmpty()) return;
+    if (rect.top() < 0)
+        verticalScrollBar()->setValue(verticalOffset() + rect.top() - int(FenceGridGeometry::inset));
+    else if (rect.bottom() > viewport()->height())
+        verticalScrollBar()->setValue(verticalOffset() + rect.bottom() - viewport()->height() +
+                                      int(FenceGridGeometry::inset));
+}
+
+QModelIndex FenceGridView::indexAt(const QPoint& point) const {
+    const auto row = geometry().indexAt({double(point.x()), double(point.y() + verticalOffset())});
+    return row ? model_->index(int(*row)) : QModelIndex();
+}
+
+// ---- painting ----
+
+void FenceGridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    if (model_->rowCount() == 0) {
+        paintPlaceholder(painter);
+        return;
+    }
+    const FenceGridGeometry g = geometry();
+    const int offset = verticalOffset();
+    const QRect exposed = event->rect();
+    const auto [first, last] = g.indicesBetween(exposed.top() + offset, exposed.bottom() + 1 + offset);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (std::size_t i = first; i < last; ++i) {
+        option.rect = toQRect(g.itemRect(i)).translated(0, -offset);
+        if (!option.rect.intersects(exposed)) continue;
+        const Uuid& id = model_->item(int(i)).id;
+        option.state.setFlag(QStyle::State_Selected, selectedID_ == id);
+        option.state.setFlag(QStyle::State_MouseOver, hoveredID_ == id);
+        delegate_->paint(&painter, option, model_->index(int(i)));
+    }
+    const auto [shownFirst, shownLast] = g.indicesBetween(offset, offset + viewport()->height());
+    requestVisibleThumbnails(shownFirst, shownLast);
+}
+
+void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last) {
+    model_->setThumbnailCapacity(int(last - first));
+    std::vector<ThumbnailRequests::Request> wanted;
+    for (std::size_t i = first; i < last; ++i) {
+        const int row = int(i);
+        if (model_->hasThumbnail(row)) continue;
+        const Url url = *model_->url(row);
+        wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_});
+    }
+    requests_->want(std::move(wanted));
+}
+
+void FenceGridView::paintPlaceholder(QPainter& painter) {
+    const EmptyFencePlaceholder placeholder = emptyFencePlaceholder(isPortal_);
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    const double scale = std::max(1.0, devicePixelRatioF());
+    const QImage text = shadowedText(QString::fromStdString(placeholder.text), font,
+                                     QColor::fromRgbF(1, 1, 1, 0.75f), std::max(1, viewport()->width() - 20),
+                                     1, scale, zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
+    const QPixmap symbol =
+        symbolIcon(placeholder.symbol.c_str(), QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
+            .pixmap(QSize(placeholderSymbolSize, placeholderSymbolSize), scale);
+    const QSizeF textSize = text.deviceIndependentSize();
+    const double margin = shadowMargin(zandle::Shadow{Qt::black, 1, {0, 0}});
+    const double height = placeholderSymbolSize + placeholderSpacing + textSize.height() - 2 * margin;
+    const double top = std::max(placeholderPadding, (viewport()->height() - height) / 2);
+    const double centre = viewport()->width() / 2.0;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(
+        QRectF(centre - placeholderSymbolSize / 2.0, top, placeholderSymbolSize, placeholderSymbolSize),
+        symbol, QRectF(symbol.rect()));
+    painter.drawImage(QRectF(QPointF(centre - textSize.width() / 2,
+                                     top + placeholderSymbolSize + placeholderSpacing - margin),
+                             textSize),
+                      text);
+}
+
+void FenceGridView::updateItem(const std::optional<Uuid>& id) {
+    if (!id) return;
+    if (const auto row = model_->rowOf(*id)) viewport()->update(visualRect(model_->index(*row)));
+}
+
+void FenceGridView::setHovered(std::optional<Uuid> id) {
+    if (id == hoveredID_) return;
+    updateItem(hoveredID_);
+    hoveredID_ = id;
+    updateItem(hoveredID_);
+}
+
+// ---- gestures ----
+
+void FenceGridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const std::optional<Uuid> id =
+        index.isValid() ? std::optional(model_->item(index.row()).id) : std::nullopt;
+    if (event->button() == Qt::LeftButton) {
+        // A click on an item selects it; a click anywhere else in the grid clears the selection.
+        const std::optional<Uuid> previous = selectedID_;
+        selectedID_ = id;
+        updateItem(previous);
+        updateItem(selectedID_);
+        pressPoint_ = event->position().toPoint();
+        pressedID_ = id;
+    } else if (event->button() == Qt::RightButton && index.isValid()) {
+        popUpItemMenu(index.row(), event->globalPosition().toPoint());
+    }
+    event->accept();
+}
+
+void FenceGridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && pressPoint_ && pressedID_ &&
+        (at - *pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressPoint_.reset();
+        if (const auto row = model_->rowOf(*pressedID_)) startItemDrag(*row);
+        return;
+    }
+    const QModelIndex index = indexAt(at);
+    setHovered(index.isValid() ? std::optional(model_->item(index.row()).id) : std::nullopt);
+}
+
+void FenceGridView::mouseReleaseEvent(QMouseEvent* event) {
+    pressPoint_.reset();
+    pressedID_.reset();
+    event->accept();
+}
+
+void FenceGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) openItem(index.row());
+    event->accept();
+}
+
+bool FenceGridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) setHovered(std::nullopt);
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void FenceGridView::openItem(int row) {
+    if (const std::optional<Url> url = store_->resolvedURL(model_->item(row))) workspace_.open(*url);
+}
+
+// ---- the item menu ----
+
+std::vector<ItemMenuEntry> FenceGridView::itemMenu(int row) const {
+    return buildItemMenu(
+        {model_->isManaged(row), isPortal_, store_->resolvedURL(model_->item(row)).has_value()});
+}
+
+void FenceGridView::perform(const ItemMenuEntry& entry, const Uuid& itemID) {
+    const std::optional<int> row = model_->rowOf(itemID);
+    if (!row) return;
+    const std::optional<Url> url = store_->resolvedURL(model_->item(*row));
+    switch (entry.command) {
+        case ItemCommand::none:
+            return;
+        case ItemCommand::open:
+            if (url) workspace_.open(*url);
+            return;
+        case ItemCommand::reveal:
+            if (url) workspace_.reveal(*url);
+            return;
+        case ItemCommand::moveToDesktop:
+        case ItemCommand::removeFromFence:
+            store_->removeItem(itemID, fenceID_, true);
+            return;
+        case ItemCommand::moveToTrash:
+            // The document follows from the folder's watcher once the file has gone.
+            if (url) workspace_.moveToTrash(*url);
+            return;
+    }
+}
+
+// Opened without a nested event loop, so that an entry that changes the fence never returns
+// into a view that has gone.
+void FenceGridView::popUpItemMenu(int row, const QPoint& globalPosition) {
+    const Uuid id = model_->item(row).id;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ItemMenuEntry& entry : itemMenu(row)) {
+        if (entry.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdString(entry.label));
+        if (entry.destructive) {
+            QFont font = action->font();
+            font.setBold(true);
+            action->setFont(font);
+        }
+        connect(action, &QAction::triggered, this, [this, entry, id] { perform(entry, id); });
+    }
+    menu->popup(globalPosition);
+}
+
+// ---- dragging and dropping ----
+
+void FenceGridView::startItemDrag(int row) {
+    const FenceItem item = model_->item(row);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(
+        FenceDrag::makeItemMimeData({fenceID_, item.id}, store_->resolvedURL(item), model_->name(row)));
+    // The cell itself, as it is drawn, follows the pointer.
+    const QRect cell = visualRect(model_->index(row));
+    const double scale = std::max(1.0, devicePixelRatioF());
+    QPixmap picture(cell.size() * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(QPoint(0, 0), cell.size());
+        delegate_->paint(&painter, option, model_->index(row));
+    }
+    drag->setPixmap(picture);
+    drag->setHotSpot(mapFromGlobal(QCursor::pos()) - viewport()->pos() - cell.topLeft());
+    drag->exec(Qt::MoveAction | Qt::CopyAction);
+}
+
+void FenceGridView::setHighlight(bool on) {
+    if (highlighted_ == on) return;
+    highlighted_ = on;
+    if (onDropHighlight) onDropHighlight(on);
+}
+
+void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setHighlight(true);
+}
+
+void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void FenceGridView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setHighlight(false);
+    event->accept();
+}
+
+void FenceGridView::dropEvent(QDropEvent* event) {
+    setHighlight(false);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const std::optional<Uuid> before =
+        index.isValid() ? std::optional(model_->item(index.row()).id) : std::nullopt;
+    if (event->mimeData() && FenceDrop(store_).handleDrop(*event->mimeData(), fenceID_, before))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+}  // namespace zandle

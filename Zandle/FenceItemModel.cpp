@@ -1,0 +1,155 @@
+#include "Zandle/FenceItemModel.h"
+
+#include "Zandle/ItemListDiff.h"
+#include "ZandleCore/Store/FenceStore.h"
+
+namespace zandle {
+
+FenceItemModel::FenceItemModel(std::shared_ptr<FenceStore> store, Uuid fenceID, QObject* parent)
+    : QAbstractListModel(parent), store_(std::move(store)), fenceID_(fenceID), thumbnails_(256) {}
+
+int FenceItemModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+void FenceItemModel::setItems(std::vector<FenceItem> items) {
+    std::vector<Uuid> before, after;
+    before.reserve(rows_.size());
+    after.reserve(items.size());
+    for (const Row& row : rows_) before.push_back(row.item.id);
+    for (const FenceItem& item : items) after.push_back(item.id);
+
+    for (const ListStep& step : diffItemLists(before, after)) {
+        const int first = int(step.first);
+        const auto at = rows_.begin() + std::ptrdiff_t(step.first);
+        switch (step.kind) {
+            case ListStep::Kind::remove:
+                beginRemoveRows({}, first, first + int(step.count) - 1);
+                rows_.erase(at, at + std::ptrdiff_t(step.count));
+                endRemoveRows();
+                break;
+            case ListStep::Kind::insert: {
+                beginInsertRows({}, first, first + int(step.count) - 1);
+                std::vector<Row> added;
+                for (std::size_t i = step.first; i < step.first + step.count; ++i)
+                    added.push_back({items[i], {}, {}, {}});
+                rows_.insert(at, std::make_move_iterator(added.begin()),
+                             std::make_move_iterator(added.end()));
+                endInsertRows();
+                break;
+            }
+            case ListStep::Kind::move: {
+                const int to = int(step.to);
+                beginMoveRows({}, first, first, {}, to > first ? to + 1 : to);
+                Row moved = std::move(rows_[step.first]);
+                rows_.erase(at);
+                rows_.insert(rows_.begin() + std::ptrdiff_t(step.to), std::move(moved));
+                endMoveRows();
+                break;
+            }
+            case ListStep::Kind::reorder:
+                reorderRows(step.order);
+                break;
+        }
+    }
+
+    // Rows that kept their id but whose record changed (a renamed or moved file) are told apart.
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].item == items[i]) continue;
+        rows_[i] = Row{std::move(items[i]), {}, {}, {}};
+        const QModelIndex changed = index(int(i));
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+void FenceItemModel::reorderRows(const std::vector<std::size_t>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(order.size());
+    std::vector<Row> reordered;
+    reordered.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        newRow[order[i]] = int(i);
+        reordered.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(reordered);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) to.push_back(this->index(newRow[std::size_t(index.row())]));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FenceItemModel::setIconSize(double iconSize) {
+    if (iconSize == iconSize_) return;
+    iconSize_ = iconSize;
+    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {ThumbnailRole});
+}
+
+std::optional<int> FenceItemModel::rowOf(const Uuid& itemID) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].item.id == itemID) return int(i);
+    return std::nullopt;
+}
+
+QString FenceItemModel::name(int row) const {
+    const Row& r = rows_[std::size_t(row)];
+    if (!r.name) r.name = QString::fromStdString(store_->resolvedName(r.item));
+    return *r.name;
+}
+
+std::optional<Url> FenceItemModel::url(int row) const {
+    const Row& r = rows_[std::size_t(row)];
+    if (!r.url) r.url = store_->resolvedURL(r.item);
+    return *r.url;
+}
+
+bool FenceItemModel::isManaged(int row) const {
+    const Row& r = rows_[std::size_t(row)];
+    if (!r.managed) r.managed = store_->isManagedItem(r.item, fenceID_);
+    return *r.managed;
+}
+
+QString FenceItemModel::thumbnailKey(const Url& url, double iconSize) {
+    return QString::fromStdString(url.string()) + QLatin1Char('@') + QString::number(iconSize);
+}
+
+bool FenceItemModel::hasThumbnail(int row) const {
+    const std::optional<Url> file = url(row);
+    return !file || thumbnails_.contains(thumbnailKey(*file, iconSize_));
+}
+
+void FenceItemModel::setThumbnail(const QString& key, const QImage& picture) {
+    thumbnails_.insert(key, new QImage(picture));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const Row& r = rows_[i];
+        if (!r.url || !*r.url || thumbnailKey(**r.url, iconSize_) != key) continue;
+        const QModelIndex changed = index(int(i));
+        Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
+    }
+}
+
+void FenceItemModel::setThumbnailCapacity(int cells) {
+    thumbnails_.setMaxCost(std::max(64, cells * 3));
+}
+
+QVariant FenceItemModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return name(index.row());
+        case ItemIdRole:
+            return QString::fromStdString(rows_[std::size_t(index.row())].item.id.toString());
+        case ThumbnailRole: {
+            const std::optional<Url> file = url(index.row());
+            if (!file) return {};
+            const QImage* picture = thumbnails_.object(thumbnailKey(*file, iconSize_));
+            return picture && !picture->isNull() ? QVariant(*picture) : QVariant();
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace zandle

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCache>
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ZandleCore/Model/FenceItem.h"
+
+namespace zandle {
+
+class FenceStore;
+
+// The visible items of one fence as a list model. A new list is merged in by removals, moves and
+// insertions, so persistent indexes (selection, hover, scroll position) outlive a folder change.
+// Names, file locations and pictures are worked out only for rows that are asked about.
+class FenceItemModel final : public QAbstractListModel {
+public:
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,  // the item id's text
+        ThumbnailRole,                  // QImage with its shadow, or none until one has arrived
+    };
+
+    FenceItemModel(std::shared_ptr<FenceStore> store, Uuid fenceID, QObject* parent = nullptr);
+
+    void setItems(std::vector<FenceItem> items);
+    void setIconSize(double iconSize);
+    double iconSize() const { return iconSize_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const FenceItem& item(int row) const { return rows_[std::size_t(row)].item; }
+    std::optional<int> rowOf(const Uuid& itemID) const;
+    QString name(int row) const;
+    std::optional<Url> url(int row) const;
+    bool isManaged(int row) const;
+
+    // Pictures are kept by file and size; the cache holds at least a few screens of cells.
+    static QString thumbnailKey(const Url& url, double iconSize);
+    bool hasThumbnail(int row) const;
+    void setThumbnail(const QString& key, const QImage& picture);
+    void setThumbnailCapacity(int cells);
+
+private:
+    struct Row {
+        FenceItem item;
+        mutable std::optional<QString> name;
+        mutable std::optional<std::optional<Url>> url;
+        mutable std::optional<bool> managed;
+    };
+    void reorderRows(const std::vector<std::size_t>& order);
+
+    std::shared_ptr<FenceStore> store_;
+    Uuid fenceID_;
+    double iconSize_ = 64;
+    std::vector<Row> rows_;
+    QCache<QString, QImage> thumbnails_;
+};
+
+}  // namespace zandle
