@@ -17,7 +17,7 @@
 #include <unordered_set>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
-#include "ZandleCore/Files/NameOrder.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 
 namespace zandle {
@@ -30,8 +30,8 @@ constexpr auto changeDelay = std::chrono::milliseconds(250);
 constexpr std::uint32_t watchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+Url handlePath(int fd) {
+    return Url("/proc/self/fd") / std::to_string(fd);
 }
 
 }  // namespace
@@ -142,18 +142,23 @@ struct FolderWatcher::Watch {
     std::shared_ptr<WatchEntry> entry;
     bool failed = false;  // the last opening step could not watch the directory
     std::atomic<int> fd{-1};
+    int handle = -1;                   // the directory held open (O_PATH) while following moves
+    std::atomic<bool> pending{false};  // a call of onChange is scheduled and has not run yet
 };
 
 std::shared_ptr<FolderWatcher> FolderWatcher::create(Url url, std::function<void()> onChange,
-                                                     std::shared_ptr<MainQueue> mainQueue) {
+                                                     std::shared_ptr<MainQueue> mainQueue,
+                                                     bool followsMoves) {
     return std::shared_ptr<FolderWatcher>(
-        new FolderWatcher(std::move(url), std::move(onChange), std::move(mainQueue)));
+        new FolderWatcher(std::move(url), std::move(onChange), std::move(mainQueue), followsMoves));
 }
 
-FolderWatcher::FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue)
+FolderWatcher::FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
+                             bool followsMoves)
     : url_(std::move(url)),
       onChange_(std::move(onChange)),
       mainQueue_(std::move(mainQueue)),
+      followsMoves_(followsMoves),
       watch_(std::make_unique<Watch>()) {}
 
 FolderWatcher::~FolderWatcher() {
@@ -161,6 +166,10 @@ FolderWatcher::~FolderWatcher() {
 }
 
 void FolderWatcher::detachLocked() {
+    if (watch_->handle >= 0) {
+        ::close(watch_->handle);
+        watch_->handle = -1;
+    }
     if (!watch_->entry) return;
     Hub::shared().unsubscribe(watch_->entry, this);
     watch_->entry.reset();
@@ -192,9 +201,20 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
     std::lock_guard lock(watch_->mutex);
     if (generation != watch_->generation) return;
     detachLocked();
-    auto entry = Hub::shared().subscribe(url_, this, weak_from_this());
+    std::shared_ptr<WatchEntry> entry;
+    if (followsMoves_) {
+        // The watch is taken through the handle, so both are surely the same directory.
+        watch_->handle = ::open(url_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (watch_->handle >= 0) {
+            entry = Hub::shared().subscribe(handlePath(watch_->handle), this, weak_from_this());
+            if (!entry) entry = Hub::shared().subscribe(url_, this, weak_from_this());  // no /proc
+        }
+    } else {
+        entry = Hub::shared().subscribe(url_, this, weak_from_this());
+    }
     watch_->failed = !entry;
     if (!entry) {
+        detachLocked();
         watch_->fd = -1;
         return;
     }
@@ -203,10 +223,25 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
 }
 
 void FolderWatcher::postChange() {
+    if (watch_->pending.exchange(true)) return;  // the call already scheduled covers this batch
     // The scheduled call keeps the watcher alive until it has run, even if its owner lets go.
     mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
+        // Cleared before the call: events during or after it schedule a call of their own.
+        self->watch_->pending = false;
         if (self->onChange_) self->onChange_();
     });
+}
+
+std::optional<Url> FolderWatcher::currentLocation() const {
+    std::lock_guard lock(watch_->mutex);
+    if (watch_->handle < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(watch_->handle, &st) != 0 || st.st_nlink == 0) return std::nullopt;  // deleted
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(handlePath(watch_->handle).c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target[0] != '/') return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return Url(target);
 }
 
 bool FolderWatcher::isLost() const {
@@ -223,43 +258,7 @@ int FolderWatcher::sharedNotificationFd() {
 }
 
 std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return {};
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;  // hidden, and "." / ".."
-        names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-
-    const BookmarkResolver::FolderBookmarker bookmarker(folder);
-    if (!bookmarker.valid()) return {};
-
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const auto& name : names) keys.push_back(NameOrder::standardSortKey(name));
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-
-    const Date now = std::chrono::system_clock::now();
-    std::vector<FenceItem> items;
-    items.reserve(names.size());
-    for (const std::size_t i : order) {
-        auto bookmark = bookmarker.makeBookmark(names[i]);
-        if (!bookmark) continue;
-        FenceItem item;
-        item.id = Uuid::random();
-        item.bookmark = std::move(*bookmark);
-        // The entry was just seen, so its display name is its file name unless it is a launcher.
-        item.fallbackName =
-            endsWith(names[i], ".desktop") ? BookmarkResolver::displayName(folder / names[i]) : names[i];
-        item.addedAt = now;
-        item.managed = false;
-        items.push_back(std::move(item));
-    }
-    return items;
+    return FolderListing::make(folder)->items();
 }
 
 Url FolderWatcher::uniqueURL(const Url& url) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ZandleCore/Model/FenceItem.h"
@@ -12,12 +13,17 @@
 namespace zandle {
 
 // Watches one directory and calls onChange on the main queue 0.25 s after each batch of events
-// (entries added, removed or renamed, the directory itself renamed or deleted). Also carries the
-// two folder utilities every file move and portal listing share.
+// (entries added, removed or renamed, the directory itself renamed or deleted). Events that
+// arrive while a call is already scheduled join that call's batch, so a burst of thousands of
+// changes gives a few calls, not thousands. Also carries the two folder utilities every file
+// move and portal listing share.
 class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
 public:
+    // With followsMoves the watcher also holds its directory open (O_PATH) while watching, so
+    // that currentLocation() can tell where the directory went when it is moved.
     static std::shared_ptr<FolderWatcher> create(Url url, std::function<void()> onChange,
-                                                 std::shared_ptr<MainQueue> mainQueue);
+                                                 std::shared_ptr<MainQueue> mainQueue,
+                                                 bool followsMoves = false);
     ~FolderWatcher();
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
@@ -30,6 +36,10 @@ public:
     bool isLost() const;
 
     const Url& url() const { return url_; }
+    // Where the watched directory is now, taken from the held handle: a path other than url()
+    // after the directory was moved. Nothing when not following moves, not watching, or when the
+    // directory was deleted.
+    std::optional<Url> currentLocation() const;
     // The watch descriptor of the last opening (shared by every watcher of the same directory): -1
     // before the first opening attempt, negative after a failed one; kept after stop().
     int fd() const;
@@ -47,7 +57,8 @@ public:
     struct Hub;  // the shared inotify instance and its reader thread (FolderWatcher.cpp)
 
 private:
-    FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue);
+    FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
+                  bool followsMoves);
     void openAndResume(std::uint64_t generation);  // on the hub's opening queue
     void detachLocked();                           // with watch_->mutex held
     void postChange();                             // from the hub's reader thread
@@ -55,6 +66,7 @@ private:
     Url url_;
     std::function<void()> onChange_;
     std::shared_ptr<MainQueue> mainQueue_;
+    bool followsMoves_ = false;
     struct Watch;
     std::unique_ptr<Watch> watch_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 
 namespace zandle {
 
+class FolderListing;
 class FolderWatcher;
 class WorkQueue;
 
@@ -119,6 +121,19 @@ private:
                                                 const Url& folder);  // any thread
     void returnStorageToDesktop(const Uuid& fenceID);                // schedules the file step of removeFence
 
+    // ---- portal listings (FenceStorePortals.cpp) ----
+    struct PortalState;
+    PortalState& portalState(const Uuid& fenceID);
+    void startPortalListing(const Uuid& fenceID, const Url& folder);
+    void finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
+                             std::shared_ptr<const FolderListing> listing, std::vector<FenceItem> items);
+    void publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
+                              std::vector<FenceItem> items);
+    void portalFolderChanged(const Uuid& fenceID);
+    void followMovedPortal(const Uuid& fenceID, const Url& movedTo);
+    void watchForPortalReturn(const Uuid& fenceID);
+    std::optional<std::vector<FenceItem>> presortedPortalItems(const Fence& fence) const;
+
     std::shared_ptr<MainQueue> mainQueue_;
     SystemFolders folders_;
     Url directory_;
@@ -128,6 +143,7 @@ private:
     TaskHandle saveWorkItem_;
     bool unreadableAwaitingSetAside_ = false;  // fences.json exists but could not be read or decoded
     std::map<Uuid, std::shared_ptr<FolderWatcher>> watchers_;
+    std::map<Uuid, std::shared_ptr<PortalState>> portalStates_;
     Signal<> changed_;
     Signal<const FenceDocument&> documentChanged_;
     Signal<const PortalContents&> portalContentsChanged_;

@@ -238,6 +238,9 @@ void FenceStore::moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional
 // Each item is resolved once per call (not once per comparison), and items whose bookmark does
 // not resolve go after all others in the kind order, which keeps it a strict weak ordering.
 std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
+    // A portal's listing comes sorted every way from the background: nothing to sort here.
+    if (fence.source.isFolder())
+        if (auto presorted = presortedPortalItems(fence)) return std::move(*presorted);
     std::vector<FenceItem> list;
     if (fence.source.isFolder()) {
         if (auto it = portalContents_.find(fence.id); it != portalContents_.end()) list = it->second;

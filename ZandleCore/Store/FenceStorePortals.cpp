@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
 #include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Files/FolderWatcher.h"
 #include "ZandleCore/Files/PathRules.h"
 #include "ZandleCore/Files/SafeMove.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
+#include "ZandleCore/Store/PortalState.h"
 
 // Folder portals.
 namespace zandle {
@@ -15,7 +19,42 @@ std::optional<Url> portalFolder(const Fence* fence) {
     return BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
 }
 
+// A folder held open could not be unmounted, so folders on removable volumes are watched by
+// path only.
+bool onRemovableVolume(const Url& folder) {
+    const std::string path = PathRules::standardized(folder) + "/";
+    for (const char* root : {"/media/", "/run/media/", "/mnt/", "/Volumes/"})
+        if (path.rfind(root, 0) == 0) return true;
+    return false;
+}
+
+bool isDirectory(const Url& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when `watched` no longer names the directory now found at `current`.
+bool movedAway(const Url& watched, const Url& current) {
+    struct stat now {
+    }, there{};
+    if (::stat(current.c_str(), &now) != 0) return false;
+    return ::stat(watched.c_str(), &there) != 0 || there.st_dev != now.st_dev || there.st_ino != now.st_ino;
+}
+
+// The closest folder above `path` that exists now ("/" at worst).
+Url nearestExistingAncestor(const Url& path) {
+    Url at = Url(PathRules::standardized(path)).parent_path();
+    while (at.has_relative_path() && !isDirectory(at)) at = at.parent_path();
+    return at;
+}
+
 }  // namespace
+
+FenceStore::PortalState& FenceStore::portalState(const Uuid& fenceID) {
+    auto& state = portalStates_[fenceID];
+    if (!state) state = std::make_shared<PortalState>();
+    return *state;
+}
 
 void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
     std::weak_ptr<FenceStore> weak = weak_from_this();
@@ -30,6 +69,7 @@ void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
                 store->mutateDocument(
                     [&](FenceDocument&) { store->firstFence(fenceID)->source = FenceSource::folder(ref); });
                 store->touch();
+                ++store->portalState(fenceID).epoch;  // a listing in flight may be of the old folder
             }
             store->refreshPortal(fenceID);
             store->watchPortal(fenceID);
@@ -50,33 +90,97 @@ void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
     refreshPortalBlocking(fenceID);
 }
 
+// At most one listing per portal runs at a time; changes meanwhile ask for one more when it ends,
+// so a burst of changes costs a few listings, and listings are published in the order made.
 void FenceStore::refreshPortal(const Uuid& fenceID) {
     const auto folder = portalFolder(firstFence(fenceID));
-    if (!folder) return;
+    if (!folder) {
+        watchForPortalReturn(fenceID);
+        return;
+    }
     // The watched folder went away but the bookmark finds one again (made again under its name):
     // watch that one.
     if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost())
         watchPortal(fenceID);
+    PortalState& state = portalState(fenceID);
+    if (state.listingInFlight) {
+        state.dirty = true;
+        return;
+    }
+    startPortalListing(fenceID, *folder);
+}
+
+void FenceStore::startPortalListing(const Uuid& fenceID, const Url& folder) {
+    PortalState& state = portalState(fenceID);
+    state.listingInFlight = true;
+    state.dirty = false;
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
-    ioQueue().async([weak, mainQueue, fenceID, folder = *folder] {
-        auto items = FolderWatcher::listItems(folder);
-        mainQueue->post([weak, fenceID, items = std::move(items)]() mutable {
-            if (auto store = weak.lock()) store->setPortalContents(fenceID, std::move(items));
-        });
+    ioQueue().async([weak, mainQueue, fenceID, folder, epoch = state.epoch, previous = state.published] {
+        if (weak.expired()) return;
+        auto listing = FolderListing::make(folder, previous.get());
+        auto items = listing->items();  // the copy for portalContents is made here, not on the main thread
+        mainQueue->post(
+            [weak, fenceID, epoch, listing = std::move(listing), items = std::move(items)]() mutable {
+                if (auto store = weak.lock())
+                    store->finishPortalListing(fenceID, epoch, std::move(listing), std::move(items));
+            });
     });
+}
+
+void FenceStore::finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
+                                     std::shared_ptr<const FolderListing> listing,
+                                     std::vector<FenceItem> items) {
+    const auto it = portalStates_.find(fenceID);
+    if (it == portalStates_.end()) return;
+    PortalState& state = *it->second;
+    state.listingInFlight = false;
+    const Fence* fence = firstFence(fenceID);
+    if (!fence || !fence->source.isFolder()) {
+        portalStates_.erase(it);  // removed, or no longer a portal: nothing shows this listing
+        return;
+    }
+    if (epoch == state.epoch) publishPortalListing(fenceID, std::move(listing), std::move(items));
+    if (state.dirty) refreshPortal(fenceID);
+}
+
+void FenceStore::publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
+                                      std::vector<FenceItem> items) {
+    portalState(fenceID).published = std::move(listing);
+    setPortalContents(fenceID, std::move(items));
 }
 
 void FenceStore::refreshPortalBlocking(const Uuid& fenceID) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) return;
-    setPortalContents(fenceID, FolderWatcher::listItems(*folder));
+    PortalState& state = portalState(fenceID);
+    ++state.epoch;  // a listing still in flight is older than this one
+    auto listing = FolderListing::make(*folder, state.published.get());
+    auto items = listing->items();
+    publishPortalListing(fenceID, std::move(listing), std::move(items));
+}
+
+std::optional<std::vector<FenceItem>> FenceStore::presortedPortalItems(const Fence& fence) const {
+    const auto state = portalStates_.find(fence.id);
+    const auto contents = portalContents_.find(fence.id);
+    if (state == portalStates_.end() || !state->second->published || contents == portalContents_.end())
+        return std::nullopt;
+    const auto& listed = state->second->published->items();
+    const auto& shown = contents->second;
+    if (listed.size() != shown.size()) return std::nullopt;
+    if (!listed.empty() && (listed.front().id != shown.front().id || listed.back().id != shown.back().id))
+        return std::nullopt;
+    return state->second->published->sorted(fence.sortOrder);
 }
 
 void FenceStore::watchPortal(const Uuid& fenceID) {
     const auto folder = portalFolder(firstFence(fenceID));
-    if (!folder) return;  // an older watcher for the id stays as it is
+    if (!folder) {  // an older watcher for the id stays as it is
+        watchForPortalReturn(fenceID);
+        return;
+    }
     if (auto it = watchers_.find(fenceID); it != watchers_.end()) it->second->stop();
+    if (auto it = portalStates_.find(fenceID); it != portalStates_.end()) it->second->returnWatcher.reset();
     std::weak_ptr<FenceStore> weak = weak_from_this();
     auto watcher = FolderWatcher::create(
         *folder,
@@ -84,12 +188,93 @@ void FenceStore::watchPortal(const Uuid& fenceID) {
             auto store = weak.lock();
             if (!store) return;
             store->mainQueue().post([weak, fenceID] {
-                if (auto s = weak.lock()) s->refreshPortal(fenceID);
+                if (auto s = weak.lock()) s->portalFolderChanged(fenceID);
+            });
+        },
+        mainQueue_, !onRemovableVolume(*folder));
+    watcher->start();
+    watchers_[fenceID] = std::move(watcher);
+}
+
+// A change in the portal's folder, or to the folder itself: a folder moved elsewhere is followed
+// through the watcher's handle on it, since its bookmark follows renames within one parent only.
+void FenceStore::portalFolderChanged(const Uuid& fenceID) {
+    const Fence* fence = firstFence(fenceID);
+    if (!fence || !fence->source.isFolder()) return;
+    if (auto it = watchers_.find(fenceID); it != watchers_.end()) {
+        if (auto now = it->second->currentLocation(); now && movedAway(it->second->url(), *now)) {
+            followMovedPortal(fenceID, *now);
+            return;
+        }
+    }
+    refreshPortal(fenceID);
+}
+
+void FenceStore::followMovedPortal(const Uuid& fenceID, const Url& movedTo) {
+    const Fence* fence = firstFence(fenceID);
+    if (!fence || !fence->source.isFolder()) return;
+    std::weak_ptr<FenceStore> weak = weak_from_this();
+    const auto mainQueue = mainQueue_;
+    ioQueue().async([weak, mainQueue, fenceID, movedTo, bound = fence->source.folderRef()->bookmark] {
+        auto bookmark = BookmarkResolver::makeBookmark(movedTo);
+        mainQueue->post([weak, fenceID, movedTo, bound, bookmark = std::move(bookmark)] {
+            auto store = weak.lock();
+            if (!store) return;
+            Fence* fence = store->firstFence(fenceID);
+            // Bound elsewhere meanwhile: that binding stands.
+            if (!fence || !fence->source.isFolder() || fence->source.folderRef()->bookmark != bound) return;
+            if (bookmark) {
+                store->mutateDocument([&](FenceDocument&) {
+                    store->firstFence(fenceID)->source =
+                        FenceSource::folder(FenceFolderRef{*bookmark, movedTo.string()});
+                });
+                store->touch();
+                ++store->portalState(fenceID).epoch;  // a listing in flight names the old place
+                store->watchPortal(fenceID);
+            }
+            store->refreshPortal(fenceID);
+        });
+    });
+}
+
+// The portal's folder is gone: watch the closest folder above it that still exists, and look
+// again whenever that one changes, so a folder made again (or its parents) brings the portal back.
+void FenceStore::watchForPortalReturn(const Uuid& fenceID) {
+    const Fence* fence = firstFence(fenceID);
+    if (!fence || !fence->source.isFolder()) return;
+    const auto watcher = watchers_.find(fenceID);
+    const Url lastPlace =
+        watcher != watchers_.end() ? watcher->second->url() : Url(fence->source.folderRef()->fallbackPath);
+    if (!lastPlace.is_absolute()) return;
+    const Url ancestor = nearestExistingAncestor(lastPlace);
+    PortalState& state = portalState(fenceID);
+    if (state.returnWatcher && state.returnWatcher->url() == ancestor && !state.returnWatcher->isLost())
+        return;
+    std::weak_ptr<FenceStore> weak = weak_from_this();
+    state.returnWatcher = FolderWatcher::create(
+        ancestor,
+        [weak, fenceID] {
+            auto store = weak.lock();
+            if (!store) return;
+            store->mainQueue().post([weak, fenceID] {
+                auto s = weak.lock();
+                if (!s) return;
+                const Fence* f = s->firstFence(fenceID);
+                if (!f || !f->source.isFolder()) {
+                    if (auto it = s->portalStates_.find(fenceID); it != s->portalStates_.end())
+                        it->second->returnWatcher.reset();
+                    return;
+                }
+                if (!portalFolder(f)) {
+                    s->watchForPortalReturn(fenceID);  // perhaps a folder on the way back came first
+                    return;
+                }
+                s->watchPortal(fenceID);
+                s->refreshPortal(fenceID);
             });
         },
         mainQueue_);
-    watcher->start();
-    watchers_[fenceID] = std::move(watcher);
+    state.returnWatcher->start();
 }
 
 void FenceStore::startWatchingAllPortals() {
@@ -101,6 +286,9 @@ void FenceStore::startWatchingAllPortals() {
             watchPortal(id);
         } else {
             watchStorage(id);
+            // Files that reached the storage folder while Zandle was not running (a crash between
+            // an add's move and its save) are shown now, not at the folder's next change.
+            reconcileManagedStorage(id);
         }
     }
 }

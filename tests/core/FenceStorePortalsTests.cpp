@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "tests/core/support/FileServicesHarness.h"
 
 using namespace zandle;
@@ -80,13 +81,130 @@ TEST_F(FolderPortals, MakePortalOfAMissingFolderLeavesTheFenceAsItWas) {
     EXPECT_EQ(h.store->document(), before);
 }
 
-TEST_F(FolderPortals, EveryRefreshGivesNewIds) {
-    h.store->makePortalBlocking(fence.id, folder);
+// The grid keeps a cell for as long as its item id lives, so an entry keeps its id while it
+// stays where it is; a new entry gets a new one.
+TEST_F(FolderPortals, EntriesKeepTheirIdsAcrossListings) {
+    makePortalAndWait();
+    waitUntilWatching();
     const auto first = h.store->portalContents().at(fence.id);
+    writeText(folder / "c.txt", "c");
+    ASSERT_TRUE(waitShown({"a.txt", "b.txt", "c.txt", "Sub"}));
     h.store->refreshPortalBlocking(fence.id);
     const auto second = h.store->portalContents().at(fence.id);
-    ASSERT_EQ(first.size(), second.size());
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NE(first[i].id, second[i].id);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[0], first[0]);  // a.txt, untouched: the same item
+    EXPECT_EQ(second[1], first[1]);
+    EXPECT_EQ(second[3], first[2]);  // Sub
+    for (const auto& item : first) EXPECT_NE(second[2].id, item.id);
+}
+
+TEST_F(FolderPortals, RefreshesWhileOneIsListingCostOneMoreListing) {
+    makePortalAndWait();
+    const auto before = FolderListing::madeCount();
+    for (int i = 0; i < 10; ++i) h.store->refreshPortal(fence.id);  // no main-thread task runs meanwhile
+    h.drain();
+    EXPECT_EQ(FolderListing::madeCount() - before, 2u);
+    EXPECT_THAT(shown(), ::testing::ElementsAre("a.txt", "b.txt", "Sub"));
+}
+
+TEST_F(FolderPortals, AnOlderListingIsNeverPublishedOverANewerOne) {
+    makePortalAndWait();
+    h.store->refreshPortal(fence.id);
+    h.store->ioQueue().waitUntilIdle();  // listed before c.txt exists; its result not yet applied
+    writeText(folder / "c.txt", "c");
+    h.store->refreshPortalBlocking(fence.id);
+    ASSERT_THAT(shown(), ::testing::ElementsAre("a.txt", "b.txt", "c.txt", "Sub"));
+    h.drain();
+    EXPECT_THAT(shown(), ::testing::ElementsAre("a.txt", "b.txt", "c.txt", "Sub"));
+}
+
+TEST_F(FolderPortals, ABurstOfAThousandNewFilesCostsAtMostThreeListings) {
+    makePortalAndWait();
+    waitUntilWatching();
+    h.loop->runFor(400ms);  // the probes' own listings are over
+    const auto before = FolderListing::madeCount();
+    for (int i = 0; i < 1000; ++i) writeText(folder / ("new" + std::to_string(i)), "n");
+    ASSERT_TRUE(h.waitFor([&] { return shown().size() == 1003; }, 20s));
+    h.loop->runFor(600ms);  // any listing still owed runs now
+    h.drain();
+    EXPECT_EQ(shown().size(), 1003u);
+    EXPECT_LE(FolderListing::madeCount() - before, 3u);
+}
+
+// visibleItems of a portal is read by the grid on the main thread: it must not resolve bookmarks
+// or sort, whatever the fence's sort order.
+TEST_F(FolderPortals, VisibleItemsComeSortedFromTheListing) {
+    writeText(folder / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Alpha Tool\n");
+    writeText(folder / "z.pdf", "z");
+    h.store->makePortalBlocking(fence.id, folder);
+    const std::vector<std::pair<FenceSortOrder, std::vector<std::string>>> cases = {
+        {FenceSortOrder::manual, {"a.txt", "b.txt", "Sub", "Alpha Tool", "z.pdf"}},
+        {FenceSortOrder::name, {"a.txt", "Alpha Tool", "b.txt", "Sub", "z.pdf"}},
+        {FenceSortOrder::kind, {"Sub", "Alpha Tool", "z.pdf", "a.txt", "b.txt"}},
+        {FenceSortOrder::dateAdded, {"a.txt", "b.txt", "Sub", "Alpha Tool", "z.pdf"}},
+    };
+    for (const auto& [order, expected] : cases) {
+        h.store->updateFence(fence.id, [order = order](Fence& f) { f.sortOrder = order; });
+        const auto resolutions = BookmarkResolver::resolutionCount();
+        const auto items = h.store->visibleItems(*h.store->fence(fence.id));
+        EXPECT_EQ(BookmarkResolver::resolutionCount(), resolutions) << rawValue(order);
+        std::vector<std::string> names;
+        for (const auto& item : items) names.push_back(item.fallbackName);
+        EXPECT_EQ(names, expected) << rawValue(order);
+    }
+}
+
+// The folder deleted and made again (a sync tool or a script that recreates it): the portal
+// notices its return through the folder above it and shows it again.
+TEST_F(FolderPortals, AFolderDeletedAndMadeAgainIsShownAgain) {
+    struct Case {
+        const char* name;
+        fs::path deleted;  // what is removed: the folder, or a folder above it
+    };
+    const fs::path nested = h.root / "Outer" / "Inner" / "Mirrored";
+    writeText(nested / "old.txt", "o");
+    for (const Case& c : {Case{"folder", folder}, Case{"its parents", h.root / "Outer"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path portalFolder = c.deleted == folder ? folder : nested;
+        h.store->makePortal(fence.id, portalFolder);
+        ASSERT_TRUE(h.waitFor([&] { return !shown().empty(); }));
+        ASSERT_TRUE(runUntilTicking(*h.loop, [&] { return h.store->hasWatcher(fence.id); }));
+        h.loop->runFor(100ms);  // the watcher's opening step
+        fs::remove_all(c.deleted);
+        h.loop->runFor(700ms);  // the deletion is reported and the portal starts waiting for the folder
+        const auto lastListing = shown();
+        EXPECT_FALSE(lastListing.empty());
+        writeText(portalFolder / "again.txt", "a");
+        EXPECT_TRUE(waitShown({"again.txt"}));
+        // And it is watched again.
+        writeText(portalFolder / "later.txt", "l");
+        EXPECT_TRUE(waitShown({"again.txt", "later.txt"}));
+    }
+}
+
+// Moved to another folder on the same volume while shown: the portal follows, and its folder
+// reference names the new place from then on.
+TEST_F(FolderPortals, AFolderMovedElsewhereIsFollowed) {
+    const fs::path away = h.root / "Elsewhere" / "Deeper";
+    fs::create_directories(away);
+    makePortalAndWait();
+    waitUntilWatching();
+    fs::rename(folder, away / "Moved");
+    writeText(away / "Moved" / "new.txt", "n");
+    EXPECT_TRUE(waitShown({"a.txt", "b.txt", "new.txt", "Sub"}));
+    ASSERT_TRUE(h.waitFor([&] {
+        return h.store->fence(fence.id)->source.folderRef()->fallbackPath == (away / "Moved").string();
+    }));
+    const auto ref = *h.store->fence(fence.id)->source.folderRef();
+    EXPECT_EQ(BookmarkResolver::resolve(ref.bookmark), away / "Moved");
+    // Still watched at its new place.
+    writeText(away / "Moved" / "later.txt", "l");
+    EXPECT_TRUE(waitShown({"a.txt", "b.txt", "later.txt", "new.txt", "Sub"}));
+    // Saved: a fresh store finds the folder.
+    h.store->saveNow();
+    auto reloaded = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, h.store->directory());
+    EXPECT_EQ(BookmarkResolver::resolve(reloaded->fence(fence.id)->source.folderRef()->bookmark),
+              away / "Moved");
 }
 
 TEST_F(FolderPortals, AChangeInTheFolderRefreshesThePortal) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderWatcher.h"
@@ -273,4 +274,58 @@ TEST(FolderWatcher, DeletedFolderIsLostUntilStartedAgain) {
     EXPECT_TRUE(loop->runUntil([&] { return counter.calls > before; }, 10s));
     watcher->stop();
     EXPECT_FALSE(watcher->isLost());
+}
+
+// Changes that keep coming while a call is scheduled are covered by that call: fifty separate
+// event batches within a fraction of a second give one or two calls, not fifty.
+TEST(FolderWatcher, ABurstOfBatchesGivesOneCallNotOnePerBatch) {
+    TempFolder root;
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root.path(), counter.callback(), loop);
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    for (int i = 0; i < 50; ++i) {
+        writeText(root / ("f" + std::to_string(i)), "x");
+        std::this_thread::sleep_for(2ms);  // each file its own read of the event queue
+    }
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));
+    loop->runFor(600ms);
+    EXPECT_LE(counter.calls, 2);
+    // A change after the call has run is not lost in the old batch.
+    const int before = counter.calls;
+    writeText(root / "after", "x");
+    EXPECT_TRUE(loop->runUntil([&] { return counter.calls > before; }, 10s));
+}
+
+// A watcher that follows moves tells where its directory went; one that does not, or whose
+// directory was deleted, tells nothing.
+TEST(FolderWatcher, CurrentLocationFollowsTheDirectory) {
+    TempFolder root;
+    fs::create_directories(root / "a" / "watched");
+    fs::create_directories(root / "b" / "c");
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto following = FolderWatcher::create(root / "a" / "watched", counter.callback(), loop, true);
+    auto plain = FolderWatcher::create(
+        root / "a" / "watched", [] {}, loop);
+    EXPECT_FALSE(following->currentLocation());  // not watching yet
+    following->start();
+    plain->start();
+    ASSERT_TRUE(waitOpened(*loop, *following));
+    ASSERT_TRUE(waitOpened(*loop, *plain));
+    EXPECT_EQ(following->currentLocation(), fs::canonical(root / "a" / "watched"));
+    EXPECT_FALSE(plain->currentLocation());
+
+    fs::rename(root / "a" / "watched", root / "b" / "c" / "moved");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));  // the move itself is reported
+    EXPECT_EQ(following->currentLocation(), fs::canonical(root / "b" / "c" / "moved"));
+    const int before = counter.calls;
+    writeText(root / "b" / "c" / "moved" / "x", "x");
+    EXPECT_TRUE(loop->runUntil([&] { return counter.calls > before; }, 10s));
+
+    fs::remove_all(root / "b");
+    EXPECT_FALSE(following->currentLocation());
+    following->stop();
+    EXPECT_FALSE(following->currentLocation());
 }

@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderListing.h"
+#include "tests/core/support/FileServicesHarness.h"
+
+using namespace zandle;
+using namespace zandle::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<FenceItem>& items) {
+    std::vector<std::string> result;
+    for (const auto& item : items) result.push_back(item.fallbackName);
+    return result;
+}
+
+std::map<std::string, FenceItem> byName(const FolderListing& listing) {
+    std::map<std::string, FenceItem> result;
+    for (const auto& item : listing.items()) result[item.fallbackName] = item;
+    return result;
+}
+
+class FolderListingOf : public ::testing::Test {
+protected:
+    TempFolder folder;
+    FolderListingOf() {
+        for (const char* name : {"b.txt", "A.txt", "file10", "file9", "z.pdf", ".hidden"})
+            writeText(folder / name, "x");
+        fs::create_directories(folder / "Sub");
+        writeText(folder / "Sub" / "inner.txt", "i");
+        // A launcher is shown, and sorted by name, under its own name.
+        writeText(folder / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Alpha Tool\n");
+    }
+};
+
+}  // namespace
+
+TEST_F(FolderListingOf, EverySortOrderComesReady) {
+    const auto listing = FolderListing::make(folder.path());
+    ASSERT_TRUE(listing->readable());
+    const std::vector<std::pair<FenceSortOrder, std::vector<std::string>>> cases = {
+        // The listing's own order: file names in the file manager's order.
+        {FenceSortOrder::manual, {"A.txt", "b.txt", "file9", "file10", "Sub", "Alpha Tool", "z.pdf"}},
+        // Shown names.
+        {FenceSortOrder::name, {"A.txt", "Alpha Tool", "b.txt", "file9", "file10", "Sub", "z.pdf"}},
+        // Extensions, ties in the listing's order.
+        {FenceSortOrder::kind, {"file9", "file10", "Sub", "Alpha Tool", "z.pdf", "A.txt", "b.txt"}},
+        // Listed at once: the listing's order.
+        {FenceSortOrder::dateAdded, {"A.txt", "b.txt", "file9", "file10", "Sub", "Alpha Tool", "z.pdf"}},
+    };
+    for (const auto& [order, expected] : cases)
+        EXPECT_EQ(names(listing->sorted(order)), expected) << rawValue(order);
+    for (const auto& item : listing->items()) {
+        EXPECT_FALSE(item.managed);
+        ASSERT_TRUE(BookmarkResolver::resolve(item.bookmark).has_value()) << item.fallbackName;
+    }
+}
+
+TEST_F(FolderListingOf, UnchangedEntriesLendTheirItemsAndChangedOnesKeepTheirIds) {
+    const auto first = FolderListing::make(folder.path());
+    const auto before = byName(*first);
+
+    // b.txt written to, file9 replaced by another file (new inode), A.txt gone, c.txt new.
+    writeText(folder / "b.txt", "longer now");
+    fs::last_write_time(folder / "b.txt", fs::last_write_time(folder / "b.txt") + std::chrono::seconds(10));
+    writeText(folder / "replacement", "r");
+    fs::rename(folder / "replacement", folder / "file9");
+    fs::remove(folder / "A.txt");
+    writeText(folder / "c.txt", "c");
+
+    const auto bookmarksBefore = FolderListing::bookmarkCount();
+    const auto second = FolderListing::make(folder.path(), first.get());
+    EXPECT_EQ(FolderListing::bookmarkCount() - bookmarksBefore, 3u);  // b.txt, file9 and c.txt only
+    const auto after = byName(*second);
+    EXPECT_THAT(names(second->items()),
+                ::testing::ElementsAre("b.txt", "c.txt", "file9", "file10", "Sub", "Alpha Tool", "z.pdf"));
+
+    for (const char* unchanged : {"file10", "Sub", "Alpha Tool", "z.pdf"})
+        EXPECT_EQ(after.at(unchanged), before.at(unchanged)) << unchanged;
+    for (const char* changed : {"b.txt", "file9"}) {
+        EXPECT_EQ(after.at(changed).id, before.at(changed).id) << changed;
+        EXPECT_EQ(after.at(changed).addedAt, before.at(changed).addedAt) << changed;
+    }
+    // The replaced file is followed by its new bookmark, not by the old one.
+    EXPECT_NE(after.at("file9").bookmark, before.at("file9").bookmark);
+    EXPECT_EQ(BookmarkResolver::resolve(after.at("file9").bookmark), folder / "file9");
+    for (const auto& [name, item] : before) EXPECT_NE(after.at("c.txt").id, item.id);
+    // The newcomer sorts last by date added.
+    EXPECT_EQ(names(second->sorted(FenceSortOrder::dateAdded)).back(), "c.txt");
+}
+
+TEST_F(FolderListingOf, AnotherFolderLendsNothing) {
+    const auto first = FolderListing::make(folder.path());
+    TempFolder other;
+    for (const char* name : {"b.txt", "file10"}) writeText(other / name, "x");
+    const auto second = FolderListing::make(other.path(), first.get());
+    const auto before = byName(*first);
+    for (const auto& item : second->items()) {
+        EXPECT_NE(item.id, before.at(item.fallbackName).id);
+        EXPECT_EQ(BookmarkResolver::resolve(item.bookmark), other / item.fallbackName);
+    }
+
+    // The same path, now another folder: its entries are bookmarked afresh.
+    fs::rename(folder.path(), other / "old");
+    fs::create_directories(folder.path());
+    writeText(folder / "b.txt", "new");
+    const auto third = FolderListing::make(folder.path(), first.get());
+    ASSERT_EQ(third->items().size(), 1u);
+    EXPECT_EQ(BookmarkResolver::resolve(third->items()[0].bookmark), folder / "b.txt");
+}
+
+TEST(FolderListing, AFolderThatCannotBeReadIsEmptyAndUnreadable) {
+    TempFolder root;
+    writeText(root / "file", "x");
+    for (const auto& path : {root / "missing", root / "file"}) {
+        const auto listing = FolderListing::make(path);
+        EXPECT_FALSE(listing->readable());
+        EXPECT_TRUE(listing->items().empty());
+        EXPECT_TRUE(listing->sorted(FenceSortOrder::name).empty());
+    }
+}
