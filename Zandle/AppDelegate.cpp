@@ -43,6 +43,7 @@ AppDelegate* AppDelegate::current() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     seedFirstRunIfNeeded();
+    store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();
     manager_ = std::make_unique<FenceManager>(FenceWindowServices{
         store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.workspace});

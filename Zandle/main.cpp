@@ -3,9 +3,22 @@
 
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/PlatformServices.h"
+#include "ZandleCore/Files/InstanceLock.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 int main(int argc, char** argv) {
+    auto folders = zandle::SystemFolders::fromEnvironment();
+    if (!folders) {
+        zandle::diagnose("no home folder; cannot find the data folder or the Desktop");
+        return 1;
+    }
+    // A second Zandle on the same document would overwrite the first one's saves.
+    const zandle::InstanceLock instance(folders->defaultStoreDirectory());
+    if (instance.outcome() == zandle::InstanceLock::Outcome::heldElsewhere) {
+        zandle::diagnose("already running");
+        return 0;
+    }
+
     // Fences need X11 window hints (below, sticky, all workspaces); under Wayland, XWayland.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -14,11 +27,6 @@ int main(int argc, char** argv) {
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto folders = zandle::SystemFolders::fromEnvironment();
-    if (!folders) {
-        zandle::diagnose("no home folder; cannot find the data folder or the Desktop");
-        return 1;
-    }
     zandle::AppDelegate delegate(zandle::makeAppServices(*folders));
 
     // A logout (SIGHUP), kill (SIGTERM) or Ctrl+C (SIGINT) quits like the menu does.

@@ -20,6 +20,7 @@ bool writeAll(int fd, std::string_view contents) {
     while (written < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         written += static_cast<std::size_t>(n);
     }
@@ -33,34 +34,61 @@ void syncFolder(const Url& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-bool writeFileAtomically(const Url& path, std::string_view contents) {
-    const Url folder = path.parent_path();
-    std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);
-    const bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
-}
-
-void removeStaleTemporaries(const Url& path) {
+void removeTemporariesBeside(const Url& path) {
     std::error_code error;
     const std::string prefix = temporaryPrefix(path);
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
     }
+}
+
+}  // namespace
+
+Url writeTarget(const Url& path) {
+    Url current = path;
+    // A chain of links, followed a bounded number of steps (a loop is written over at its start).
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::error_code error;
+        const Url link = std::filesystem::read_symlink(current, error);
+        if (error) return current;
+        current = (link.is_absolute() ? link : current.parent_path() / link).lexically_normal();
+    }
+    return path;
+}
+
+std::optional<FileError> writeFileAtomically(const Url& path, std::string_view contents) {
+    const Url target = writeTarget(path);
+    const Url folder = target.parent_path();
+    std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return FileError::posix(errno, folder.string());
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(pattern.c_str());
+        return FileError::posix(error ? error : EIO, target.string());
+    }
+    if (::rename(pattern.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(pattern.c_str());
+        return FileError::posix(error, target.string());
+    }
+    syncFolder(folder);
+    return std::nullopt;
+}
+
+void removeStaleTemporaries(const Url& path) {
+    removeTemporariesBeside(path);
+    const Url target = writeTarget(path);
+    if (target != path) removeTemporariesBeside(target);
 }
 
 }  // namespace zandle

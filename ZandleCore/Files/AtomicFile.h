@@ -1,17 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "ZandleCore/Files/FileError.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
 
 // Replaces `path` with `contents` so that a reader (or a crash at any moment) sees either the old
 // file or the new one, never a mix: a temporary file in the same folder, flushed, renamed over the
-// target, then the folder flushed. Returns false on any failure; the target is then unchanged.
-bool writeFileAtomically(const Url& path, std::string_view contents);
+// target, then the folder flushed. When `path` is a symbolic link the file it points to is
+// replaced and the link stays. Returns nothing on success, the reason otherwise; the target is
+// then unchanged.
+std::optional<FileError> writeFileAtomically(const Url& path, std::string_view contents);
 
-// Removes temporary files a crashed write may have left beside `path`.
+// Where a write to `path` lands: `path` itself, or the end of its chain of symbolic links.
+Url writeTarget(const Url& path);
+
+// Removes temporary files a crashed write may have left beside `path` (and beside the file it
+// links to).
 void removeStaleTemporaries(const Url& path);
 
 }  // namespace zandle

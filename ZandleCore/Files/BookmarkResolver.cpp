@@ -23,6 +23,7 @@ constexpr std::uint8_t version = 1;
 constexpr std::size_t recordSize = 8 + 8 + 8 + 4;
 constexpr std::uint32_t maxPathLength = 1 << 16;
 std::atomic<std::uint64_t> resolutions{0};
+std::atomic<bool> birthTimesReadable{true};
 
 // What identifies one file-system object: device, inode and (where known) birth time, which
 // tells a reused inode number from the original.
@@ -34,6 +35,7 @@ struct Identity {
 
     bool sameObject(const Identity& other) const { return dev == other.dev && sameInode(other); }
     // The same object, possibly on a device that got another number (a volume mounted again).
+    bool hasBirthTime() const { return btimeSec || btimeNsec; }
     bool sameInode(const Identity& other) const {
         if (ino != other.ino) return false;
         const bool bothKnown = (btimeSec || btimeNsec) && (other.btimeSec || other.btimeNsec);
@@ -49,7 +51,7 @@ std::optional<Identity> identityOf(const char* path) {
     Identity id;
     id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     id.ino = stx.stx_ino;
-    if (stx.stx_mask & STATX_BTIME) {
+    if ((stx.stx_mask & STATX_BTIME) && birthTimesReadable.load(std::memory_order_relaxed)) {
         id.btimeSec = stx.stx_btime.tv_sec;
         id.btimeNsec = stx.stx_btime.tv_nsec;
     }
@@ -150,6 +152,9 @@ std::string joined(const std::string& folder, std::string_view name) {
 
 // Finds the entry of `folder` that is the recorded object (renamed in place).
 std::optional<std::string> scanForIdentity(const std::string& folder, const Identity& wanted) {
+    // Without a birth time an inode number found under another name proves nothing: file systems
+    // hand a deleted file's number to the next new file in the same folder.
+    if (!wanted.hasBirthTime()) return std::nullopt;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::optional<std::string> found;
@@ -441,6 +446,10 @@ std::optional<Bytes> makeBookmark(const Url& url) {
         putIdentity(out, *id);
     }
     return Bytes(out.begin(), out.end());
+}
+
+void setBirthTimesReadable(bool readable) {
+    birthTimesReadable.store(readable, std::memory_order_relaxed);
 }
 
 std::uint64_t resolutionCount() {

@@ -16,7 +16,8 @@ namespace zandle {
 //   ns)
 // for "/", each ancestor and the item (btime 0 when the file system does not report it).
 // Resolution: the recorded path if it still names the same inode; otherwise walk from "/" component
-// by component, following renames (scan the parent for the recorded inode); a component whose inode
+// by component, following renames (scan the parent for the recorded inode, accepted only with a
+// matching recorded birth time, since inode numbers are reused); a component whose inode
 // is gone is taken by name if something now stands there on the same volume (editors that save by
 // replacing the file). A recorded mount point that is no longer one (volume not mounted) → nothing.
 // Never mounts, never prompts. Stateless; safe from any thread.
@@ -36,6 +37,10 @@ std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark);
 // The name to show: the file name; a .desktop launcher's localized Name= (LC_ALL / LC_MESSAGES /
 // LANG); for an item that no longer exists, the last component by the extension rule.
 std::string displayName(const Url& url);
+
+// Whether birth times are read where the file system reports them (on by default). Off, every
+// bookmark is made and resolved as on a file system without them (for tests).
+void setBirthTimesReadable(bool readable);
 
 // How many resolutions this process has made (for tests and benchmarks that count them).
 std::uint64_t resolutionCount();

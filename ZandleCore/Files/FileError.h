@@ -8,6 +8,8 @@ namespace zandle {
 // without a system cause carry the generic file-write error 512 in the "file" domain.
 struct FileError {
     static constexpr int writeUnknown = 512;
+    // A move found its source changed after copying it: both are kept and the move failed.
+    static constexpr int changedWhileMoving = 513;
 
     std::string domain = "file";
     int code = writeUnknown;

@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,9 +95,54 @@ bool removeTree(const Url& path) {
     return ::rmdir(path.c_str()) == 0 && ok;
 }
 
-// Copies `source` to the new path `target` (which must not exist). On failure returns the errno;
-// the caller removes what was made.
-int copyTree(const Url& source, const Url& target) {
+// What a copied entry looked like while it was copied: a later difference means someone changed
+// it, and then it is not ours to remove.
+struct Seen {
+    Url relative;  // empty for the moved entry itself
+    mode_t kind = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+};
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+Seen seenFrom(const struct stat& st, Url relative) {
+    return {std::move(relative), static_cast<mode_t>(st.st_mode & S_IFMT),
+            st.st_dev,           st.st_ino,
+            st.st_size,          st.st_mtim,
+            st.st_ctim};
+}
+
+// The same object with the same content. `withCtime` is off only for the moved entry itself once
+// we have renamed it aside, which changes its ctime.
+bool unchanged(const Seen& seen, const struct stat& now, bool withCtime = true) {
+    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || now.st_dev != seen.dev ||
+        now.st_ino != seen.ino)
+        return false;
+    if (seen.kind == S_IFDIR) return true;  // its entries are checked one by one
+    return now.st_size == seen.size && sameTime(now.st_mtim, seen.mtime) &&
+           (!withCtime || sameTime(now.st_ctim, seen.ctime));
+}
+
+constexpr int changedDuringCopy = -1;  // copyTree's result when a source changed under it
+
+// Files and folders that even their owner (or root) cannot remove.
+bool isImmutable(int fd) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
+    return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+// Copies `source` to the new path `target` (which must not exist), recording each entry as it
+// was read into `seen`, parents before children. A regular file is read from the file opened
+// once and checked against it afterwards. Returns 0, an errno or changedDuringCopy; the caller
+// removes what was made.
+int copyTree(const Url& source, const Url& target, const Url& relative, std::vector<Seen>& seen) {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
     const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -107,22 +155,40 @@ int copyTree(const Url& source, const Url& target) {
         if (::symlink(link.c_str(), target.c_str()) != 0) return errno;
         (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
         ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        seen.push_back(seenFrom(st, relative));
         return 0;
     }
     if (S_ISREG(st.st_mode)) {
-        Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         if (from.fd < 0) return errno;
+        struct stat before {};
+        if (::fstat(from.fd, &before) != 0) return errno;
+        if (!S_ISREG(before.st_mode) || before.st_ino != st.st_ino) return changedDuringCopy;
+        if (isImmutable(from.fd)) return EPERM;
         Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (to.fd < 0) return errno;
         if (!copyBytes(from.fd, to.fd)) return errno ? errno : EIO;
-        (void)::fchown(to.fd, st.st_uid, st.st_gid);
-        if (::fchmod(to.fd, st.st_mode & 07777) != 0) return errno;
-        if (::futimens(to.fd, times) != 0) return errno;
+        const timespec copiedTimes[2] = {before.st_atim, before.st_mtim};
+        (void)::fchown(to.fd, before.st_uid, before.st_gid);
+        if (::fchmod(to.fd, before.st_mode & 07777) != 0) return errno;
+        if (::futimens(to.fd, copiedTimes) != 0) return errno;
         if (::fsync(to.fd) != 0) return errno;
+        struct stat after {};
+        if (::fstat(from.fd, &after) != 0) return errno;
+        Seen record = seenFrom(before, relative);
+        if (!unchanged(record, after)) return changedDuringCopy;
+        seen.push_back(std::move(record));
         return 0;
     }
     if (S_ISDIR(st.st_mode)) {
+        // Every folder of the tree must be one we can empty, or the move would leave the source
+        // half there after the copy.
+        if (::access(source.c_str(), W_OK | X_OK) != 0) return errno;
+        Fd self(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (self.fd < 0) return errno;
+        if (isImmutable(self.fd)) return EPERM;
         if (::mkdir(target.c_str(), 0700) != 0) return errno;
+        seen.push_back(seenFrom(st, relative));
         DIR* dir = ::opendir(source.c_str());
         if (!dir) return errno;
         std::vector<std::string> names;
@@ -132,7 +198,7 @@ int copyTree(const Url& source, const Url& target) {
         }
         ::closedir(dir);
         for (const auto& name : names)
-            if (const int error = copyTree(source / name, target / name)) return error;
+            if (const int error = copyTree(source / name, target / name, relative / name, seen)) return error;
         (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
         if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return errno;
         if (::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -142,6 +208,7 @@ int copyTree(const Url& source, const Url& target) {
     if (S_ISFIFO(st.st_mode)) {
         if (::mkfifo(target.c_str(), st.st_mode & 07777) != 0) return errno;
         ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        seen.push_back(seenFrom(st, relative));
         return 0;
     }
     return ENOTSUP;  // sockets and device nodes are not moved across file systems
@@ -185,7 +252,167 @@ int renameWithoutReplacingFallback(const Url& source, const Url& target) {
     return 0;
 }
 
-// The final step of every move: 0, or an errno (EEXIST when the target is taken).
+constexpr const char* copyPrefix = ".zandle-move-";
+constexpr const char* leavingPrefix = ".zandle-leaving-";
+
+// A hidden folder of ours, locked for as long as the move that made it runs: one found unlocked
+// was left by a move that ended without finishing (see recoverUnfinishedMoves).
+class WorkFolder {
+public:
+    WorkFolder(const Url& folder, const char* prefix) {
+        std::string pattern = (folder / (std::string(prefix) + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) {
+            error_ = errno;
+            return;
+        }
+        path_ = pattern;
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) error_ = errno ? errno : EIO;
+    }
+    ~WorkFolder() {
+        if (!path_.empty()) ::rmdir(path_.c_str());  // only when empty: nothing in it is lost
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    int error() const { return error_; }
+    const Url& path() const { return path_; }
+
+private:
+    Url path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Puts `entry` back into `folder` under `name`, or the next free name when that is taken.
+void giveBack(const Url& entry, const Url& folder, const Url& name) {
+    Url target = folder / name;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (renameWithoutReplacing(entry, target) != EEXIST) return;
+        target = FolderWatcher::uniqueURL(folder / name);
+    }
+}
+
+// Removes the entries of a set-aside source that are still exactly what was copied, deepest
+// first. True when nothing is left.
+bool removeCopied(const Url& aside, const std::vector<Seen>& seen) {
+    bool all = true;
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+        const bool top = it->relative.empty();
+        const Url path = top ? aside : aside / it->relative;
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) != 0 || !unchanged(*it, now, !top)) {
+            all = false;
+            continue;
+        }
+        if (it->kind == S_IFDIR) {
+            if (::rmdir(path.c_str()) != 0) all = false;  // something new inside: it stays
+        } else if (::unlink(path.c_str()) != 0) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+// Writes what the open file holds now back into `folder`: its content changed after the last
+// check, while its name was already being removed.
+void restoreFrom(int fd, const Url& folder, const Url& name) {
+    Url target = folder / name;
+    if (entryExists(target)) target = FolderWatcher::uniqueURL(target);
+    Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (to.fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return;
+    copyBytes(fd, to.fd);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) ::fchmod(to.fd, st.st_mode & 07777);
+    ::fsync(to.fd);
+}
+
+FileError changed(const Url& source) {
+    return {"file", FileError::changedWhileMoving, source.string() + ": changed while it was being moved"};
+}
+
+std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& target, const Options& options) {
+    // The source must be removable, or the copy would leave the file in two places.
+    const Url sourceFolder = source.parent_path();
+    if (::access(sourceFolder.c_str(), W_OK | X_OK) != 0) return FileError::posix(errno, source.string());
+    if (entryExists(target)) return FileError::posix(EEXIST, target.string());
+
+    const Url targetFolder = target.parent_path();
+    std::vector<Seen> seen;
+    {
+        WorkFolder staging(targetFolder, copyPrefix);
+        if (staging.error()) return FileError::posix(staging.error(), target.string());
+        const Url copy = staging.path() / target.filename();
+        if (const int error = copyTree(source, copy, Url(), seen)) {
+            removeTree(copy);
+            if (error == changedDuringCopy) return changed(source);
+            return FileError::posix(error, source.string());
+        }
+        syncPath(staging.path());
+        if (options.beforeCommit) options.beforeCommit(target);
+        if (const int error = renameWithoutReplacing(copy, target)) {
+            removeTree(copy);
+            return FileError::posix(error, target.string());
+        }
+    }
+    syncPath(targetFolder);
+
+    // The copy is in place. The source goes only while it is still what was copied; otherwise
+    // both stay and the move counts as failed.
+    const Seen& top = seen.front();
+    Fd held(top.kind == S_IFREG ? ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                                : -1);
+    if (options.beforeRemovingSource) options.beforeRemovingSource(source);
+    struct stat now {};
+    if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) return changed(source);
+    if (held.fd >= 0) {
+        struct stat opened {};
+        if (::fstat(held.fd, &opened) != 0 || !unchanged(top, opened)) return changed(source);
+    }
+    // Renamed aside first, so that a file saved under the source's name meanwhile is never the
+    // one removed.
+    WorkFolder leaving(sourceFolder, leavingPrefix);
+    if (leaving.error()) return FileError::posix(leaving.error(), source.string());
+    const Url aside = leaving.path() / source.filename();
+    if (const int error = renameWithoutReplacing(source, aside))
+        return FileError::posix(error, source.string());
+
+    bool removed = removeCopied(aside, seen);
+    if (removed && held.fd >= 0) {
+        // A write through a descriptor opened earlier may land between the check and the
+        // unlink: the open file still has it.
+        struct stat last {};
+        if (::fstat(held.fd, &last) != 0 || !unchanged(top, last, false)) {
+            restoreFrom(held.fd, sourceFolder, source.filename());
+            removed = false;
+        }
+    }
+    if (!removed) {
+        if (entryExists(aside)) giveBack(aside, sourceFolder, source.filename());
+        syncPath(sourceFolder);
+        return changed(source);
+    }
+    syncPath(sourceFolder);
+    return std::nullopt;
+}
+
+// Takes the lock of the hidden work folder at `path` if it was left by a move that ended without
+// finishing: a real folder of ours that no running move holds. The returned descriptor keeps it
+// locked while it is cleared, so a move cannot start using it meanwhile. -1 otherwise.
+int lockAbandoned(const Url& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 int renameWithoutReplacing(const Url& source, const Url& target) {
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
     const int error = errno;
@@ -197,49 +424,35 @@ int renameWithoutReplacing(const Url& source, const Url& target) {
     return error;
 }
 
-std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& target, const Options& options) {
-    // The source must be removable, or the copy would leave the file in two places.
-    const Url sourceFolder = source.parent_path();
-    if (::access(sourceFolder.c_str(), W_OK | X_OK) != 0) return FileError::posix(errno, source.string());
-    if (entryExists(target)) return FileError::posix(EEXIST, target.string());
-
-    const Url targetFolder = target.parent_path();
-    std::string pattern = (targetFolder / ".zandle-move-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return FileError::posix(errno, target.string());
-    const Url staging = pattern;
-    const Url copy = staging / target.filename();
-
-    if (const int error = copyTree(source, copy)) {
-        removeTree(staging);
-        return FileError::posix(error, source.string());
-    }
-    syncPath(staging);
-    if (options.beforeCommit) options.beforeCommit(target);
-    if (const int error = renameWithoutReplacing(copy, target)) {
-        removeTree(staging);
-        return FileError::posix(error, target.string());
-    }
-    ::rmdir(staging.c_str());
-    syncPath(targetFolder);
-
-    struct stat st {};
-    const bool isFolder = ::lstat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (!isFolder) {
-        if (::unlink(source.c_str()) != 0 && errno != ENOENT) {
-            // The source stays whole: take the copy back so the file is in one place only.
-            const int error = errno;
-            removeTree(target);
-            return FileError::posix(error, source.string());
-        }
-    } else {
-        // Whatever cannot be removed from a folder is still in the copy: nothing is lost.
-        removeTree(source);
-    }
-    syncPath(sourceFolder);
-    return std::nullopt;
+bool isWorkFolderName(std::string_view name) {
+    return name.rfind(copyPrefix, 0) == 0 || name.rfind(leavingPrefix, 0) == 0;
 }
 
-}  // namespace
+void recoverUnfinishedMoves(const Url& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.rfind(copyPrefix, 0) == 0 || name.rfind(leavingPrefix, 0) == 0) names.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names) {
+        const Url path = folder / name;
+        const Fd locked(lockAbandoned(path));
+        if (locked.fd < 0) continue;
+        if (name.rfind(copyPrefix, 0) == 0) {
+            // A copy that was never put in place: its source was not touched yet.
+            removeTree(path);
+            continue;
+        }
+        // A source set aside after its copy was put in place: give it back rather than guess.
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(path, error))
+            giveBack(entry.path(), folder, entry.path().filename());
+        ::rmdir(path.c_str());
+    }
+}
 
 bool entryExists(const Url& path) {
     struct stat st {};

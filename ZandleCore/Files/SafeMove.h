@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "ZandleCore/Files/FileError.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
@@ -16,12 +17,20 @@ namespace zandle {
 //    target (files, folders recursively, symlinks as links; mode, owner where allowed, access and
 //    modification times), every copied file and folder is flushed, the copy is renamed into place,
 //    and only then is the source removed.
-//  - On any failure the source is left untouched and no partial copy remains.
+//    The source is removed only while it is still exactly what was copied (the same file, size,
+//    modification and change times, entry by entry for a folder): a source changed during the
+//    move stays, beside the copy, and the move fails. Every folder of a moved tree must be one
+//    that can be emptied, or nothing is copied.
+//  - On any other failure the source is left untouched and no partial copy remains. A move cut
+//    short by a crash leaves a hidden work folder that recoverUnfinishedMoves clears up.
 namespace SafeMove {
 
 struct Options {
     // Test hook: called just before the final no-replace step, with the target.
     std::function<void(const Url& target)> beforeCommit;
+    // Test hook: across file systems, called after the copy is in place and before the source
+    // is checked and removed.
+    std::function<void(const Url& source)> beforeRemovingSource;
 };
 
 // Moves `source` to exactly `target`. Returns nothing on success, the reason otherwise (EEXIST
@@ -33,6 +42,18 @@ std::optional<FileError> moveItem(const Url& source, const Url& target, const Op
 // next free name, never to overwrite. Returns the new location, or nothing with `error` set.
 std::optional<Url> moveIntoFolder(const Url& source, const Url& folder, FileError& error,
                                   const Options& options = {});
+
+// Renames without ever replacing: renameat2(RENAME_NOREPLACE), or where the file system lacks
+// that flag link + unlink (or a placeholder of our own). 0, or the errno (EEXIST when taken).
+int renameWithoutReplacing(const Url& source, const Url& target);
+
+// Clears up after moves into or out of `folder` that a crash cut short: a partial copy that was
+// never put in place is removed, a source set aside for removal is put back (under a free name
+// when its own was taken). Work folders of moves still running are left alone.
+void recoverUnfinishedMoves(const Url& folder);
+
+// The hidden work folders of moves (partial copies, sources being removed): never items.
+bool isWorkFolderName(std::string_view name);
 
 // True when something (a dangling symlink included) exists at `path`.
 bool entryExists(const Url& path);

@@ -2,18 +2,20 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "ZandleCore/Files/AtomicFile.h"
 #include "ZandleCore/Files/FolderWatcher.h"
+#include "ZandleCore/Files/SafeMove.h"
 #include "ZandleCore/Model/DocumentJson.h"
+#include "ZandleCore/Runtime/Diagnostics.h"
 #include "ZandleCore/Runtime/IsoDate.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 
@@ -24,29 +26,53 @@ constexpr auto saveDelay = std::chrono::milliseconds(400);
 
 enum class ReadOutcome { read, missing, failed };
 
+// The largest document read; anything bigger is not one of ours and is set aside unread.
+constexpr off_t maxDocumentSize = 64 * 1024 * 1024;
+
+// Reads the document without ever blocking on it: a FIFO, a device or anything else that is not
+// a regular file, or a file over the size limit, counts as unreadable.
 ReadOutcome readWholeFile(const Url& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno == ENOENT ? ReadOutcome::missing : ReadOutcome::failed;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return ReadOutcome::failed;
-    contents = std::move(buffer).str();
-    return ReadOutcome::read;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::missing : ReadOutcome::failed;
+    struct stat st {};
+    ReadOutcome outcome = ReadOutcome::failed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxDocumentSize) {
+        std::string buffer(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        std::size_t filled = 0;
+        for (;;) {
+            if (filled == buffer.size()) {
+                if (buffer.size() > static_cast<std::size_t>(maxDocumentSize)) break;  // grew meanwhile
+                buffer.resize(std::min<std::size_t>(buffer.size() * 2, maxDocumentSize + 1));
+            }
+            const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                buffer.resize(filled);
+                contents = std::move(buffer);
+                outcome = ReadOutcome::read;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return outcome;
 }
 
 // Keeps an unreadable document under fences.json.unreadable-<UTC time>, never replacing an
-// earlier one that was set aside in the same second.
-bool setAside(const Url& fileURL) {
+// earlier one that was set aside in the same second. A symbolic link is set aside as the link.
+// 0, or the errno.
+int setAside(const Url& fileURL) {
     const std::string base =
         fileURL.string() + ".unreadable-" + formatIsoDate(std::chrono::system_clock::now());
     for (int n = 1; n < 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, fileURL.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno == ENOENT) return true;  // nothing left to keep
-        if (errno != EEXIST) return false;
+        const int error = SafeMove::renameWithoutReplacing(fileURL, target);
+        if (error == 0 || error == ENOENT) return 0;  // ENOENT: nothing left to keep
+        if (error != EEXIST) return error;
     }
-    return false;
+    return EEXIST;
 }
 
 // Clamps into [low, high]; NaN becomes `low`, since a NaN in the document would stop every save.
@@ -151,10 +177,24 @@ void FenceStore::saveNow() {
     if (!encoded) return;
     if (unreadableAwaitingSetAside_) {
         // Never write over a document we could not read: keep it beside ours first.
-        if (!setAside(fileURL_)) return;
+        if (const int error = setAside(fileURL_)) {
+            saveFailed(std::strerror(error));
+            return;
+        }
         unreadableAwaitingSetAside_ = false;
     }
-    writeFileAtomically(fileURL_, *encoded);  // a failure is retried by the next change
+    if (const auto failure = writeFileAtomically(fileURL_, *encoded)) {
+        // Retried by the next change; said once until a save succeeds again.
+        saveFailed(failure->domain == "posix" ? std::strerror(failure->code) : failure->description);
+        return;
+    }
+    saveFailing_ = false;
+}
+
+void FenceStore::saveFailed(const std::string& reason) {
+    if (saveFailing_) return;
+    saveFailing_ = true;
+    diagnose("could not save " + fileURL_.string() + ": " + reason);
 }
 
 // ---- fences ----

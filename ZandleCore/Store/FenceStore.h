@@ -78,6 +78,9 @@ public:
     // ---- managed storage ----
     void watchStorage(const Uuid& fenceID);
     void reconcileManagedStorage(const Uuid& fenceID);
+    // At start-up: returns the files of storage folders that no fence owns to the Desktop and
+    // clears up moves a crash cut short (in the background).
+    void recoverStrandedStorage();
 
     // ---- folder portals ----
     void makePortal(const Uuid& fenceID, const Url& folder);
@@ -113,6 +116,7 @@ private:
     void erasePortalContents(const Uuid& fenceID);
     Fence* firstFence(const Uuid& fenceID);  // first-match lookup, main thread only
     void removeFenceRecord(const Uuid& fenceID);
+    void saveFailed(const std::string& reason);  // one diagnostic per streak of failed saves
 
     std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID,
                                        FileError& error) const;  // any thread
@@ -142,6 +146,7 @@ private:
     PortalContents portalContents_;
     TaskHandle saveWorkItem_;
     bool unreadableAwaitingSetAside_ = false;  // fences.json exists but could not be read or decoded
+    bool saveFailing_ = false;                 // the last save failed and has been reported
     std::map<Uuid, std::shared_ptr<FolderWatcher>> watchers_;
     std::map<Uuid, std::shared_ptr<PortalState>> portalStates_;
     Signal<> changed_;

@@ -201,18 +201,31 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
     if (it == items.end()) return;
     const FenceItem item = *it;
     const auto url = BookmarkResolver::resolve(item.bookmark);
-    mutateDocument([&](FenceDocument&) {
-        std::erase_if(*firstFence(fenceID)->source.itemList(),
-                      [&](const FenceItem& i) { return i.id == itemID; });
-    });
-    touch();
-    if (!returnManagedToDesktop || !url || !(item.managed || isManagedURL(*url, fenceID))) return;
+    const auto erase = [itemID, fenceID](FenceStore& store) {
+        if (!store.firstFence(fenceID) || !store.firstFence(fenceID)->source.itemList()) return;
+        store.mutateDocument([&](FenceDocument&) {
+            std::erase_if(*store.firstFence(fenceID)->source.itemList(),
+                          [&](const FenceItem& i) { return i.id == itemID; });
+        });
+        store.touch();
+    };
+    if (!returnManagedToDesktop || !url || !(item.managed || isManagedURL(*url, fenceID))) {
+        erase(*this);
+        return;
+    }
+    // The item goes once its file is back on the Desktop: a file that cannot go back (Desktop
+    // read-only, full, or not a folder) stays in the fence rather than hidden in storage.
     const Url desktop = systemFolders().desktop;
-    ioQueue().async([from = *url, desktop] {
+    std::weak_ptr<FenceStore> weak = weak_from_this();
+    const auto mainQueue = mainQueue_;
+    ioQueue().async([weak, mainQueue, erase, from = *url, desktop] {
         std::error_code ignored;
         std::filesystem::create_directories(desktop, ignored);
         FileError error;
-        SafeMove::moveIntoFolder(from, desktop, error);  // a failure leaves the file in storage
+        if (!SafeMove::moveIntoFolder(from, desktop, error)) return;
+        mainQueue->post([weak, erase] {
+            if (auto store = weak.lock()) erase(*store);
+        });
     });
 }
 

@@ -1,5 +1,9 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <set>
 
 #include <unordered_set>
 
@@ -26,6 +30,30 @@ std::vector<Url> allEntries(const Url& folder) {
     }
     ::closedir(dir);
     return entries;
+}
+
+bool isRealFolder(const Url& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Moves every entry of a storage folder to the Desktop with the usual safe moves, then removes
+// the folder if that emptied it. A storage folder (or FencedItems) that is a symbolic link is
+// never followed: whatever it points to is not ours.
+void returnEntriesToDesktop(const Url& storageRoot, const Url& folder, const Url& desktop) {
+    if (!isRealFolder(storageRoot) || !isRealFolder(folder)) return;
+    const auto entries = allEntries(folder);
+    if (!entries.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(desktop, ignored);
+    }
+    for (const auto& entry : entries) {
+        // A move under way into or out of this folder keeps its work here; it is that move's.
+        if (SafeMove::isWorkFolderName(entry.filename().string())) continue;
+        FileError error;
+        SafeMove::moveIntoFolder(entry, desktop, error);  // a failure leaves the entry in the folder
+    }
+    ::rmdir(folder.c_str());  // only when empty: an entry that could not move keeps its folder
 }
 
 }  // namespace
@@ -116,21 +144,34 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Ur
 }
 
 void FenceStore::returnStorageToDesktop(const Uuid& fenceID) {
+    const Url storageRoot = directory_ / "FencedItems";
     const Url folder = itemsDirectory(fenceID);
     const Url desktop = systemFolders().desktop;
-    ioQueue().async([folder, desktop] {
-        const auto entries = allEntries(folder);
-        if (!entries.empty()) {
-            std::error_code ignored;
-            std::filesystem::create_directories(desktop, ignored);
+    ioQueue().async([storageRoot, folder, desktop] { returnEntriesToDesktop(storageRoot, folder, desktop); });
+}
+
+// Storage folders that no fence owns hold files nothing shows: a removal that a crash cut short,
+// or a fence removed keeping its files. They go back to the Desktop, where they came from.
+void FenceStore::recoverStrandedStorage() {
+    std::set<std::string> owned;
+    for (const auto& f : document_.fences) owned.insert(f.id.toString());
+    std::vector<Url> portalFolders;
+    for (const auto& f : document_.fences)
+        if (const auto* folder = f.source.folderRef())
+            if (auto url = BookmarkResolver::resolve(folder->bookmark)) portalFolders.push_back(*url);
+    const Url storageRoot = directory_ / "FencedItems";
+    const Url desktop = systemFolders().desktop;
+    ioQueue().async([owned, portalFolders, storageRoot, desktop] {
+        SafeMove::recoverUnfinishedMoves(desktop);
+        for (const auto& folder : portalFolders) SafeMove::recoverUnfinishedMoves(folder);
+        if (!isRealFolder(storageRoot)) return;
+        for (const auto& folder : allEntries(storageRoot)) {
+            const std::string name = folder.filename().string();
+            if (!isRealFolder(folder) || !Uuid::fromString(name)) continue;
+            SafeMove::recoverUnfinishedMoves(folder);
+            if (!owned.count(Uuid::fromString(name)->toString()))
+                returnEntriesToDesktop(storageRoot, folder, desktop);
         }
-        for (const auto& entry : entries) {
-            // A move under way into this folder stages its copy here; it is that move's, not ours.
-            if (entry.filename().string().rfind(".zandle-move-", 0) == 0) continue;
-            FileError error;
-            SafeMove::moveIntoFolder(entry, desktop, error);  // a failure leaves the entry in the folder
-        }
-        ::rmdir(folder.c_str());  // only when empty: an entry that could not move keeps its folder
     });
 }
 

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -318,4 +320,47 @@ TEST(BookmarkResolver, AutomountPointsAreReadFromTheMountTable) {
     EXPECT_EQ(BookmarkResolver::automountPointsIn(mountinfo),
               (std::vector<std::string>{"/mnt/nas", "/media/My Disk"}));
     EXPECT_TRUE(BookmarkResolver::automountPointsIn("").empty());
+}
+
+namespace {
+
+// Birth times off for one test, as on file systems that do not record them.
+struct WithoutBirthTimes {
+    WithoutBirthTimes() { BookmarkResolver::setBirthTimesReadable(false); }
+    ~WithoutBirthTimes() { BookmarkResolver::setBirthTimesReadable(true); }
+};
+
+// The bookmark of `existing`, rewritten to record `gone` (a name of the same length) instead:
+// what a bookmark of a deleted file looks like once another file got its inode number.
+Bytes bookmarkRecordingOtherName(const fs::path& existing, const std::string& gone) {
+    auto bytes = BookmarkResolver::makeBookmark(existing);
+    EXPECT_TRUE(bytes);
+    const std::string name = existing.filename().string();
+    EXPECT_EQ(name.size(), gone.size());
+    std::string text(bytes->begin(), bytes->end());
+    const auto at = text.find(existing.string());
+    EXPECT_NE(at, std::string::npos);
+    text.replace(at + existing.string().size() - name.size(), name.size(), gone);
+    return Bytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+// An inode number found under another name is the recorded file only when its birth time says
+// so; a number alone is reused by the next file made in the folder.
+TEST(BookmarkResolver, InodeNumberAloneIsNoProofOfARename) {
+    TempFolder folder;
+    writeText(folder / "other.txt", "an unrelated file");
+    {
+        WithoutBirthTimes off;
+        const Bytes forged = bookmarkRecordingOtherName(folder / "other.txt", "gone1.txt");
+        EXPECT_EQ(BookmarkResolver::resolve(forged), std::nullopt);
+    }
+    struct statx stx {};
+    ASSERT_EQ(::statx(AT_FDCWD, folder.path().c_str(), 0, STATX_BTIME, &stx), 0);
+    if (stx.stx_mask & STATX_BTIME) {
+        // With birth times the same bookmark names the file it was made for: a real rename.
+        const Bytes renamed = bookmarkRecordingOtherName(folder / "other.txt", "gone1.txt");
+        EXPECT_EQ(BookmarkResolver::resolve(renamed), folder / "other.txt");
+    }
 }

@@ -225,8 +225,8 @@ TEST_F(FenceStoreItems, RemovingAManagedItemReturnsItsFileToTheDesktop) {
     h.store->addItemsBlocking({h.desktop / "report.pdf"}, fence.id, true);
     writeText(h.desktop / "report.pdf", "someone else's");
     h.store->removeItem(itemAt(0).id, fence.id, true);
-    EXPECT_TRUE(h.items(fence.id).empty());
     h.drain();
+    EXPECT_TRUE(h.items(fence.id).empty());
     EXPECT_EQ(readText(h.desktop / "report 2.pdf"), "mine");
     EXPECT_EQ(readText(h.desktop / "report.pdf"), "someone else's");
     EXPECT_FALSE(entryExists(storage() / "report.pdf"));

@@ -4,16 +4,24 @@
 // must still exist somewhere (counted by content), and after a reconcile no managed item points at a
 // missing file and every visible storage entry has an item. Set ZANDLE_SEED to replay another walk.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/PathRules.h"
+#include "ZandleCore/Files/SafeMove.h"
 #include "tests/core/support/FileServicesHarness.h"
 
 using namespace zandle;
@@ -281,4 +289,243 @@ TEST(NothingIsLost, RandomizedOperationsAcrossTmpfsAndDisk) {
     SCOPED_TRACE("ZANDLE_SEED=" + std::to_string(seed));
     Walk walk(seed);
     walk.run(400);
+}
+
+// ---- an outside writer changing sources while they cross file systems ----
+
+namespace {
+
+// Files of "lineages": every file starts with its lineage's header line and every change appends
+// a line, so each version's content is unique and tells which file it is a version of.
+class OutsideWriter {
+public:
+    OutsideWriter(std::vector<fs::path> roots, std::uint64_t seed)
+        : roots_(std::move(roots)), random_(seed) {}
+
+    std::string newLineage(const fs::path& path, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        return createLocked(path, size);
+    }
+    void start() {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                changeOne();
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    }
+    void stopAndJoin() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int changes() const { return changes_; }
+
+    // Nothing lost: each lineage's latest version is somewhere, or, when the writer's last append
+    // went into a file already removed (as into any file deleted under an editor), the version
+    // before it. Nothing duplicated: no version is anywhere twice.
+    void check(const std::vector<std::pair<fs::path, std::string>>& files) const {
+        std::map<std::uint64_t, std::vector<fs::path>> where;
+        for (const auto& [path, content] : files) where[contentHash(content)].push_back(path);
+        for (const auto& [hash, paths] : where)
+            EXPECT_EQ(paths.size(), 1u)
+                << "the same version in " << paths.size() << " places, first " << paths.front();
+        for (const auto& [id, lineage] : lineages_) {
+            const bool latest = where.count(lineage.latest) != 0;
+            const bool previous = lineage.uncertain && where.count(lineage.previous) != 0;
+            EXPECT_TRUE(latest || previous)
+                << "lineage " << id << " lost (last change: " << lineage.lastChange << ")";
+        }
+    }
+
+private:
+    struct Lineage {
+        std::uint64_t latest = 0;
+        std::uint64_t previous = 0;
+        bool uncertain = false;
+        std::string lastChange;
+    };
+
+    std::string createLocked(const fs::path& path, std::size_t size) {
+        const int id = next_++;
+        std::string content = "lineage " + std::to_string(id) + "\n";
+        content.resize(size, static_cast<char>('a' + id % 26));
+        content += "\n";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return {};
+        const bool written =
+            ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::close(fd);
+        if (!written) return {};
+        lineages_[id] = {contentHash(content), 0, false, "made"};
+        return content;
+    }
+
+    // A visible regular file or folder (one level into folders) under the roots.
+    std::vector<fs::path> visible(bool folders) const {
+        std::vector<fs::path> found;
+        for (const auto& root : roots_) {
+            std::error_code error;
+            for (auto it = fs::recursive_directory_iterator(root, error);
+                 it != fs::recursive_directory_iterator(); it.increment(error)) {
+                if (error) break;
+                if (it->path().filename().string().front() == '.') {
+                    if (it->is_directory(error)) it.disable_recursion_pending();
+                    continue;
+                }
+                const bool isFolder = it->is_directory(error) && !it->is_symlink(error);
+                if (isFolder == folders && (folders || it->is_regular_file(error)))
+                    found.push_back(it->path());
+            }
+        }
+        return found;
+    }
+
+    static int lineageOf(const std::string& content) {
+        if (content.rfind("lineage ", 0) != 0) return -1;
+        return std::atoi(content.c_str() + 8);
+    }
+
+    void changeOne() {
+        std::lock_guard lock(mutex_);
+        const int kind = std::uniform_int_distribution<int>(0, 5)(random_);
+        if (kind == 5) {  // a new file written into a folder, perhaps one being moved
+            const auto folders = visible(true);
+            if (folders.empty()) return;
+            const fs::path folder =
+                folders[std::uniform_int_distribution<std::size_t>(0, folders.size() - 1)(random_)];
+            if (std::find(roots_.begin(), roots_.end(), folder) != roots_.end()) return;
+            createLocked(folder / ("new " + std::to_string(next_) + ".txt"), 4096);
+            return;
+        }
+        const auto files = visible(false);
+        if (files.empty()) return;
+        const fs::path path = files[std::uniform_int_distribution<std::size_t>(0, files.size() - 1)(random_)];
+        const std::string line = "change " + std::to_string(++changes_) + "\n";
+        if (kind <= 2) {  // an append through the open file
+            const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) return;
+            std::string content;
+            char buffer[1 << 16];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                content.append(buffer, static_cast<std::size_t>(n));
+            const int id = lineageOf(content);
+            if (id >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+                struct stat st {};
+                ::fstat(fd, &st);
+                lineages_[id] = {contentHash(content + line), contentHash(content), st.st_nlink == 0,
+                                 "append"};
+            }
+            ::close(fd);
+            return;
+        }
+        // An editor's save: a new file beside it, renamed over it.
+        std::string content;
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) return;
+            char buffer[1 << 16];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                content.append(buffer, static_cast<std::size_t>(n));
+            ::close(fd);
+        }
+        const int id = lineageOf(content);
+        if (id < 0) return;
+        const fs::path temporary = path.parent_path() / (".save-" + std::to_string(changes_));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        const std::string saved = content + line;
+        const bool written = ::write(fd, saved.data(), saved.size()) == static_cast<ssize_t>(saved.size());
+        ::close(fd);
+        if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+            ::unlink(temporary.c_str());
+            return;
+        }
+        lineages_[id] = {contentHash(saved), contentHash(content), false, "save by rename"};
+    }
+
+    std::vector<fs::path> roots_;
+    std::mt19937_64 random_;
+    std::mutex mutex_;
+    std::map<int, Lineage> lineages_;
+    int next_ = 0;
+    std::atomic<int> changes_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+std::vector<std::pair<fs::path, std::string>> regularFilesUnder(const std::vector<fs::path>& roots) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& root : roots) {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(root, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (error) break;
+            if (it->is_regular_file() && !it->is_symlink())
+                files.emplace_back(it->path(), readText(it->path()));
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+// Files and folders go back and forth between a Desktop on tmpfs and storage on the disk (every
+// move a copy) while another program appends to them, saves over them and writes new files into
+// folders being moved.
+TEST(NothingIsLost, CrossDeviceMovesWhileAnOutsideWriterChangesTheSources) {
+    const std::uint64_t seed = seedFromEnvironment();
+    SCOPED_TRACE("ZANDLE_SEED=" + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+
+    TempFolder shm("/dev/shm");
+    const fs::path desktop = shm / "Desktop";
+    fs::create_directories(desktop);
+    StoreHarness h;
+    h.store = FenceStore::create(h.loop, SystemFolders{h.data, desktop}, h.data / "Zandle");
+    const fs::path storageRoot = h.data / "Zandle" / "FencedItems";
+    std::vector<Uuid> fences;
+    for (int i = 0; i < 3; ++i) fences.push_back(h.addCollection("f" + std::to_string(i)).id);
+
+    OutsideWriter writer({desktop, storageRoot}, seed + 1);
+    for (int i = 0; i < 24; ++i) {
+        const std::size_t size = (64u << 10) << pick(5);  // 64 KB to 1 MB
+        if (i % 4 == 3) {
+            fs::create_directories(desktop / ("Box " + std::to_string(i)));
+            writer.newLineage(desktop / ("Box " + std::to_string(i)) / "a.bin", size);
+            writer.newLineage(desktop / ("Box " + std::to_string(i)) / "b.bin", size / 2);
+        } else {
+            writer.newLineage(desktop / ("file " + std::to_string(i) + ".bin"), size);
+        }
+    }
+    writer.start();
+    for (int step = 0; step < 150; ++step) {
+        const std::size_t op = pick(10);
+        const Uuid fence = fences[pick(fences.size())];
+        if (op < 5) {  // dropped onto a fence
+            std::vector<fs::path> urls;
+            for (const auto& entry : fs::directory_iterator(desktop))
+                if (entry.path().filename().string().front() != '.' && pick(4) == 0)
+                    urls.push_back(entry.path());
+            h.store->addItems(urls, fence, true);
+        } else if (op < 9) {  // back to the Desktop
+            const auto items = h.items(fence);
+            if (!items.empty()) h.store->removeItem(items[pick(items.size())].id, fence, true);
+        } else {  // the whole fence removed, its files to the Desktop
+            h.store->removeFence(fence);
+            std::replace(fences.begin(), fences.end(), fence, h.addCollection("again").id);
+        }
+        h.drain();
+    }
+    writer.stopAndJoin();
+    h.loop->runFor(300ms);
+    h.drain();
+
+    const auto files = regularFilesUnder({desktop, storageRoot});
+    writer.check(files);
+    for (const auto& [path, content] : files)
+        EXPECT_FALSE(SafeMove::isWorkFolderName(path.parent_path().filename().string())) << path;
+    std::cout << "[ writer   ] " << writer.changes() << " outside changes, " << files.size() << " files\n";
 }

@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 
 #include "ZandleCore/Files/SafeMove.h"
 #include "tests/core/support/FileServicesHarness.h"
@@ -235,4 +239,189 @@ TEST(SafeMove, CrossDeviceMoveIntoATakenNameFailsWithoutCopying) {
     EXPECT_EQ(readText(memory / "a.txt"), "theirs");
     EXPECT_EQ(readText(disk / "a.txt"), "mine");
     EXPECT_TRUE(noStagingLeft(memory.path()));
+}
+
+namespace {
+
+void appendText(const fs::path& path, const std::string& more) {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << more;
+}
+
+// Work folders of moves (partial copies, sources being removed) left in `folder`.
+std::vector<std::string> workFoldersIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (SafeMove::isWorkFolderName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+bool isChanged(const std::optional<FileError>& error) {
+    return error && error->domain == "file" && error->code == FileError::changedWhileMoving;
+}
+
+// How the source is changed after it has been copied and put in place, and what it then holds.
+struct ChangeCase {
+    const char* name;
+    bool folder;
+    std::function<void(const fs::path& source)> change;
+    std::string sourceAfter;  // the changed file's content (file cases), or the new entry (folders)
+};
+
+}  // namespace
+
+// The copy is in place when someone changes the source: the source must stay, with the change,
+// the copy holds what was copied, and the move reports that it did not happen.
+TEST(SafeMove, SourceChangedDuringACrossDeviceMoveIsKeptBesideTheCopy) {
+    const std::vector<ChangeCase> cases = {
+        {"append", false, [](const fs::path& s) { appendText(s, " and more"); }, "original and more"},
+        {"save by rename", false,
+         [](const fs::path& s) {
+             writeText(s.parent_path() / ".editor-tmp", "edited");
+             fs::rename(s.parent_path() / ".editor-tmp", s);
+         },
+         "edited"},
+        {"replaced by a folder", false,
+         [](const fs::path& s) {
+             fs::remove(s);
+             writeText(s / "inside.txt", "inside");
+         },
+         ""},
+        {"file written into the folder", true, [](const fs::path& s) { writeText(s / "new.txt", "new"); },
+         "new.txt"},
+        {"file in the folder appended to", true, [](const fs::path& s) { appendText(s / "a.txt", "!"); },
+         "a.txt"},
+        {"file in a subfolder saved by rename", true,
+         [](const fs::path& s) {
+             writeText(s / "sub" / ".tmp", "edited");
+             fs::rename(s / "sub" / ".tmp", s / "sub" / "b.txt");
+         },
+         "sub/b.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder disk;
+        TempFolder memory(shm);
+        const fs::path source = disk / "item";
+        if (c.folder) {
+            writeText(source / "a.txt", "a");
+            writeText(source / "sub" / "b.txt", "b");
+        } else {
+            writeText(source, "original");
+        }
+        SafeMove::Options options;
+        options.beforeRemovingSource = c.change;
+        const auto error = SafeMove::moveItem(source, memory / "item", options);
+        EXPECT_TRUE(isChanged(error)) << (error ? error->description : "reported as moved");
+        if (c.folder) {
+            EXPECT_EQ(readText(memory / "item" / "a.txt"), "a");
+            EXPECT_EQ(readText(memory / "item" / "sub" / "b.txt"), "b");
+            EXPECT_TRUE(entryExists(source / c.sourceAfter)) << "the changed entry was removed";
+        } else if (std::string(c.name) == "replaced by a folder") {
+            EXPECT_EQ(readText(memory / "item"), "original");
+            EXPECT_EQ(readText(source / "inside.txt"), "inside");
+        } else {
+            EXPECT_EQ(readText(memory / "item"), "original");
+            EXPECT_EQ(readText(source), c.sourceAfter);
+        }
+        EXPECT_EQ(workFoldersIn(disk.path()), std::vector<std::string>{});
+        EXPECT_EQ(workFoldersIn(memory.path()), std::vector<std::string>{});
+    }
+}
+
+// Unchanged entries of a folder go; one that changed stays, in a folder of its own name.
+TEST(SafeMove, FolderMoveRemovesOnlyTheEntriesThatWereCopiedUnchanged) {
+    TempFolder disk;
+    TempFolder memory(shm);
+    writeText(disk / "tree" / "same.txt", "same");
+    writeText(disk / "tree" / "grows.txt", "grows");
+    writeText(disk / "tree" / "sub" / "deep.txt", "deep");
+    SafeMove::Options options;
+    options.beforeRemovingSource = [](const fs::path& s) { appendText(s / "grows.txt", "+"); };
+    EXPECT_TRUE(isChanged(SafeMove::moveItem(disk / "tree", memory / "tree", options)));
+    EXPECT_FALSE(entryExists(disk / "tree" / "same.txt"));
+    EXPECT_FALSE(entryExists(disk / "tree" / "sub"));
+    EXPECT_EQ(readText(disk / "tree" / "grows.txt"), "grows+");
+    EXPECT_EQ(readText(memory / "tree" / "grows.txt"), "grows");
+    EXPECT_EQ(readText(memory / "tree" / "same.txt"), "same");
+    EXPECT_EQ(readText(memory / "tree" / "sub" / "deep.txt"), "deep");
+}
+
+namespace {
+
+// Runs `body` in a child process that cannot override permissions (as root can), on folders
+// handed to that user. Returns the child's exit code.
+int runUnprivileged(const std::vector<fs::path>& owned, const std::function<int()>& body) {
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0)
+        for (const auto& top : owned) {
+            EXPECT_EQ(::lchown(top.c_str(), nobody, nobody), 0);
+            for (const auto& entry : fs::recursive_directory_iterator(top))
+                EXPECT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+        }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+}  // namespace
+
+// A folder somewhere in the tree cannot be emptied: nothing may be copied, or the file would end
+// up in two places with the move reported done.
+TEST(SafeMove, CrossDeviceFolderMoveWithAFolderThatCannotBeEmptiedFailsBeforeCopying) {
+    const std::vector<std::pair<const char*, fs::path>> cases = {
+        {"read-only subfolder", "ro"},
+        {"read-only folder two levels down", "sub/ro"},
+    };
+    for (const auto& [name, locked] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder disk;
+        TempFolder memory(shm);
+        writeText(disk / "tree" / "a.txt", "a");
+        writeText(disk / "tree" / locked / "b.txt", "b");
+        const int code = runUnprivileged({disk.path(), memory.path()}, [&] {
+            ::chmod((disk / "tree" / locked).c_str(), 0555);
+            return SafeMove::moveItem(disk / "tree", memory / "tree") ? 1 : 0;
+        });
+        ::chmod((disk / "tree" / locked).c_str(), 0755);
+        EXPECT_EQ(code, 1) << "the move was reported as done";
+        EXPECT_EQ(readText(disk / "tree" / "a.txt"), "a");
+        EXPECT_EQ(readText(disk / "tree" / locked / "b.txt"), "b");
+        EXPECT_FALSE(entryExists(memory / "tree"));
+        EXPECT_EQ(workFoldersIn(memory.path()), std::vector<std::string>{});
+    }
+}
+
+// After a crash: a partial copy nobody is working on goes; a source set aside goes back; the
+// work of a move still running, and look-alikes that are not ours, stay.
+TEST(SafeMove, RecoveryClearsOnlyAbandonedWorkFolders) {
+    TempFolder folder;
+    writeText(folder / ".zandle-move-aaaaaa" / "report.pdf", "partial");
+    writeText(folder / ".zandle-leaving-bbbbbb" / "notes.txt", "the source");
+    writeText(folder / "notes.txt", "someone else's");
+    writeText(folder / ".zandle-move-cccccc" / "busy.bin", "being copied");
+    TempFolder elsewhere;
+    writeText(elsewhere / "keep.txt", "keep");
+    fs::create_directory_symlink(elsewhere.path(), folder / ".zandle-move-link");
+
+    // A running move holds its work folder locked.
+    const int held = ::open((folder / ".zandle-move-cccccc").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    SafeMove::recoverUnfinishedMoves(folder.path());
+    ::close(held);
+
+    EXPECT_FALSE(entryExists(folder / ".zandle-move-aaaaaa"));
+    EXPECT_FALSE(entryExists(folder / ".zandle-leaving-bbbbbb"));
+    EXPECT_EQ(readText(folder / "notes.txt"), "someone else's");
+    EXPECT_EQ(readText(folder / "notes 2.txt"), "the source");
+    EXPECT_EQ(readText(folder / ".zandle-move-cccccc" / "busy.bin"), "being copied");
+    EXPECT_EQ(readText(elsewhere / "keep.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder / ".zandle-move-link"));
 }
