@@ -134,12 +134,15 @@ ImagePtr Thumbnailer::contentPicture(const Url& url, Size size, double scale) {
             continue;  // made for a smaller request: make one of this size
         }
 
+        // Nothing may escape between here and the promise: waiters would be left hanging.
         ImagePtr result;
         try {
             result = services_.thumbnails->thumbnail(url, size, scale);
+        } catch (...) {
+        }
+        try {
             if (!result) result = services_.icons->icon(url, size);
         } catch (...) {
-            result = nullptr;  // waiters must never be left hanging
         }
         if (!result) result = std::make_shared<BlankImage>(size);
         // Cached before the file leaves the in-flight set, so a late request finds one or the other.
