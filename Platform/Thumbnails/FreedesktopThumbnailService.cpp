@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "Platform/Thumbnails/PngText.h"
 #include "Platform/Thumbnails/QtImage.h"
 #include "ZandleCore/Desktop/FileUrl.h"
 
@@ -99,11 +100,24 @@ bool makePrivateFolders(const Url& folder) {
 
 // Writes `image` with its tags to `target` so that no other reader ever sees a partial file: a
 // private temporary file in the same folder, renamed over the target once complete.
-bool writeAtomically(QImage image, const Url& target, const std::string& uri, const struct stat& file) {
-    image.setText(QStringLiteral("Thumb::URI"), QString::fromStdString(uri));
-    image.setText(QStringLiteral("Thumb::MTime"), QString::number(static_cast<long long>(file.st_mtime)));
-    image.setText(QStringLiteral("Thumb::Size"), QString::number(static_cast<long long>(file.st_size)));
-    image.setText(QStringLiteral("Software"), QStringLiteral("Zandle"));
+bool writeAtomically(const QImage& image, const Url& target, const std::string& uri,
+                     const struct stat& file) {
+    // The same pixels without the source's own texts, which Qt would write out beside our tags.
+    QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    pixels.setColorTable(image.colorTable());
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(pixels)) return false;
+    }
+    const QByteArray png =
+        withTextChunks(encoded, {{"Thumb::URI", uri},
+                                 {"Thumb::MTime", std::to_string(static_cast<long long>(file.st_mtime))},
+                                 {"Thumb::Size", std::to_string(static_cast<long long>(file.st_size))},
+                                 {"Software", "Zandle"}});
+    if (png.isEmpty()) return false;
 
     auto makeTemporary = [&](std::string& name) {
         name = target.string() + ".XXXXXX";
@@ -114,18 +128,14 @@ bool writeAtomically(QImage image, const Url& target, const std::string& uri, co
     if (fd < 0 && errno == ENOENT && makePrivateFolders(target.parent_path())) fd = makeTemporary(temporary);
     if (fd < 0) return false;
 
-    bool written = false;
-    {
-        QFile out;
-        if (out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            QImageWriter writer(&out, "png");
-            written = writer.write(image);
-            out.close();
-            written = written && out.error() == QFileDevice::NoError;
-        } else {
-            ::close(fd);
-        }
+    qsizetype done = 0;
+    while (done < png.size()) {
+        const ssize_t n = ::write(fd, png.constData() + done, static_cast<std::size_t>(png.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
     }
+    const bool written = ::close(fd) == 0 && done == png.size();
     if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
     ::unlink(temporary.c_str());
     return false;

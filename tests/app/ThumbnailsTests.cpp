@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QUrl>
+#include <map>
 #include <set>
 
 #include "Platform/Thumbnails/FreedesktopThumbnailService.h"
+#include "Platform/Thumbnails/PngText.h"
 #include "Platform/Thumbnails/QtImage.h"
 #include "Platform/Thumbnails/ThemeIconService.h"
 #include "tests/core/support/TempFolder.h"
@@ -69,6 +71,30 @@ std::set<std::string> namesIn(const Url& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// The uncompressed text chunks of a PNG file, and the types of all its chunks.
+struct PngChunks {
+    std::map<std::string, std::string> texts;
+    std::vector<std::string> types;
+};
+PngChunks chunksOf(const Url& path) {
+    const std::string bytes = test::readText(path);
+    PngChunks chunks;
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const std::size_t length = (std::size_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        const std::string type = bytes.substr(at + 4, 4);
+        chunks.types.push_back(type);
+        if (type == "tEXt") {
+            const std::string data = bytes.substr(at + 8, length);
+            const std::size_t zero = data.find('\0');
+            chunks.texts[data.substr(0, zero)] = zero == std::string::npos ? "" : data.substr(zero + 1);
+        }
+        at += 12 + length;
+    }
+    return chunks;
 }
 
 // Gives `file` the modification time (to the nanosecond) it had when `before` was taken.
@@ -227,6 +253,47 @@ TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
         EXPECT_EQ(modeOf(made), 0700u) << made;
     EXPECT_EQ(namesIn(cache / "thumbnails" / "normal").size(), 2u) << "nothing but the thumbnails";
     EXPECT_EQ(namesIn(cache / "thumbnails" / "large").size(), 2u);
+}
+
+TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds) {
+    // A long path (its URI is far beyond the length Qt would compress) to a PNG that carries tags
+    // of its own, as a thumbnail copied out of a cache does.
+    const Url deep = folder / "a folder with a rather long name" / "and another one inside it";
+    std::filesystem::create_directories(deep);
+    const Url file = deep / "copied thumbnail.png";
+    QImage source = filled(300, 200, Qt::red);
+    source.setText("Thumb::URI", "file:///somewhere/else.jpg");
+    source.setText("Thumb::MTime", "1");
+    source.setText("Comment",
+                   "a long comment that Qt would write out compressed, well beyond forty characters");
+    ASSERT_TRUE(source.save(QString::fromStdString(file.string()), "png"));
+
+    ASSERT_NE(service.thumbnail(file, {64, 64}, 2), nullptr);
+    const Url written = cache / "thumbnails" / "normal" / cacheNameOf(file);
+    const PngChunks chunks = chunksOf(written);
+    const std::map<std::string, std::string> expected = {
+        {"Thumb::URI", uriOf(file).toStdString()},
+        {"Thumb::MTime", std::to_string(mtimeOf(file))},
+        {"Thumb::Size", std::to_string(std::filesystem::file_size(file))},
+        {"Software", "Zandle"}};
+    EXPECT_EQ(chunks.texts, expected) << "our tags, uncompressed, and none of the source's";
+    EXPECT_EQ(std::count(chunks.types.begin(), chunks.types.end(), "zTXt"), 0);
+    EXPECT_EQ(std::count(chunks.types.begin(), chunks.types.end(), "iTXt"), 0);
+    ASSERT_FALSE(chunks.types.empty());
+    EXPECT_EQ(chunks.types.front(), "IHDR");
+    EXPECT_EQ(chunks.types.back(), "IEND");
+    // Qt drops text chunks whose checksum is wrong: reading the tags back checks ours.
+    const QImage readBack = readPng(written);
+    EXPECT_EQ(readBack.text("Thumb::URI").toStdString(), expected.at("Thumb::URI"));
+    EXPECT_EQ(readBack.text("Thumb::Size").toStdString(), expected.at("Thumb::Size"));
+    EXPECT_EQ(readBack.size(), QSize(128, 85));
+}
+
+TEST(PngText, RefusesWhatIsNotAPng) {
+    EXPECT_TRUE(withTextChunks("GIF89a not a png at all, not at all", {{"a", "b"}}).isEmpty());
+    EXPECT_TRUE(withTextChunks("", {{"a", "b"}}).isEmpty());
+    // The checksum PNG and zlib share, on its standard check value.
+    EXPECT_EQ(pngCrc32("123456789"), 0xCBF43926u);
 }
 
 TEST_F(FreedesktopThumbnails, ASecondServiceTakesTheThumbnailFromTheCacheWithoutDecoding) {
