@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QUrl>
 #include <map>
 #include <set>
@@ -287,6 +288,23 @@ TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds
     EXPECT_EQ(readBack.text("Thumb::URI").toStdString(), expected.at("Thumb::URI"));
     EXPECT_EQ(readBack.text("Thumb::Size").toStdString(), expected.at("Thumb::Size"));
     EXPECT_EQ(readBack.size(), QSize(128, 85));
+}
+
+TEST_F(FreedesktopThumbnails, AGLibProgramTakesTheWrittenThumbnailAsValid) {
+    const Url file = photo("a photo for the file manager.jpg", 800, 600, Qt::red);
+    ASSERT_NE(service.thumbnail(file, {64, 64}, 2), nullptr);
+
+    // GLib's file information checks Thumb::URI, Thumb::MTime and Thumb::Size itself.
+    QProcess gio;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
+    gio.setProcessEnvironment(environment);
+    gio.start("gio", {"info", "-a", "thumbnail::*", QString::fromStdString(file.string())});
+    ASSERT_TRUE(gio.waitForFinished(30000)) << "gio (libglib2.0-bin) must be installed";
+    const std::string out = gio.readAllStandardOutput().toStdString();
+    const std::string path = (cache / "thumbnails" / "normal" / cacheNameOf(file)).string();
+    EXPECT_NE(out.find("thumbnail::path: " + path), std::string::npos) << out;
+    EXPECT_NE(out.find("thumbnail::is-valid: TRUE"), std::string::npos) << out;
 }
 
 TEST(PngText, RefusesWhatIsNotAPng) {
