@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -11,8 +13,9 @@ namespace zandle {
 
 // Content thumbnails: first the thumbnail cache that desktop programs share
 // ($XDG_CACHE_HOME/thumbnails/<size>/<md5 of the file URI>.png), used only while its Thumb::MTime
-// matches the file; otherwise a scaled decode by Qt's image readers for the formats they know
-// (never a full decode followed by scaling). Safe to call from several threads.
+// (and Thumb::Size, where present) match the file; otherwise a scaled decode by Qt's image readers
+// for the formats they know (never a full decode followed by scaling), which is then written to the
+// cache for every program's next look. Safe to call from several threads and processes.
 class FreedesktopThumbnailService final : public ThumbnailService {
 public:
     // `cacheHome` is $XDG_CACHE_HOME (default ~/.cache).
@@ -24,12 +27,18 @@ public:
     // The cache files that may hold the thumbnail of `uri` for an edge of `pixels`, best first: the
     // smallest size that is large enough, then the larger ones.
     std::vector<Url> cacheCandidates(const std::string& uri, int pixels) const;
+    // The cache file a thumbnail made for an edge of `pixels` is written to (the smallest size that
+    // is large enough), or nothing when no cache size is large enough.
+    std::optional<Url> cacheTarget(const std::string& uri, int pixels) const;
     // Whether a cached thumbnail with these tags still shows the file.
     static bool isFresh(const std::optional<std::string>& thumbUri,
-                        const std::optional<std::string>& thumbMTime, const std::string& uri,
-                        std::time_t mtime);
+                        const std::optional<std::string>& thumbMTime,
+                        const std::optional<std::string>& thumbSize, const std::string& uri,
+                        std::time_t mtime, off_t fileSize);
 
 private:
+    bool isInsideCache(const Url& file) const;
+
     Url cacheHome_;
 };
 

@@ -10,7 +10,9 @@
 namespace zandle {
 
 void configurePlatformThumbnailer(std::shared_ptr<MainQueue> main) {
-    const unsigned threads = static_cast<unsigned>(std::max(2, QThread::idealThreadCount()));
+    // idealThreadCount counts the cores this process may run on.
+    const unsigned threads =
+        thumbnailWorkerCount(static_cast<unsigned>(std::max(1, QThread::idealThreadCount())));
     Thumbnailer::configureShared(
         {std::make_shared<FreedesktopThumbnailService>(FreedesktopThumbnailService::defaultCacheHome()),
          std::make_shared<ThemeIconService>(), std::make_shared<WorkQueue>(threads), std::move(main)});

@@ -21,6 +21,10 @@ void ImageCache::store(const Url& url, ImagePtr image) {
     }
     order_.push_front(url);
     entries_.emplace(url, Entry{std::move(image), order_.begin()});
+    trimLocked();
+}
+
+void ImageCache::trimLocked() {
     while (entries_.size() > countLimit_) {
         entries_.erase(order_.back());
         order_.pop_back();
@@ -30,6 +34,17 @@ void ImageCache::store(const Url& url, ImagePtr image) {
 std::size_t ImageCache::count() const {
     const std::lock_guard lock(mutex_);
     return entries_.size();
+}
+
+std::size_t ImageCache::countLimit() const {
+    const std::lock_guard lock(mutex_);
+    return countLimit_;
+}
+
+void ImageCache::setCountLimit(std::size_t countLimit) {
+    const std::lock_guard lock(mutex_);
+    countLimit_ = countLimit;
+    trimLocked();
 }
 
 }  // namespace zandle

@@ -19,7 +19,9 @@ public:
     ImagePtr find(const Url& url);
     void store(const Url& url, ImagePtr image);
     std::size_t count() const;
-    std::size_t countLimit() const { return countLimit_; }
+    std::size_t countLimit() const;
+    // A smaller limit drops the least recently used entries at once.
+    void setCountLimit(std::size_t countLimit);
 
 private:
     struct UrlHash {
@@ -31,8 +33,10 @@ private:
         Order::iterator position;
     };
 
-    const std::size_t countLimit_;
+    void trimLocked();
+
     mutable std::mutex mutex_;
+    std::size_t countLimit_;
     Order order_;
     std::unordered_map<Url, Entry, UrlHash> entries_;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <system_error>
+#include <thread>
 
 #include "ZandleCore/Runtime/MainQueue.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
@@ -28,7 +30,17 @@ Thumbnailer::Services& sharedServices() {
     return services;
 }
 
+std::size_t capacityFor(std::size_t visibleCells) {
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / Thumbnailer::cacheCellsFactor;
+    const std::size_t withMargin = std::min(visibleCells, most) * Thumbnailer::cacheCellsFactor;
+    return std::max(Thumbnailer::minimumCacheCount, withMargin);
+}
+
 }  // namespace
+
+unsigned thumbnailWorkerCount(unsigned cores) {
+    return cores > 1 ? cores - 1 : 1;
+}
 
 bool wantsContentThumbnail(const ThumbnailSubject& subject) {
     return subject.exists && !subject.isDirectory && !subject.isPackage &&
@@ -46,15 +58,16 @@ ThumbnailSubject inspectThumbnailSubject(const Url& url) {
     return subject;
 }
 
-std::shared_ptr<Thumbnailer> Thumbnailer::create(Services services, std::size_t cacheLimit) {
-    return std::shared_ptr<Thumbnailer>(new Thumbnailer(std::move(services), cacheLimit));
+std::shared_ptr<Thumbnailer> Thumbnailer::create(Services services) {
+    return std::shared_ptr<Thumbnailer>(new Thumbnailer(std::move(services)));
 }
 
-Thumbnailer::Thumbnailer(Services services, std::size_t cacheLimit)
-    : services_(std::move(services)), cache_(cacheLimit) {
+Thumbnailer::Thumbnailer(Services services) : services_(std::move(services)), cache_(capacityFor(0)) {
     if (!services_.thumbnails) services_.thumbnails = std::make_shared<NoThumbnails>();
     if (!services_.icons) services_.icons = std::make_shared<BlankIcons>();
-    if (!services_.work) services_.work = std::make_shared<WorkQueue>();
+    if (!services_.work)
+        services_.work =
+            std::make_shared<WorkQueue>(thumbnailWorkerCount(std::thread::hardware_concurrency()));
 }
 
 void Thumbnailer::configureShared(Services services) {
@@ -88,25 +101,77 @@ void Thumbnailer::image(const Url& url, Size size, double scale, Completion comp
 }
 
 ImagePtr Thumbnailer::imageBlocking(const Url& url, Size size, double scale) {
-    if (ImagePtr cached = cache_.find(url); cached && cached->size().width >= 0.9 * size.width) return cached;
+    if (ImagePtr cached = cachedAtLeast(url, size)) return cached;
+    if (wantsContentThumbnail(inspectThumbnailSubject(url))) return contentPicture(url, size, scale);
 
-    ImagePtr result;
-    if (wantsContentThumbnail(inspectThumbnailSubject(url))) result = quickLookThumbnail(url, size, scale);
-    if (!result) result = services_.icons->icon(url, size);
+    ImagePtr result = services_.icons->icon(url, size);
     if (!result) result = std::make_shared<BlankImage>(size);  // a picture in every case
     cache_.store(url, result);
     return result;
 }
 
-ImagePtr Thumbnailer::quickLookThumbnail(const Url& url, Size size, double scale) {
-    {
-        const std::lock_guard lock(inflightLock_);
-        if (!inflight_.insert(url).second) return nullptr;  // being made: the caller takes the icon
+ImagePtr Thumbnailer::cachedAtLeast(const Url& url, Size size) const {
+    ImagePtr cached = cache_.find(url);
+    return cached && cached->size().width >= 0.9 * size.width ? cached : nullptr;
+}
+
+ImagePtr Thumbnailer::contentPicture(const Url& url, Size size, double scale) {
+    for (;;) {
+        std::promise<ImagePtr> promise;
+        std::shared_future<ImagePtr> pending;
+        {
+            const std::lock_guard lock(inflightLock_);
+            // A request for the same file may have finished since the caller looked.
+            if (ImagePtr cached = cachedAtLeast(url, size)) return cached;
+            if (const auto found = inflight_.find(url); found != inflight_.end())
+                pending = found->second;
+            else
+                inflight_.emplace(url, promise.get_future().share());
+        }
+        if (pending.valid()) {
+            ImagePtr made = pending.get();
+            if (made && made->size().width >= 0.9 * size.width) return made;
+            continue;  // made for a smaller request: make one of this size
+        }
+
+        // Nothing may escape between here and the promise: waiters would be left hanging.
+        ImagePtr result;
+        try {
+            result = services_.thumbnails->thumbnail(url, size, scale);
+        } catch (...) {
+        }
+        try {
+            if (!result) result = services_.icons->icon(url, size);
+        } catch (...) {
+        }
+        if (!result) result = std::make_shared<BlankImage>(size);
+        // Cached before the file leaves the in-flight set, so a late request finds one or the other.
+        cache_.store(url, result);
+        {
+            const std::lock_guard lock(inflightLock_);
+            inflight_.erase(url);
+        }
+        promise.set_value(result);
+        return result;
     }
-    ImagePtr result = services_.thumbnails->thumbnail(url, size, scale);
-    const std::lock_guard lock(inflightLock_);
-    inflight_.erase(url);
-    return result;
+}
+
+void Thumbnailer::noteVisibleCells(const void* owner, std::size_t count) {
+    const std::lock_guard lock(visibleCellsLock_);
+    if (count == 0)
+        visibleCells_.erase(owner);
+    else
+        visibleCells_[owner] = count;
+    std::size_t visible = 0;
+    for (const auto& [grid, cells] : visibleCells_)
+        visible = cells > std::numeric_limits<std::size_t>::max() - visible
+                      ? std::numeric_limits<std::size_t>::max()
+                      : visible + cells;
+    cache_.setCountLimit(capacityFor(visible));
+}
+
+std::size_t Thumbnailer::cacheCapacity() const {
+    return cache_.countLimit();
 }
 
 }  // namespace zandle

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "ZandleCore/Runtime/Vocabulary.h"
 #include "ZandleCore/Thumbnails/Image.h"
@@ -32,12 +34,20 @@ bool wantsContentThumbnail(const ThumbnailSubject& subject);
 // Looks at the file system (following links).
 ThumbnailSubject inspectThumbnailSubject(const Url& url);
 
+// How many threads make pictures on a machine with `cores` cores: all but one, which stays free for
+// the interface, and at least one.
+unsigned thumbnailWorkerCount(unsigned cores);
+
 // The pictures of fence items: content thumbnails where the service has one, icons otherwise. Keeps
-// recent pictures, and never thumbnails one file twice at the same time.
+// recent pictures, and never thumbnails one file twice at the same time: a request for a file that
+// is being thumbnailed waits for that picture.
 class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
 public:
     using Completion = std::function<void(ImagePtr)>;
-    static constexpr std::size_t cacheCountLimit = 800;
+    // The memory cache holds the visible cells of every grid twice over (a screenful scrolled away
+    // is still there when the user scrolls back), and never fewer than this many pictures.
+    static constexpr std::size_t minimumCacheCount = 256;
+    static constexpr std::size_t cacheCellsFactor = 2;
 
     struct Services {
         std::shared_ptr<ThumbnailService> thumbnails;
@@ -46,7 +56,7 @@ public:
         std::shared_ptr<MainQueue> main;  // where results are delivered; the worker thread when null
     };
 
-    static std::shared_ptr<Thumbnailer> create(Services services, std::size_t cacheLimit = cacheCountLimit);
+    static std::shared_ptr<Thumbnailer> create(Services services);
 
     // Sets what the shared instance is made from; takes effect only before its first use.
     static void configureShared(Services services);
@@ -61,14 +71,25 @@ public:
     // The same steps on the calling thread.
     ImagePtr imageBlocking(const Url& url, Size size, double scale);
 
+    // A grid (`owner`) shows `count` cells now; 0 forgets the owner. The cache is sized from the sum
+    // over all owners. Safe from any thread.
+    void noteVisibleCells(const void* owner, std::size_t count);
+    std::size_t cacheCapacity() const;
+
 private:
-    explicit Thumbnailer(Services services, std::size_t cacheLimit);
+    explicit Thumbnailer(Services services);
+    // The content thumbnail, or the icon where there is none; shared with any request for the same
+    // file made while it is being made.
+    ImagePtr contentPicture(const Url& url, Size size, double scale);
     ImagePtr quickLookThumbnail(const Url& url, Size size, double scale);
+    ImagePtr cachedAtLeast(const Url& url, Size size) const;
 
     Services services_;
     mutable ImageCache cache_;
-    std::set<Url> inflight_;
+    std::map<Url, std::shared_future<ImagePtr>> inflight_;
     std::mutex inflightLock_;
+    std::unordered_map<const void*, std::size_t> visibleCells_;
+    mutable std::mutex visibleCellsLock_;
 };
 
 }  // namespace zandle

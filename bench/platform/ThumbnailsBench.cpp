@@ -1,6 +1,8 @@
-// Thumbnails of a 12-megapixel JPEG at 128 pixels: through the platform thumbnail service against a
-// bare scaled decode of the same file (goal: at most 1.1 times as long), and a thumbnail cache hit
-// (goal: at most 1 ms).
+// Thumbnails of a 12-megapixel JPEG at 128 pixels, interleaved in one loop: a cold look through the
+// platform thumbnail service (nothing cached: scaled decode plus writing the thumbnail to the cache),
+// a bare scaled decode of the same file, and a warm look (what the next start finds in the cache).
+// Goals: cold at most 1.1 times the bare decode (counter "cold_ratio"); warm at most 1 ms. A cache hit
+// of a thumbnail another program made is measured on its own.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
+#include <chrono>
 #include <filesystem>
 
 #include "Platform/Thumbnails/FreedesktopThumbnailService.h"
@@ -19,6 +22,10 @@ namespace {
 
 using zandle::FreedesktopThumbnailService;
 using zandle::Url;
+using Clock = std::chrono::steady_clock;
+
+constexpr double coldRatioGoal = 1.1;
+constexpr double warmGoalMs = 1.0;
 
 // A photo-like 4000 x 3000 JPEG (gradients, shapes and grain, so it does not compress to nothing),
 // an empty thumbnail cache and one holding a fresh thumbnail of it.
@@ -77,27 +84,48 @@ Fixture& fixture() {
     return instance;
 }
 
-void ThumbnailThroughService(benchmark::State& state) {
-    FreedesktopThumbnailService service(fixture().emptyCache);
-    for (auto _ : state) {
-        zandle::ImagePtr image = service.thumbnail(fixture().photo, {64, 64}, 2);
-        if (!image) state.SkipWithError("no thumbnail");
-        benchmark::DoNotOptimize(image);
-    }
+QImage bareScaledDecode(const Url& photo) {
+    QImageReader reader(QString::fromStdString(photo.string()));
+    reader.setScaledSize(reader.size().scaled(128, 128, Qt::KeepAspectRatio));
+    return reader.read();
 }
-BENCHMARK(ThumbnailThroughService)->Unit(benchmark::kMillisecond);
 
-void BareScaledDecode(benchmark::State& state) {
-    const QString path = QString::fromStdString(fixture().photo.string());
+void ColdWarmAndBareDecode(benchmark::State& state) {
+    const Url& photo = fixture().photo;
+    const Url cache = fixture().emptyCache;
+    FreedesktopThumbnailService service(cache);
+    double coldSeconds = 0, bareSeconds = 0, warmSeconds = 0;
     for (auto _ : state) {
-        QImageReader reader(path);
-        reader.setScaledSize(reader.size().scaled(128, 128, Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (image.isNull()) state.SkipWithError("no image");
-        benchmark::DoNotOptimize(image);
+        state.PauseTiming();
+        std::error_code error;
+        std::filesystem::remove_all(cache, error);  // every round starts cold
+        state.ResumeTiming();
+
+        const auto a = Clock::now();
+        zandle::ImagePtr cold = service.thumbnail(photo, {64, 64}, 2);
+        const auto b = Clock::now();
+        QImage bare = bareScaledDecode(photo);
+        const auto c = Clock::now();
+        zandle::ImagePtr warm = FreedesktopThumbnailService(cache).thumbnail(photo, {64, 64}, 2);
+        const auto d = Clock::now();
+        if (!cold || !warm || bare.isNull()) state.SkipWithError("no thumbnail");
+        benchmark::DoNotOptimize(cold);
+        benchmark::DoNotOptimize(bare);
+        benchmark::DoNotOptimize(warm);
+        coldSeconds += std::chrono::duration<double>(b - a).count();
+        bareSeconds += std::chrono::duration<double>(c - b).count();
+        warmSeconds += std::chrono::duration<double>(d - c).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cold_ms"] = coldSeconds / n * 1e3;
+    state.counters["bare_decode_ms"] = bareSeconds / n * 1e3;
+    state.counters["warm_ms"] = warmSeconds / n * 1e3;
+    state.counters["cold_ratio"] = coldSeconds / bareSeconds;
+    state.counters["warm_ratio"] = warmSeconds / bareSeconds;
+    const bool met = coldSeconds / bareSeconds <= coldRatioGoal && warmSeconds / n * 1e3 <= warmGoalMs;
+    state.SetLabel(met ? "within the goals" : "OVER a goal");
 }
-BENCHMARK(BareScaledDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdWarmAndBareDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void ThumbnailCacheHit(benchmark::State& state) {
     FreedesktopThumbnailService service(fixture().filledCache);

@@ -149,25 +149,82 @@ TEST_F(ThumbnailerTest, FallsBackToTheIconSizedAsAsked) {
     EXPECT_EQ(image->size(), (Size{48, 40}));
 }
 
-TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightGetsTheIconAtOnce) {
-    thumbnails->gated = true;
+TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightWaitsForItsPicture) {
+    const struct {
+        double firstWidth, secondWidth;
+        bool hasThumbnails;
+        std::string secondTag;
+        double secondGetsWidth;
+        std::size_t serviceRequests;
+        int iconsDrawn;
+    } cases[] = {
+        {64, 64, true, "thumb big.jpg", 64, 1, 0},
+        {64, 60, true, "thumb big.jpg", 64, 1, 0},    // a smaller request takes the same picture
+        {64, 128, true, "thumb big.jpg", 128, 2, 0},  // too small for it: it makes its own afterwards
+        {64, 64, false, "icon big.jpg", 64, 1, 1},    // no thumbnail: both share the one icon
+    };
+    for (const auto& c : cases) {
+        auto gated = std::make_shared<FakeThumbnails>();
+        gated->gated = true;
+        gated->hasThumbnails = c.hasThumbnails;
+        auto countedIcons = std::make_shared<FakeIcons>();
+        auto thumbnailer = Thumbnailer::create({gated, countedIcons, nullptr, nullptr});
+        const Url url = file("big.jpg");
+        const double w1 = c.firstWidth, w2 = c.secondWidth;
+        auto first = std::async(std::launch::async, [&] {
+            return thumbnailer->imageBlocking(url, {w1, w1}, 2);
+        });
+        gated->waitForRequests(1);
+        auto second = std::async(std::launch::async, [&] {
+            return thumbnailer->imageBlocking(url, {w2, w2}, 2);
+        });
+
+        EXPECT_EQ(second.wait_for(150ms), std::future_status::timeout)
+            << "the second request must wait, not answer with the icon at once";
+        EXPECT_EQ(gated->requestCount(), 1u) << "no second generation while the first runs";
+        gated->release();
+        const ImagePtr firstImage = first.get();
+        const ImagePtr secondImage = second.get();
+        EXPECT_EQ(tagOf(secondImage), c.secondTag) << c.firstWidth << " then " << c.secondWidth;
+        EXPECT_EQ(secondImage->size().width, c.secondGetsWidth);
+        if (c.serviceRequests == 1) {
+            EXPECT_EQ(secondImage, firstImage) << "the very same picture";
+        }
+        EXPECT_EQ(gated->requestCount(), c.serviceRequests);
+        EXPECT_EQ(countedIcons->calls, c.iconsDrawn);
+    }
+}
+
+TEST_F(ThumbnailerTest, AFinishedFileMayBeThumbnailedAgain) {
     auto thumbnailer = make();
-    const Url url = file("big.jpg");
-    auto first = std::async(std::launch::async, [&] { return thumbnailer->imageBlocking(url, {64, 64}, 2); });
-    thumbnails->waitForRequests(1);
-
-    const ImagePtr second = thumbnailer->imageBlocking(url, {64, 64}, 2);
-    EXPECT_EQ(tagOf(second), "icon big.jpg");
-    EXPECT_EQ(thumbnails->requestCount(), 1u);
-
-    thumbnails->release();
-    EXPECT_EQ(tagOf(first.get()), "thumb big.jpg");
-    EXPECT_EQ(tagOf(thumbnailer->cachedImage(url)), "thumb big.jpg") << "the last to finish stays";
-
-    // Once finished, the file may be thumbnailed again.
-    const ImagePtr third = thumbnailer->imageBlocking(url, {128, 128}, 2);
-    EXPECT_EQ(tagOf(third), "thumb big.jpg");
+    const Url url = file("photo.jpg");
+    EXPECT_EQ(tagOf(thumbnailer->imageBlocking(url, {64, 64}, 2)), "thumb photo.jpg");
+    EXPECT_EQ(tagOf(thumbnailer->imageBlocking(url, {128, 128}, 2)), "thumb photo.jpg");
     EXPECT_EQ(thumbnails->requestCount(), 2u);
+}
+
+TEST_F(ThumbnailerTest, ManyRequestsForOneFileMakeOnePicture) {
+    thumbnails->gated = true;
+    auto work = std::make_shared<WorkQueue>(4);
+    auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, nullptr});
+    const Url url = file("shared.jpg");
+    std::atomic<int> delivered = 0;
+    std::mutex mutex;
+    std::vector<ImagePtr> results;
+    for (int i = 0; i < 12; ++i) {
+        thumbnailer->image(url, {64, 64}, 2, [&](ImagePtr image) {
+            const std::lock_guard lock(mutex);
+            results.push_back(std::move(image));
+            ++delivered;
+        });
+    }
+    thumbnails->waitForRequests(1);
+    thumbnails->release();
+    work->waitUntilIdle();
+    ASSERT_EQ(delivered, 12);
+    for (const ImagePtr& image : results) EXPECT_EQ(tagOf(image), "thumb shared.jpg");
+    EXPECT_EQ(thumbnails->requestCount(), 1u);
+    EXPECT_EQ(icons->calls, 0);
 }
 
 TEST_F(ThumbnailerTest, DeliversResultsOnTheMainQueue) {
@@ -200,16 +257,73 @@ TEST(ImageCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
     cache.store("/c", image(4));
     EXPECT_EQ(cache.find("/c")->size().width, 4);
     EXPECT_EQ(cache.count(), 2u);
+
+    ASSERT_NE(cache.find("/a"), nullptr);
+    cache.setCountLimit(1);  // a smaller limit applies at once
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_NE(cache.find("/a"), nullptr);
+    EXPECT_EQ(cache.find("/c"), nullptr);
 }
 
-TEST_F(ThumbnailerTest, TheSharedInstanceKeepsEightHundredPictures) {
+TEST_F(ThumbnailerTest, SizesItsCacheByTheVisibleCellsOfEveryGrid) {
+    auto thumbnailer = make();
+    EXPECT_EQ(thumbnailer->cacheCapacity(), 256u) << "the minimum before any grid shows cells";
+    const int gridA = 0, gridB = 0;
+    const struct {
+        const void* grid;
+        std::size_t cells;
+        std::size_t capacity;
+    } steps[] = {
+        {&gridA, 10, 256},                     // a few cells: the minimum
+        {&gridA, 300, 600},                    // twice the visible cells, for scrolling back
+        {&gridB, 100, 800},                    // grids add up
+        {&gridA, 50, 300},                     // a grid's new count replaces its old one
+        {&gridB, 0, 256},                      // 0 forgets the grid
+        {&gridA, 0, 256},   {&gridA, 0, 256},  // forgetting twice is harmless
+    };
+    for (const auto& step : steps) {
+        thumbnailer->noteVisibleCells(step.grid, step.cells);
+        EXPECT_EQ(thumbnailer->cacheCapacity(), step.capacity)
+            << (step.grid == &gridA ? "A " : "B ") << step.cells;
+    }
+}
+
+TEST_F(ThumbnailerTest, KeepsThePicturesOfEveryVisibleCellAndDropsTheOldestWhenGridsShrink) {
+    auto thumbnailer = make();
+    const int grid = 0;
+    thumbnailer->noteVisibleCells(&grid, 500);
+    auto path = [&](int i) { return folder / ("missing" + std::to_string(i)); };
+    for (int i = 0; i < 1000; ++i) thumbnailer->imageBlocking(path(i), {8, 8}, 1);
+    EXPECT_NE(thumbnailer->cachedImage(path(0)), nullptr) << "1000 pictures fit twice 500 cells";
+    icons->calls = 0;
+    thumbnailer->imageBlocking(path(0), {8, 8}, 1);
+    EXPECT_EQ(icons->calls, 0) << "a cached picture is not drawn again";
+
+    thumbnailer->noteVisibleCells(&grid, 0);
+    // Down to the minimum at once; path(0) was used last, then 999 down to 745.
+    EXPECT_NE(thumbnailer->cachedImage(path(0)), nullptr);
+    EXPECT_NE(thumbnailer->cachedImage(path(999)), nullptr);
+    EXPECT_NE(thumbnailer->cachedImage(path(745)), nullptr);
+    EXPECT_EQ(thumbnailer->cachedImage(path(744)), nullptr);
+    EXPECT_EQ(thumbnailer->cachedImage(path(1)), nullptr);
+}
+
+TEST(ThumbnailWorkers, UseEveryCoreButOneAndAtLeastOne) {
+    const struct { unsigned cores, workers; } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {16, 15}};
+    for (const auto& c : cases) EXPECT_EQ(thumbnailWorkerCount(c.cores), c.workers) << c.cores;
+}
+
+TEST_F(ThumbnailerTest, TheSharedInstanceIsOneAndSizedByVisibleCells) {
     Thumbnailer::configureShared({thumbnails, icons, nullptr, nullptr});
     Thumbnailer& shared = Thumbnailer::shared();
     EXPECT_EQ(&shared, &Thumbnailer::shared());
+    const int grid = 0;
+    shared.noteVisibleCells(&grid, 400);
     for (int i = 0; i < 801; ++i) shared.imageBlocking(folder / ("missing" + std::to_string(i)), {8, 8}, 1);
     EXPECT_EQ(shared.cachedImage(folder / "missing0"), nullptr);
     EXPECT_NE(shared.cachedImage(folder / "missing1"), nullptr);
     EXPECT_NE(shared.cachedImage(folder / "missing800"), nullptr);
+    shared.noteVisibleCells(&grid, 0);
 }
 
 }  // namespace
