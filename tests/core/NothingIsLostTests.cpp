@@ -2,7 +2,9 @@
 // folders, portals and outside changes, with the desktop and one portal on a tmpfs (/dev/shm) and the
 // store on the disk, so that many moves cross file systems. After every step every file that exists
 // must still exist somewhere (counted by content), and after a reconcile no managed item points at a
-// missing file and every visible storage entry has an item. Set ZANDLE_SEED to replay another walk.
+// missing file and every visible storage entry has an item. A second workload moves files back and
+// forth across the same boundary while another program changes them. Set ZANDLE_SEED to replay
+// another walk.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -424,4 +426,41 @@ TEST(SafeMove, RecoveryClearsOnlyAbandonedWorkFolders) {
     EXPECT_EQ(readText(folder / ".zandle-move-cccccc" / "busy.bin"), "being copied");
     EXPECT_EQ(readText(elsewhere / "keep.txt"), "keep");
     EXPECT_TRUE(fs::is_symlink(folder / ".zandle-move-link"));
+}
+
+namespace {
+
+bool setImmutable(const fs::path& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+// Permissions do not stop root, an immutable file does: the folder holding it cannot be emptied,
+// so it is not copied at all.
+TEST(SafeMove, CrossDeviceMoveOfATreeWithAnImmutableFileFailsBeforeCopying) {
+    TempFolder disk;
+    TempFolder memory(shm);
+    writeText(disk / "tree" / "a.txt", "a");
+    writeText(disk / "tree" / "sub" / "locked.txt", "locked");
+    writeText(disk / "single.txt", "single");
+    if (!setImmutable(disk / "tree" / "sub" / "locked.txt", true) || !setImmutable(disk / "single.txt", true))
+        GTEST_SKIP() << "this file system or user cannot mark files immutable";
+    const auto tree = SafeMove::moveItem(disk / "tree", memory / "tree");
+    const auto single = SafeMove::moveItem(disk / "single.txt", memory / "single.txt");
+    setImmutable(disk / "tree" / "sub" / "locked.txt", false);
+    setImmutable(disk / "single.txt", false);
+    EXPECT_TRUE(isPosix(tree, EPERM));
+    EXPECT_TRUE(isPosix(single, EPERM));
+    EXPECT_EQ(readText(disk / "tree" / "a.txt"), "a");
+    EXPECT_EQ(readText(disk / "tree" / "sub" / "locked.txt"), "locked");
+    EXPECT_EQ(readText(disk / "single.txt"), "single");
+    EXPECT_TRUE(fs::is_empty(memory.path()));
 }
