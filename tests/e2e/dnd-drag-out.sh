@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/dnd.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-require_grid_drops
 start_xsession 1440x900
 wait_for_compositor
 start_with_two_fences

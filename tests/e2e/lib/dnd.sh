@@ -88,12 +88,12 @@ screenshot() {
   echo "$dir/$1.png"
 }
 
-# Centre of the first cell of fence $1's grid (title bar 30, inset 10, a cell of the default
-# icon size), in X coordinates.
+# Centre of the icon of fence $1's first cell, in X coordinates: with icon size 64 a 400-wide
+# fence has 4 centred columns of 86, the first icon spanning 33..97 x 44..108 of the fence.
 first_cell_of() {
   local x y w h
   read -r x y w h < <(window_geometry "$(fence_window "$1")")
-  echo $((x + 10 + 43)) $((y + 30 + 10 + 40))
+  echo $((x + 65)) $((y + 76))
 }
 
 # Centre of fence $1's grid area, in X coordinates.
@@ -108,11 +108,5 @@ grid_middle_of() {
 put_into_fence_storage() {
   mkdir -p "$(storage_of "$1")"
   printf '%s' "$3" >"$(storage_of "$1")/$2"
-  wait_for '[ "$(saved_items_named '"$1"' '"$2"')" = 1 ]' 20 || fail "fence $1 did not take $2 from its storage folder"
-}
-
-# Until the fence grid hands its drops to FenceDrop, these tests have nothing to drive.
-require_grid_drops() {
-  grep -qs "handleDrop" "${ZANDLE_SOURCE_DIR:-.}"/Zandle/*.cpp --exclude=FenceDrop.cpp ||
-    skip "waits for the fence grid, which delivers drops and starts item drags"
+  wait_for "[ \"\$(saved_items_named '$1' '$2')\" = 1 ]" 20 || fail "fence $1 did not take $2 from its storage folder"
 }
