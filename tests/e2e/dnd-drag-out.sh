@@ -10,8 +10,7 @@ start_with_two_fences
 put_into_fence_storage "$FENCE_A" "plan b.txt" "the plan"
 
 start_peer zandle-test-droptarget "$DROP_TARGET"
-xdotool windowmove "$PEER_WIN" 700 500
-wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1-2)" = "700 500" ]' 10 || true
+move_peer 700 500
 read -r tx ty _ _ < <(window_geometry "$PEER_WIN")
 read -r ax ay < <(first_cell_of A)
 press_and_drag_to "$ax" "$ay" $((tx + 100)) $((ty + 80))

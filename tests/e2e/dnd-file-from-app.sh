@@ -11,8 +11,7 @@ start_with_two_fences
 mkdir -p "$HOME/Documents"
 printf 'quarterly' >"$HOME/Documents/report.txt"
 start_peer zandle-test-dragsource "$DRAG_SOURCE" "$HOME/Documents/report.txt"
-xdotool windowmove "$PEER_WIN" 700 500
-wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1-2)" = "700 500" ]' 10 || true
+move_peer 700 500
 read -r sx sy _ _ < <(window_geometry "$PEER_WIN")
 read -r gx gy < <(grid_middle_of A)
 

@@ -110,3 +110,11 @@ put_into_fence_storage() {
   printf '%s' "$3" >"$(storage_of "$1")/$2"
   wait_for "[ \"\$(saved_items_named '$1' '$2')\" = 1 ]" 20 || fail "fence $1 did not take $2 from its storage folder"
 }
+
+# Moves the peer's window so that its client area starts at about ($1, $2) (the window manager's
+# frame adds its border and title) and waits for the move.
+move_peer() {
+  xdotool windowmove "$PEER_WIN" "$1" "$2"
+  wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1)" -ge '"$1"' ] && [ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f2)" -ge '"$2"' ]' 10 ||
+    fail "the window manager did not move the peer window: $(window_geometry "$PEER_WIN")"
+}
