@@ -118,3 +118,14 @@ move_peer() {
   wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1)" -ge '"$1"' ] && [ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f2)" -ge '"$2"' ]' 10 ||
     fail "the window manager did not move the peer window: $(window_geometry "$PEER_WIN")"
 }
+
+# The fallbackNames of fence $1's items in their saved (manual) order, one line.
+saved_item_order() {
+  python3 - "$(ZANDLE_DOC)" "$1" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for fence in doc["fences"]:
+    if fence["id"].upper() == sys.argv[2].upper():
+        print(" ".join(item["fallbackName"] for item in fence["source"].get("items", [])))
+PY
+}
