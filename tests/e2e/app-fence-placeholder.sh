@@ -17,11 +17,11 @@ zandle_start
 wait_for '[ -n "$(fence_window 收纳)" ]' 30 || fail "the collection fence did not appear: $(cat "$E2E_TMP/zandle.log")"
 wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "the Desktop portal did not appear"
 
-# White pixels (the placeholder's symbol and text) in a band across the middle of a fence at X
-# ($1, 80): the grid area is 270 high below the 30-point title bar.
+# Light pixels (the placeholder's symbol and text, white over the glass) in a band across the
+# middle of a fence at X ($1, 80), below where a first row of items would have its names.
 white_pixels() {
-  import -window root -crop "300x120+$(($1 + 50))+$((80 + 110))" -depth 8 -format %c histogram:info:- |
-    awk -F: '{ split($2, c, /[(),]/); if (c[2] > 215 && c[3] > 215 && c[4] > 215) n += $1 } END { print n + 0 }'
+  import -window root -crop "300x80+$(($1 + 50))+$((80 + 140))" -depth 8 -format %c histogram:info:- |
+    awk -F: '{ split($2, c, /[(),]/); if (c[2] > 170 && c[3] > 170 && c[4] > 170) n += $1 } END { print n + 0 }'
 }
 wait_for '[ "$(white_pixels 100)" -gt 40 ]' 15 || fail "no placeholder in the empty collection fence: $(white_pixels 100)"
 wait_for '[ "$(white_pixels 980)" -gt 40 ]' 15 || fail "no placeholder in the empty portal: $(white_pixels 980)"
