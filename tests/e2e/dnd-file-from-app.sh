@@ -22,13 +22,7 @@ release
 wait_for "grep -q 'drag ended' '$PEER_OUT'" 10 || fail "the drag did not end"
 grep -q 'drag ended: ignore' "$PEER_OUT" && fail "the fence refused the drop: $(cat "$E2E_TMP/zandle.log")"
 
-# The highlight: fence A's left edge, away from the pointer, looks different while hovered.
-edge_changed() {
-  convert "$1" -crop 6x120+100+200 +repage "$E2E_TMP/edge1.png"
-  convert "$2" -crop 6x120+100+200 +repage "$E2E_TMP/edge2.png"
-  [ "$(compare -metric AE "$E2E_TMP/edge1.png" "$E2E_TMP/edge2.png" null: 2>&1 || true)" != 0 ]
-}
-edge_changed "$before" "$hover" || fail "no drop highlight on fence A's edge while the drag hovered ($hover)"
+a_edge_changed "$before" "$hover" || fail "no drop highlight on fence A's edge while the drag hovered ($hover)"
 
 storage=$(storage_of "$FENCE_A")
 wait_for "[ -f '$storage/report.txt' ]" 15 || fail "the file did not move into A's storage: $(ls -R "$XDG_DATA_HOME/Zandle")"

@@ -129,3 +129,11 @@ for fence in doc["fences"]:
         print(" ".join(item["fallbackName"] for item in fence["source"].get("items", [])))
 PY
 }
+
+# Whether fence A's left edge (X 100..105, away from the pointer) differs between screenshots $1
+# and $2: the drop highlight outlines a fence while a drag it takes hovers over it.
+a_edge_changed() {
+  convert "$1" -crop 6x120+100+200 +repage "$E2E_TMP/edge1.png"
+  convert "$2" -crop 6x120+100+200 +repage "$E2E_TMP/edge2.png"
+  [ "$(compare -metric AE "$E2E_TMP/edge1.png" "$E2E_TMP/edge2.png" null: 2>&1 || true)" != 0 ]
+}
