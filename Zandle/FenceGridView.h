@@ -51,6 +51,8 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    // The grid takes whatever room the panel leaves it, down to none (a rolled-up fence).
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
     QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return currentIndex(); }

@@ -38,10 +38,11 @@ wait_for "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 2'" 10 || fail "could no
 xwininfo -id "$win" | grep -q IsViewable || fail "the fence left with the old workspace"
 wmctrl -s 0
 
-# The glass is painted: blue tint inside the panel, the plain root outside.
-wait_for "import -window root -crop 1x1+1180+230 txt:- | grep -q -i srgb" 10
+# The glass is painted: blue tint inside the panel (below the empty portal's placeholder), the
+# plain root outside.
+wait_for "import -window root -crop 1x1+1100+360 txt:- | grep -q -i srgb" 10
 pixel() { import -window root -crop "1x1+$1+$2" txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'; }
-read -r r g b < <(pixel 1180 230)
+read -r r g b < <(pixel 1100 360)
 [ "$b" -gt $((r + 40)) ] || fail "the panel is not painted blue glass: rgb $r $g $b"
 
 # A drag on the title bar moves the window through the window manager (which may resist at

@@ -4,15 +4,13 @@
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/dnd.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-require_grid_drops
 start_xsession 1440x900
 wait_for_compositor
 start_with_two_fences
 put_into_fence_storage "$FENCE_A" "plan b.txt" "the plan"
 
 start_peer zandle-test-droptarget "$DROP_TARGET"
-xdotool windowmove "$PEER_WIN" 700 500
-wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1-2)" = "700 500" ]' 10 || true
+move_peer 700 500
 read -r tx ty _ _ < <(window_geometry "$PEER_WIN")
 read -r ax ay < <(first_cell_of A)
 press_and_drag_to "$ax" "$ay" $((tx + 100)) $((ty + 80))

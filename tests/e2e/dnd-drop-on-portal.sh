@@ -3,7 +3,6 @@
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/dnd.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-require_grid_drops
 start_xsession 1440x900
 wait_for_compositor
 start_with_two_fences
@@ -11,8 +10,7 @@ start_with_two_fences
 mkdir -p "$HOME/Downloads"
 printf 'pixels' >"$HOME/Downloads/photo.txt"
 start_peer zandle-test-dragsource "$DRAG_SOURCE" "$HOME/Downloads/photo.txt"
-xdotool windowmove "$PEER_WIN" 700 500
-wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1-2)" = "700 500" ]' 10 || true
+move_peer 700 500
 read -r sx sy _ _ < <(window_geometry "$PEER_WIN")
 read -r px py < <(grid_middle_of 桌面)
 press_and_drag_to $((sx + 80)) $((sy + 60)) "$px" "$py"

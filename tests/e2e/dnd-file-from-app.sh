@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/dnd.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-require_grid_drops
 start_xsession 1440x900
 wait_for_compositor
 start_with_two_fences
@@ -12,8 +11,7 @@ start_with_two_fences
 mkdir -p "$HOME/Documents"
 printf 'quarterly' >"$HOME/Documents/report.txt"
 start_peer zandle-test-dragsource "$DRAG_SOURCE" "$HOME/Documents/report.txt"
-xdotool windowmove "$PEER_WIN" 700 500
-wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1-2)" = "700 500" ]' 10 || true
+move_peer 700 500
 read -r sx sy _ _ < <(window_geometry "$PEER_WIN")
 read -r gx gy < <(grid_middle_of A)
 
@@ -24,13 +22,7 @@ release
 wait_for "grep -q 'drag ended' '$PEER_OUT'" 10 || fail "the drag did not end"
 grep -q 'drag ended: ignore' "$PEER_OUT" && fail "the fence refused the drop: $(cat "$E2E_TMP/zandle.log")"
 
-# The highlight: fence A's left edge, away from the pointer, looks different while hovered.
-edge_changed() {
-  convert "$1" -crop 6x120+100+200 +repage "$E2E_TMP/edge1.png"
-  convert "$2" -crop 6x120+100+200 +repage "$E2E_TMP/edge2.png"
-  [ "$(compare -metric AE "$E2E_TMP/edge1.png" "$E2E_TMP/edge2.png" null: 2>&1 || true)" != 0 ]
-}
-edge_changed "$before" "$hover" || fail "no drop highlight on fence A's edge while the drag hovered ($hover)"
+a_edge_changed "$before" "$hover" || fail "no drop highlight on fence A's edge while the drag hovered ($hover)"
 
 storage=$(storage_of "$FENCE_A")
 wait_for "[ -f '$storage/report.txt' ]" 15 || fail "the file did not move into A's storage: $(ls -R "$XDG_DATA_HOME/Zandle")"

@@ -88,12 +88,12 @@ screenshot() {
   echo "$dir/$1.png"
 }
 
-# Centre of the first cell of fence $1's grid (title bar 30, inset 10, a cell of the default
-# icon size), in X coordinates.
+# Centre of the icon of fence $1's first cell, in X coordinates: with icon size 64 a 400-wide
+# fence has 4 centred columns of 86, the first icon spanning 33..97 x 44..108 of the fence.
 first_cell_of() {
   local x y w h
   read -r x y w h < <(window_geometry "$(fence_window "$1")")
-  echo $((x + 10 + 43)) $((y + 30 + 10 + 40))
+  echo $((x + 65)) $((y + 76))
 }
 
 # Centre of fence $1's grid area, in X coordinates.
@@ -108,11 +108,32 @@ grid_middle_of() {
 put_into_fence_storage() {
   mkdir -p "$(storage_of "$1")"
   printf '%s' "$3" >"$(storage_of "$1")/$2"
-  wait_for '[ "$(saved_items_named '"$1"' '"$2"')" = 1 ]' 20 || fail "fence $1 did not take $2 from its storage folder"
+  wait_for "[ \"\$(saved_items_named '$1' '$2')\" = 1 ]" 20 || fail "fence $1 did not take $2 from its storage folder"
 }
 
-# Until the fence grid hands its drops to FenceDrop, these tests have nothing to drive.
-require_grid_drops() {
-  grep -qs "handleDrop" "${ZANDLE_SOURCE_DIR:-.}"/Zandle/*.cpp --exclude=FenceDrop.cpp ||
-    skip "waits for the fence grid, which delivers drops and starts item drags"
+# Moves the peer's window so that its client area starts at about ($1, $2) (the window manager's
+# frame adds its border and title) and waits for the move.
+move_peer() {
+  xdotool windowmove "$PEER_WIN" "$1" "$2"
+  wait_for '[ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f1)" -ge '"$1"' ] && [ "$(window_geometry '"$PEER_WIN"' | cut -d" " -f2)" -ge '"$2"' ]' 10 ||
+    fail "the window manager did not move the peer window: $(window_geometry "$PEER_WIN")"
+}
+
+# The fallbackNames of fence $1's items in their saved (manual) order, one line.
+saved_item_order() {
+  python3 - "$(ZANDLE_DOC)" "$1" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for fence in doc["fences"]:
+    if fence["id"].upper() == sys.argv[2].upper():
+        print(" ".join(item["fallbackName"] for item in fence["source"].get("items", [])))
+PY
+}
+
+# Whether fence A's left edge (X 100..105, away from the pointer) differs between screenshots $1
+# and $2: the drop highlight outlines a fence while a drag it takes hovers over it.
+a_edge_changed() {
+  convert "$1" -crop 6x120+100+200 +repage "$E2E_TMP/edge1.png"
+  convert "$2" -crop 6x120+100+200 +repage "$E2E_TMP/edge2.png"
+  [ "$(compare -metric AE "$E2E_TMP/edge1.png" "$E2E_TMP/edge2.png" null: 2>&1 || true)" != 0 ]
 }

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <mutex>
+#include <set>
+
+#include "Platform/Thumbnails/QtImage.h"
+#include "Zandle/FenceGridView.h"
+#include "Zandle/FenceItemMenu.h"
+#include "Zandle/FenceItemModel.h"
+#include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Runtime/WorkQueue.h"
+#include "ZandleCore/Thumbnails/ThumbnailServices.h"
+#include "ZandleCore/Thumbnails/Thumbnailer.h"
+#include "tests/app/support/StoreFixture.h"
+
+namespace zandle {
+namespace {
+
+// A thumbnail service that remembers which files it was asked for and answers with a grey square.
+class RecordingThumbnails final : public ThumbnailService {
+public:
+    ImagePtr thumbnail(const Url& url, Size size, double scale) override {
+        {
+            const std::lock_guard lock(mutex);
+            asked.insert(url.filename().string());
+        }
+        QImage image(int(size.width * scale), int(size.height * scale), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::gray);
+        image.setDevicePixelRatio(scale);
+        return std::make_shared<QtImage>(image);
+    }
+    std::set<std::string> names() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+    std::mutex mutex;
+    std::set<std::string> asked;
+};
+
+class FenceGridViewTest : public ::testing::Test {
+protected:
+    test::StoreFixture fx;
+    Fence fence = fx.addFence({100, 100, 330, 300}, "Grid");
+    std::unique_ptr<FenceGridView> grid;
+
+    void makeGrid() {
+        grid = std::make_unique<FenceGridView>(fence.id, fx.store, fx.workspace);
+        grid->resize(330, 300);
+        grid->show();
+        test::drainEvents();
+    }
+    // Stores files named `names` in the fence (in that order) and returns their item ids.
+    std::vector<Uuid> store(const std::vector<std::string>& names) {
+        std::vector<Url> files;
+        for (const std::string& name : names) {
+            files.push_back(fx.folder / "Desktop" / name);
+            test::writeText(files.back(), name);
+        }
+        fx.store->addItemsBlocking(files, fence.id, true);
+        std::vector<Uuid> out;
+        for (const FenceItem& item : visible())
+            for (const std::string& name : names)
+                if (item.fallbackName == name) out.push_back(item.id);
+        return out;
+    }
+    std::vector<FenceItem> visible() { return fx.store->visibleItems(*fx.store->fence(fence.id)); }
+    std::vector<Uuid> modelIDs() {
+        std::vector<Uuid> out;
+        for (int row = 0; row < grid->itemModel().rowCount(); ++row)
+            out.push_back(grid->itemModel().item(row).id);
+        return out;
+    }
+    std::vector<Uuid> storeIDs() {
+        std::vector<Uuid> out;
+        for (const FenceItem& item : visible()) out.push_back(item.id);
+        return out;
+    }
+    QPoint centreOf(int row) { return grid->visualRect(grid->itemModel().index(row)).center(); }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        const QPointF global = grid->viewport()->mapToGlobal(QPointF(at));
+        QMouseEvent event(type, QPointF(at), global, button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    void click(QPoint at) {
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at);
+    }
+};
+
+TEST_F(FenceGridViewTest, TheModelFollowsTheStoreByStepsThatKeepPersistentIndexes) {
+    const std::vector<Uuid> abc = store({"a.txt", "b.txt", "c.txt"});
+    makeGrid();
+    ASSERT_EQ(modelIDs(), storeIDs());
+    int resets = 0, inserted = 0, removed = 0, moved = 0;
+    FenceItemModel& model = grid->itemModel();
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved, [&] { ++moved; });
+    const Uuid b = abc[1];
+    const QPersistentModelIndex followed = model.index(*model.rowOf(b));
+    const auto followedID = [&] { return model.item(followed.row()).id; };
+
+    store({"d.txt"});
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(followedID(), b);
+
+    fx.store->removeItem(abc[0], fence.id, false);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(followed.row(), 0);
+    EXPECT_EQ(followedID(), b);
+
+    fx.store->moveItem(fence.id, b, std::nullopt);  // to the end
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(followedID(), b);
+
+    fx.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(followedID(), b);
+    EXPECT_EQ(resets, 0);
+}
+
+// Portal listings may hand out new ids: the grid then shows exactly the new list all the same.
+TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
+    const Url folder = fx.folder / "Shared";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"one.txt", "two.txt"}) test::writeText(folder / name, name);
+    fx.store->makePortalBlocking(fence.id, folder);
+    makeGrid();
+    EXPECT_TRUE(grid->isPortal());
+    EXPECT_EQ(modelIDs(), storeIDs());
+    test::writeText(folder / "three.txt", "3");
+    std::filesystem::remove(folder / "one.txt");
+    fx.store->refreshPortalBlocking(fence.id);
+    EXPECT_EQ(modelIDs(), storeIDs());
+    ASSERT_EQ(grid->itemModel().rowCount(), 2);
+    std::set<QString> names{grid->itemModel().name(0), grid->itemModel().name(1)};
+    EXPECT_EQ(names, (std::set<QString>{"three.txt", "two.txt"}));
+}
+
+TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) names.push_back("file" + std::to_string(100 + i) + ".txt");
+    const std::vector<Uuid> ids = store(names);
+    makeGrid();
+    ASSERT_EQ(grid->geometry().columns(), 3);
+    grid->verticalScrollBar()->setValue(250);
+    const QModelIndex under = grid->indexAt(QPoint(165, 150));
+    ASSERT_TRUE(under.isValid());
+    const Uuid chosen = grid->itemModel().item(under.row()).id;
+    click(QPoint(165, 150));
+    EXPECT_EQ(grid->selectedID(), chosen);
+
+    store({"zzz-new.txt"});
+    fx.store->removeItem(ids.back(), fence.id, false);
+    EXPECT_EQ(grid->selectedID(), chosen);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 250);
+    EXPECT_EQ(grid->itemModel().item(grid->indexAt(QPoint(165, 150)).row()).id, chosen);
+}
+
+TEST_F(FenceGridViewTest, AClickOnEmptySpaceClearsTheSelection) {
+    store({"a.txt", "b.txt"});
+    makeGrid();
+    click(centreOf(1));
+    ASSERT_EQ(grid->selectedID(), grid->itemModel().item(1).id);
+    click(QPoint(165, 280));  // below the only row
+    EXPECT_EQ(grid->selectedID(), std::nullopt);
+}
+
+TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndWorkspace) {
+    store({"a.txt"});
+    makeGrid();
+    const Url file = *fx.store->resolvedURL(visible()[0]);
+    mouse(QEvent::MouseButtonPress, centreOf(0));
+    mouse(QEvent::MouseButtonRelease, centreOf(0));
+    mouse(QEvent::MouseButtonDblClick, centreOf(0));
+    mouse(QEvent::MouseButtonRelease, centreOf(0));
+    EXPECT_EQ(fx.workspace.opened, std::vector<Url>{file});
+
+    const std::vector<ItemMenuEntry> menu = grid->itemMenu(0);
+    ASSERT_EQ(menu.size(), 5u);
+    const Uuid id = grid->itemModel().item(0).id;
+    grid->perform(menu[1], id);
+    EXPECT_EQ(fx.workspace.revealed, std::vector<Url>{file});
+    grid->perform(menu[4], id);  // 移到废纸篓: the workspace trashes, the document is not touched
+    EXPECT_EQ(fx.workspace.trashed, std::vector<Url>{file});
+    EXPECT_EQ(visible().size(), 1u);
+    grid->perform(menu[3], id);  // 移到桌面
+    EXPECT_TRUE(visible().empty());
+    EXPECT_TRUE(
+        test::runEventsUntil([&] { return std::filesystem::exists(fx.folder / "Desktop" / "a.txt"); }));
+}
+
+TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
+    const Url folder = fx.folder / "Many";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 300; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    auto recording = std::make_shared<RecordingThumbnails>();
+    auto thumbnailer = Thumbnailer::create(
+        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
+    makeGrid();
+    grid->setThumbnailer(*thumbnailer);
+    const auto onScreen = [&] {
+        std::set<std::string> names;
+        const FenceGridGeometry g = grid->geometry();
+        const int top = grid->verticalScrollBar()->value();
+        const auto [first, last] = g.indicesBetween(top, top + grid->viewport()->height());
+        for (std::size_t i = first; i < last; ++i) names.insert(grid->itemModel().name(int(i)).toStdString());
+        return names;
+    };
+    const auto settled = [&] {
+        grid->viewport()->repaint();
+        return grid->thumbnailRequests().inFlight() == 0 && grid->thumbnailRequests().waiting() == 0 &&
+               grid->itemModel().data(grid->itemModel().index(0), FenceItemModel::ThumbnailRole).isValid();
+    };
+    ASSERT_TRUE(test::runEventsUntil(settled));
+    const std::set<std::string> firstScreen = onScreen();
+    EXPECT_EQ(recording->names(), firstScreen);
+    EXPECT_LT(firstScreen.size(), 20u);
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    const int last = grid->itemModel().rowCount() - 1;
+    ASSERT_TRUE(test::runEventsUntil([&] {
+        grid->viewport()->repaint();
+        return grid->itemModel().data(grid->itemModel().index(last), FenceItemModel::ThumbnailRole).isValid();
+    }));
+    std::set<std::string> expected = firstScreen;
+    for (const std::string& name : onScreen()) expected.insert(name);
+    EXPECT_EQ(recording->names(), expected);  // nothing in between was asked for
+    thumbnailer.reset();
+}
+
+TEST_F(FenceGridViewTest, AnEmptyFenceDrawsItsPlaceholder) {
+    makeGrid();
+    EXPECT_EQ(grid->itemModel().rowCount(), 0);
+    const QImage drawn = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            painted += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 200;
+    EXPECT_GT(painted, 50);  // the symbol and the text, in white
+}
+
+}  // namespace
+}  // namespace zandle

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "Zandle/EmptyFencePlaceholder.h"
+#include "Zandle/FenceItemMenu.h"
+
+namespace zandle {
+namespace {
+
+// "label" for plain entries, "label!" for destructive ones, "-" for separators.
+std::vector<std::string> shape(const std::vector<ItemMenuEntry>& menu) {
+    std::vector<std::string> out;
+    for (const ItemMenuEntry& e : menu)
+        out.push_back(e.separator ? "-" : e.label + (e.destructive ? "!" : ""));
+    return out;
+}
+
+TEST(FenceItemMenu, EndsByWhereTheFileLives) {
+    struct Case {
+        ItemMenuState state;
+        std::vector<std::string> tail;
+    };
+    const Case cases[] = {
+        {{true, false, true}, {"移到桌面", "移到废纸篓!"}},  // stored file, found
+        {{true, false, false}, {"移到桌面"}},                // stored file, missing: never trashed
+        {{true, true, true}, {"移到桌面", "移到废纸篓!"}},   // managed wins over portal
+        {{false, true, true}, {"移到废纸篓!"}},              // portal entry
+        {{false, true, false}, {"从围栏移除!"}},             // portal entry whose file is gone
+        {{false, false, true}, {"从围栏移除!"}},             // a file elsewhere: only taken out
+        {{false, false, false}, {"从围栏移除!"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> expected{"打开", "在访达中显示", "-"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(shape(buildItemMenu(c.state)), expected)
+            << c.state.isManaged << c.state.isPortal << c.state.canTrash;
+    }
+}
+
+TEST(FenceItemMenu, EntriesCarryTheirCommands) {
+    const auto managed = buildItemMenu({true, false, true});
+    EXPECT_EQ(managed[0].command, ItemCommand::open);
+    EXPECT_EQ(managed[1].command, ItemCommand::reveal);
+    EXPECT_EQ(managed[3].command, ItemCommand::moveToDesktop);
+    EXPECT_EQ(managed[4].command, ItemCommand::moveToTrash);
+    EXPECT_EQ(buildItemMenu({false, false, true})[3].command, ItemCommand::removeFromFence);
+}
+
+TEST(EmptyFencePlaceholder, SymbolAndTextByFenceKind) {
+    EXPECT_EQ(emptyFencePlaceholder(true),
+              (EmptyFencePlaceholder{"folder.badge.questionmark", "文件夹为空"}));
+    EXPECT_EQ(emptyFencePlaceholder(false), (EmptyFencePlaceholder{"tray.and.arrow.down", "把文件拖到这里"}));
+}
+
+}  // namespace
+}  // namespace zandle
