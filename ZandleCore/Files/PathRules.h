@@ -6,8 +6,9 @@
 
 namespace zandle::PathRules {
 
-// The standardised form of a location, compared as a plain string everywhere in Parts 1.3, 1.4
-// and 2.3: absolute, "." and ".." removed, no trailing "/" (symlinks are not followed).
+// The standardised form of a location, compared as a plain string wherever fence items, managed
+// storage and folder portals compare locations: absolute, "." and ".." removed, no trailing "/"
+// (symlinks are not followed).
 std::string standardized(const Url& url);
 
 // Files that stay where they are when added to a fence: application bundles (extension "app",
