@@ -10,13 +10,13 @@
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Runtime/Uuid.h"
 
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
 
 namespace zandle {
 
+class ElidedLabel;
 class FenceWindowController;
 class WindowDragHandle;
 class ResizeGripHandle;
@@ -52,6 +52,7 @@ protected:
 
 private:
     void buildTitleBar();
+    void placeGrip();
     void render();
     void endRename();
     void convertToCollection(const Fence& fence);
@@ -67,12 +68,13 @@ private:
     bool dropHighlight_ = false;
 
     WindowDragHandle* titleBar_ = nullptr;
-    QLabel* title_ = nullptr;
+    ElidedLabel* title_ = nullptr;
     QLineEdit* titleField_ = nullptr;
     QToolButton* rollButton_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     QWidget* gridArea_ = nullptr;
     ResizeGripHandle* grip_ = nullptr;
+    double gripCornerRadius_ = 18.0;  // the glass corner the grip keeps inside
 };
 
 }  // namespace zandle
