@@ -8,6 +8,9 @@
 namespace zandle {
 
 FenceManager::FenceManager(FenceWindowServices services) : services_(services) {
+    // The screens may have changed while Zandle was not running: windows open on reachable frames,
+    // before the window manager pushes an unreachable one somewhere of its choosing.
+    clampAllToScreens();
     auto onDocument = [this](const FenceDocument& document) {
         auto watched = FenceManagerPlan::watched(document);
         if (watched == lastWatched_) return;
@@ -76,6 +79,9 @@ void FenceManager::clampAllToScreens() {
         FenceManagerPlan::clampChanges(services_.store->document().fences, services_.screens.fullFrames());
     for (const auto& change : changes)
         services_.store->updateFence(change.id, [&](Fence& f) { f.frame = CodableRect(change.frame); });
+    // The conversion may have a new reference, and the window manager may have moved panels while
+    // no screen was there; the records hold the frames that count.
+    for (const auto& [id, controller] : controllers_) controller->placePanelFromRecord();
 }
 
 Rect FenceManager::nextNewFenceFrame(Size size) const {

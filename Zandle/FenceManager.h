@@ -26,6 +26,7 @@ public:
 
     void toggleHidden();
     void bringToFront(const Uuid& fenceID);
+    // Moves unreachable fences onto the screens and puts every panel where its record says.
     void clampAllToScreens();
     Rect nextNewFenceFrame(Size size) const;
 

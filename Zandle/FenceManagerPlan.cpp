@@ -11,6 +11,22 @@ namespace {
 constexpr double clampMinimum = 48.0;
 constexpr Rect fallbackScreen{0, 0, 1440, 900};
 
+// Moves a fence down until its top edge, and with it the title bar, is no higher than the top of
+// the highest screen below it. Only the title bar moves a fence, so one above every screen stays
+// out of reach although the rest of it shows.
+Rect keepTitleBarBelowTop(Rect r, const std::vector<Rect>& screens) {
+    std::optional<double> top;
+    for (const Rect& s : screens)
+        if (std::min(r.maxX(), s.maxX()) > std::max(r.minX(), s.minX()))
+            top = std::max(top.value_or(s.maxY()), s.maxY());
+    if (!top) {
+        top = screens.front().maxY();
+        for (const Rect& s : screens) top = std::max(*top, s.maxY());
+    }
+    if (r.maxY() > *top) r.y = *top - r.height;
+    return r;
+}
+
 bool contains(const std::vector<Uuid>& ids, const Uuid& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -48,7 +64,8 @@ std::vector<FrameChange> clampChanges(const std::vector<Fence>& fences, const st
     std::vector<FrameChange> changes;
     if (screens.empty()) return changes;
     for (const Fence& f : fences) {
-        const Rect clamped = GridLayout::clampToScreens(f.frame.rect(), screens, clampMinimum);
+        const Rect clamped =
+            keepTitleBarBelowTop(GridLayout::clampToScreens(f.frame.rect(), screens, clampMinimum), screens);
         if (clamped != f.frame.rect()) changes.push_back({f.id, clamped});
     }
     return changes;

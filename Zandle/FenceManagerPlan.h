@@ -34,7 +34,8 @@ Reconcile reconcile(const std::vector<Fence>& found, const std::vector<Uuid>& re
 // Fence ids by rank, lowest first; equal ranks keep document order.
 std::vector<Uuid> stackingOrder(const std::vector<Fence>& fences);
 
-// The new frames of the fences that are no longer reachable on `screens` (full frames).
+// The new frames of the fences that are no longer reachable on `screens` (full frames): off every
+// screen, or with the title bar above the top of the screens below it.
 struct FrameChange {
     Uuid id;
     Rect frame;

@@ -2,14 +2,15 @@
 
 #include <QWindow>
 
-#include "Platform/Windows/WindowSystem.h"
-
 namespace zandle {
 
 FencePanel::FencePanel(WindowSystem& windowSystem)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      windowSystem_(windowSystem) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Fences are never the active window, and Qt shows tooltips only in the active one otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
@@ -25,11 +26,27 @@ void FencePanel::setAllowKeyStatus(bool allow) {
 
 void FencePanel::makeKeyWindow() {
     if (!allowKeyStatus_) return;
+    if (!isKey_) {
+        previousActive_ = windowSystem_.activeWindow();
+        if (previousActive_ == WindowSystem::WindowId(winId())) previousActive_.reset();
+        isKey_ = true;
+    }
     activateWindow();
 }
 
 void FencePanel::resignKeyWindow() {
     if (QWidget* focus = focusWidget()) focus->clearFocus();
+    if (!isKey_) return;
+    isKey_ = false;
+    windowSystem_.giveActivationTo(previousActive_);
+    previousActive_.reset();
+}
+
+bool FencePanel::startSystemMove(const QPoint& topLeft) {
+    QWindow* handle = windowHandle();
+    if (!handle) return false;
+    windowSystem_.placeForSystemMove(*this, topLeft);
+    return handle->startSystemMove();
 }
 
 void FencePanel::orderFront() {

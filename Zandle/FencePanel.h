@@ -1,12 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
-namespace zandle {
+#include "Platform/Windows/WindowSystem.h"
 
-class WindowSystem;
+namespace zandle {
 
 // The window of one fence: frameless, translucent, on every workspace, below ordinary windows
 // and above the desktop, never in a taskbar, and never focused except while its title is being
@@ -17,8 +18,14 @@ public:
 
     bool allowKeyStatus() const { return allowKeyStatus_; }
     void setAllowKeyStatus(bool allow);
-    void makeKeyWindow();  // only takes effect while allowKeyStatus is true
+    // Takes the keyboard, only while allowKeyStatus is true, remembering who had it.
+    void makeKeyWindow();
+    // Gives the keyboard back to the window that had it before makeKeyWindow.
     void resignKeyWindow();
+
+    // Moves the panel's top-left to `topLeft` and hands the move that follows to the window
+    // manager, anchored so that the point under the pointer stays there; false without one.
+    bool startSystemMove(const QPoint& topLeft);
 
     // Shows the panel (if hidden) and raises it among its peers, without activating it.
     void orderFront();
@@ -34,7 +41,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    WindowSystem& windowSystem_;
     bool allowKeyStatus_ = false;
+    bool isKey_ = false;
+    std::optional<WindowSystem::WindowId> previousActive_;
 };
 
 }  // namespace zandle

@@ -3,7 +3,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -13,6 +12,7 @@
 
 #include "Platform/Windows/Screens.h"
 #include "Zandle/AppDelegate.h"
+#include "Zandle/ElidedLabel.h"
 #include "Zandle/FenceGridView.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceTexts.h"
@@ -27,7 +27,6 @@ namespace zandle {
 namespace {
 
 constexpr int gripSize = 22;
-constexpr int gripInset = 4;
 const QColor chromeWhite = QColor::fromRgbF(1, 1, 1, 0.85f);
 
 QFont titleFont() {
@@ -118,10 +117,12 @@ void FenceView::buildTitleBar() {
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
 
-    title_ = new QLabel(titleBar_);
+    // Elided, so that a long title never widens the fence (and its stored frame with it).
+    title_ = new ElidedLabel(titleBar_);
     title_->setFont(titleFont());
-    title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    title_->setTextFormat(Qt::PlainText);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* shadow = new QGraphicsDropShadowEffect(title_);
     shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.45f));
@@ -171,13 +172,22 @@ void FenceView::render() {
     titleField_->setVisible(isRenaming_);
     rollButton_->setIcon(symbolIcon(fence->collapsed ? "chevron.down" : "chevron.up", chromeWhite, 12));
     rollButton_->setToolTip(fence->collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
+    if (fence->cornerRadius != gripCornerRadius_) {
+        gripCornerRadius_ = fence->cornerRadius;
+        placeGrip();
+    }
     gridArea_->setVisible(!fence->collapsed);
     grip_->setVisible(!fence->collapsed);
     update();
 }
 
 void FenceView::resizeEvent(QResizeEvent*) {
-    grip_->move(width() - gripSize - gripInset, height() - gripSize - gripInset);
+    placeGrip();
+}
+
+void FenceView::placeGrip() {
+    const int inset = resizeGripInset(gripCornerRadius_);
+    grip_->move(width() - gripSize - inset, height() - gripSize - inset);
     grip_->raise();
 }
 

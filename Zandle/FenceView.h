@@ -10,13 +10,13 @@
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Runtime/Uuid.h"
 
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
 
 namespace zandle {
 
+class ElidedLabel;
 class FenceGridView;
 class FenceWindowController;
 class WindowDragHandle;
@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildTitleBar();
+    void placeGrip();
     void render();
     void endRename();
     void convertToCollection(const Fence& fence);
@@ -69,12 +70,13 @@ private:
     bool dropHighlight_ = false;
 
     WindowDragHandle* titleBar_ = nullptr;
-    QLabel* title_ = nullptr;
+    ElidedLabel* title_ = nullptr;
     QLineEdit* titleField_ = nullptr;
     QToolButton* rollButton_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     FenceGridView* gridArea_ = nullptr;
     ResizeGripHandle* grip_ = nullptr;
+    double gripCornerRadius_ = 18.0;  // the glass corner the grip keeps inside
 };
 
 }  // namespace zandle

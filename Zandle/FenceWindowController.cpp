@@ -94,6 +94,9 @@ void FenceWindowController::apply(const Fence& fence) {
 
 void FenceWindowController::windowMovedOrResized() {
     if (applyingStoreFrame_) return;
+    // Without a real screen only the window manager moves panels (to wherever it parks them);
+    // the stored frames wait for the screens to come back.
+    if (services_.screens.fullFrames().empty()) return;
     const std::optional<Fence> current = services_.store->fence(fenceID_);
     if (!current) return;
     const Rect frame = panelFrame();
@@ -102,6 +105,10 @@ void FenceWindowController::windowMovedOrResized() {
     // The window manager confirms frames we set ourselves; those change nothing and need no save.
     if (moved == *current) return;
     services_.store->updateFence(fenceID_, [&](Fence& f) { FenceFrames::takePanelFrame(f, frame); });
+}
+
+void FenceWindowController::placePanelFromRecord() {
+    if (const std::optional<Fence> fence = services_.store->fence(fenceID_)) apply(*fence);
 }
 
 void FenceWindowController::toggleCollapsed() {

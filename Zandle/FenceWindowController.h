@@ -25,6 +25,8 @@ public:
 
     // Rolls the fence up to its title bar or out again, through the store.
     void toggleCollapsed();
+    // Puts the panel back where the record says, after the screens changed under it.
+    void placePanelFromRecord();
 
     FencePanel& panel() { return *panel_; }
     const Uuid& fenceID() const { return fenceID_; }

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
 
 #include "Platform/Windows/ScreenSpace.h"
 #include "Platform/Windows/Screens.h"
@@ -14,11 +18,39 @@
 namespace zandle {
 namespace {
 
-constexpr int moveThreshold = 3;  // pixels, Manhattan distance from the press
+constexpr int gripSide = 22;
+constexpr int standardGripInset = 4;
+// The stroke ends, as distances from the grip's right and bottom edges.
+constexpr std::array<std::pair<double, double>, 6> gripStrokeEnds{
+    {{3, 2}, {2, 3}, {7, 2}, {2, 7}, {11, 2}, {2, 11}}};
+// Half the pen, the glass's rim and its half-pixel inset.
+constexpr double strokeMargin = 1.5;
 
 }  // namespace
 
-WindowDragHandle::WindowDragHandle(QWidget* parent) : QWidget(parent) {}
+int resizeGripInset(double cornerRadius) {
+    const double r = std::max(0.0, cornerRadius);
+    const auto fits = [r](int inset) {
+        for (const auto& [fromRight, fromBottom] : gripStrokeEnds) {
+            const double x = inset + fromRight, y = inset + fromBottom;
+            if (x >= r || y >= r) continue;  // beside the straight edges, which are farther out
+            if (std::hypot(r - x, r - y) > r - strokeMargin) return false;
+        }
+        return true;
+    };
+    int inset = standardGripInset;
+    while (!fits(inset) && inset < int(r)) ++inset;
+    return inset;
+}
+
+WindowDragHandle::WindowDragHandle(QWidget* parent) : QWidget(parent) {
+    startSystemMove = [this](const QPoint& topLeft) {
+        if (auto* panel = dynamic_cast<FencePanel*>(window())) return panel->startSystemMove(topLeft);
+        window()->move(topLeft);
+        QWindow* handle = window()->windowHandle();
+        return handle && handle->startSystemMove();
+    };
+}
 
 void WindowDragHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -26,10 +58,9 @@ void WindowDragHandle::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint position = event->globalPosition().toPoint();
-    const bool second =
-        lastPressCounted_ &&
-        event->timestamp() - lastPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
-        (position - lastPressPosition_).manhattanLength() <= QApplication::startDragDistance();
+    const bool second = lastPressCounted_ &&
+                        event->timestamp() - lastPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
+                        (position - lastPressPosition_).manhattanLength() < moveThreshold;
     lastPressTime_ = event->timestamp();
     lastPressPosition_ = position;
     lastPressCounted_ = !second;  // a third press starts a new pair
@@ -58,16 +89,14 @@ void WindowDragHandle::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // The window manager's move starts once the pointer has really moved with the button held: a
 // move requested for a plain click would wait for a release that has already happened and
-// swallow the next click. The window follows the pointer from there on, so the threshold is
-// kept small.
+// swallow the next click. The window first catches up with the pointer, so that the distance
+// below the threshold is not lost: the point under the pointer stays the one that was pressed.
 void WindowDragHandle::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
     const QPoint position = event->globalPosition().toPoint();
-    if (dragPending_ &&
-        (position - lastPressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
+    if (dragPending_ && (position - lastPressPosition_).manhattanLength() >= moveThreshold) {
         dragPending_ = false;
-        QWindow* handle = window()->windowHandle();
-        manualDrag_ = !(handle && handle->startSystemMove());
+        manualDrag_ = !(startSystemMove && startSystemMove(position - pressOffset_));
     }
     if (manualDrag_) window()->move(position - pressOffset_);
 }
@@ -80,7 +109,7 @@ void WindowDragHandle::mouseReleaseEvent(QMouseEvent*) {
 ResizeGripHandle::ResizeGripHandle(const Screens& screens, QWidget* parent)
     : QWidget(parent), screens_(screens) {
     setCursor(Qt::SizeFDiagCursor);
-    setFixedSize(22, 22);
+    setFixedSize(gripSide, gripSide);
 }
 
 Rect ResizeGripHandle::windowFrame() const {

@@ -17,6 +17,13 @@ public:
     explicit WindowDragHandle(QWidget* parent);
 
     std::function<void()> onDoubleClick;
+    // Puts the window's top-left at the given point, where the pressed point is under the pointer
+    // again, and hands the move over to the window manager; false where it offers none.
+    // Replaceable so that the hand-over can be observed.
+    std::function<bool(const QPoint& topLeft)> startSystemMove;
+
+    // Pixels, Manhattan distance from the press, before a press becomes a move.
+    static constexpr int moveThreshold = 3;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,5 +65,9 @@ private:
     Rect startFrame_;
     Point startMouse_;
 };
+
+// How far in from the panel's bottom and right edges the 22-pixel grip sits, so that its strokes
+// stay inside the glass of the given corner radius: 4 for the usual radii, more for round ones.
+int resizeGripInset(double cornerRadius);
 
 }  // namespace zandle

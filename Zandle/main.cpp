@@ -3,6 +3,7 @@
 
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/PlatformServices.h"
+#include "Zandle/QtMessageFilter.h"
 #include "ZandleCore/Files/InstanceLock.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
 
     // Fences need X11 window hints (below, sticky, all workspaces); under Wayland, XWayland.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    zandle::installQtMessageFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setDesktopFileName(QStringLiteral("zandle"));

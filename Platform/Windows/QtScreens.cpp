@@ -7,6 +7,19 @@
 #include "Platform/Windows/ScreenSpace.h"
 
 namespace zandle {
+namespace {
+
+constexpr Rect standInScreen{0, 0, 1440, 900};
+
+}  // namespace
+
+bool isUsableScreen(const Rect& qtGeometry) {
+    return qtGeometry.width > 0 && qtGeometry.height > 0;
+}
+
+Rect conversionReference(const std::optional<Rect>& primaryQtGeometry) {
+    return primaryQtGeometry && isUsableScreen(*primaryQtGeometry) ? *primaryQtGeometry : standInScreen;
+}
 
 QtScreens::QtScreens() : context_(std::make_unique<QObject>()) {
     auto* app = qGuiApp;
@@ -41,22 +54,29 @@ void QtScreens::scheduleNotify() {
     });
 }
 
-Rect QtScreens::primaryQtGeometry() const {
+std::optional<Rect> QtScreens::usablePrimary() const {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? toRect(primary->geometry()) : Rect{};
+    if (!primary || !isUsableScreen(toRect(primary->geometry()))) return std::nullopt;
+    return toRect(primary->geometry());
+}
+
+Rect QtScreens::primaryQtGeometry() const {
+    return conversionReference(usablePrimary());
 }
 
 std::vector<Rect> QtScreens::fullFrames() const {
     std::vector<Rect> frames;
-    const Rect primary = primaryQtGeometry();
-    for (const QScreen* screen : QGuiApplication::screens())
-        frames.push_back(documentFromQt(toRect(screen->geometry()), primary));
+    const Rect reference = primaryQtGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const Rect geometry = toRect(screen->geometry());
+        if (isUsableScreen(geometry)) frames.push_back(documentFromQt(geometry, reference));
+    }
     return frames;
 }
 
 std::optional<Rect> QtScreens::mainVisibleFrame() const {
+    if (!usablePrimary()) return std::nullopt;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return std::nullopt;
     return documentFromQt(toRect(primary->availableGeometry()), primaryQtGeometry());
 }
 

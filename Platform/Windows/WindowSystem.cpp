@@ -2,10 +2,15 @@
 
 #include <qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "Platform/Windows/X11WindowSystem.h"
 
 namespace zandle {
+
+void NoWindowSystem::placeForSystemMove(QWidget& window, const QPoint& topLeft) {
+    window.move(topLeft);
+}
 
 std::unique_ptr<WindowSystem> makeWindowSystem() {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+class QPoint;
 class QWidget;
 
 namespace zandle {
@@ -10,12 +13,22 @@ namespace zandle {
 // whether translucent windows are composited.
 class WindowSystem {
 public:
+    using WindowId = std::uint64_t;
+
     virtual ~WindowSystem() = default;
     // Marks a native but not yet shown window as a desktop panel: on every workspace, sticky,
     // below ordinary windows, never in a taskbar or pager.
     virtual void prepareDesktopPanel(QWidget& window) = 0;
     // Whether a compositing manager runs; without one, translucent pixels show as black.
     virtual bool isCompositing() const = 0;
+    // The window that has the keyboard now; absent when none has (the desktop) or nobody says.
+    virtual std::optional<WindowId> activeWindow() const = 0;
+    // Gives the keyboard back to `window`, or with none to nobody (the desktop), as a pager would.
+    virtual void giveActivationTo(std::optional<WindowId> window) = 0;
+    // Moves the window's top-left to `topLeft` just before the window manager's move starts. Qt
+    // anchors that move at the last pointer position it saw, relative to where Qt thinks the
+    // window is; so the window manager is asked directly, and Qt learns the new place from it.
+    virtual void placeForSystemMove(QWidget& window, const QPoint& topLeft) = 0;
 };
 
 // For platforms without these notions (offscreen, Wayland without X): nothing to add, and the
@@ -24,6 +37,9 @@ class NoWindowSystem final : public WindowSystem {
 public:
     void prepareDesktopPanel(QWidget&) override {}
     bool isCompositing() const override { return true; }
+    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
+    void giveActivationTo(std::optional<WindowId>) override {}
+    void placeForSystemMove(QWidget& window, const QPoint& topLeft) override;
 };
 
 // The X11 backend when Qt runs on xcb, otherwise the do-nothing one.

@@ -2,7 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QPoint>
 #include <QWidget>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -46,6 +48,54 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &normal);
+    xcb_flush(connection_);
+}
+
+std::uint32_t X11WindowSystem::rootWindow() const {
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber_ && it.rem > 1; ++i) xcb_screen_next(&it);
+    return it.data ? it.data->root : XCB_WINDOW_NONE;
+}
+
+std::optional<WindowSystem::WindowId> X11WindowSystem::activeWindow() const {
+    const auto cookie =
+        xcb_get_property(connection_, 0, rootWindow(), atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+    const auto window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (window == XCB_WINDOW_NONE) return std::nullopt;
+    return window;
+}
+
+// Source indication 2 (a pager): window managers honour it as the user's own choice, where a
+// request from an application may be refused as focus stealing.
+void X11WindowSystem::giveActivationTo(std::optional<WindowId> window) {
+    if (!window) {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(*window);
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = XCB_WINDOW_NONE;
+    xcb_send_event(connection_, 0, rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
+void X11WindowSystem::placeForSystemMove(QWidget& window, const QPoint& topLeft) {
+    const double scale = window.devicePixelRatioF();
+    const std::uint32_t position[] = {static_cast<std::uint32_t>(std::lround(topLeft.x() * scale)),
+                                      static_cast<std::uint32_t>(std::lround(topLeft.y() * scale))};
+    xcb_configure_window(connection_, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
     xcb_flush(connection_);
 }
 

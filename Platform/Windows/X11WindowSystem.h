@@ -17,9 +17,13 @@ public:
 
     void prepareDesktopPanel(QWidget& window) override;
     bool isCompositing() const override;
+    std::optional<WindowId> activeWindow() const override;
+    void giveActivationTo(std::optional<WindowId> window) override;
+    void placeForSystemMove(QWidget& window, const QPoint& topLeft) override;
 
 private:
     std::uint32_t atom(const std::string& name) const;
+    std::uint32_t rootWindow() const;
 
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;

@@ -62,6 +62,43 @@ TEST(FenceManagerPlan, ClampMovesOnlyUnreachableFences) {
     EXPECT_TRUE(FenceManagerPlan::clampChanges({offScreen}, {}).empty());
 }
 
+// Only the title bar moves a fence, so a fence whose top edge is above the screens below it is
+// out of reach even when most of it shows.
+TEST(FenceManagerPlan, ClampBringsTheTitleBarBelowTheTop) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        std::vector<Rect> screens;
+        std::optional<Rect> expected;  // absent: left alone
+    };
+    const Rect main{0, 0, 1440, 900};
+    const Rect tallRight{1440, 0, 1000, 1400};
+    const Case cases[] = {
+        {"fully shown", {100, 100, 300, 200}, {main}, std::nullopt},
+        {"top at the very top", {100, 700, 300, 200}, {main}, std::nullopt},
+        {"title bar just above", {100, 710, 300, 200}, {main}, Rect{100, 700, 300, 200}},
+        {"only the bottom strip shows", {100, 860, 300, 200}, {main}, Rect{100, 700, 300, 200}},
+        {"far above, off every screen", {100, 5000, 300, 200}, {main}, Rect{40, 640, 300, 200}},
+        {"taller than the screen", {100, -500, 300, 1600}, {main}, Rect{100, -700, 300, 1600}},
+        {"above the short screen, under the tall one's top",
+         {1300, 1000, 300, 200},
+         {main, tallRight},
+         std::nullopt},
+        {"above the short screen only", {200, 1000, 300, 200}, {main, tallRight}, Rect{200, 700, 300, 200}},
+        {"saved at (-3000, 4000)", {-3000, 4000, 400, 300}, {main}, Rect{40, 540, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        const Fence f = fence(0, c.frame);
+        const auto changes = FenceManagerPlan::clampChanges({f}, c.screens);
+        if (!c.expected) {
+            EXPECT_TRUE(changes.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(changes.size(), 1u) << c.name;
+        EXPECT_EQ(changes[0].frame, *c.expected) << c.name;
+    }
+}
+
 TEST(FenceManagerPlan, NewFenceFramePlacement) {
     const Rect visibleFrame{0, 0, 1440, 875};
     const Rect first = FenceManagerPlan::nextNewFenceFrame({}, visibleFrame, {360, 260});

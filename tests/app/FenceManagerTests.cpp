@@ -97,14 +97,56 @@ TEST_F(FenceManagerTest, BringToFrontRaisesTheRankEvenWithoutAWindow) {
 }
 
 TEST_F(FenceManagerTest, ClampMovesOnlyFencesOffEveryScreen) {
+    fx.screens.frames = {{0, 0, 1440, 900}, {1440, 0, 1440, 900}};
     const Fence onScreen = fx.addFence({100, 100, 300, 200});
-    const Fence lost = fx.addFence({2000, 100, 300, 200});  // was on a second display
+    const Fence lost = fx.addFence({2000, 100, 300, 200});  // on the second display
     FenceManager manager(fx.services());
+    EXPECT_EQ(fx.store->fence(lost.id)->frame.rect(), (Rect{2000, 100, 300, 200}));
     fx.store->saveNow();
     const auto savedBefore = fx.store->document();
+    fx.screens.frames = {{0, 0, 1440, 900}};  // which is unplugged
     manager.clampAllToScreens();
     EXPECT_EQ(fx.store->fence(onScreen.id)->frame, savedBefore.fences[0].frame);
     EXPECT_TRUE(fx.store->fence(lost.id)->frame.rect().intersects({0, 0, 1440, 900}));
+}
+
+// The monitors may have changed while Zandle was not running.
+TEST_F(FenceManagerTest, FencesOutOfReachAtStartUpOpenOnTheScreen) {
+    const Fence lost = fx.addFence({-3000, 4000, 400, 300});
+    const Fence above = fx.addFence({100, 860, 300, 200});  // only its bottom strip shows
+    const Fence shown = fx.addFence({100, 100, 300, 200});
+    FenceManager manager(fx.services());
+    const auto frame = [&](const Fence& f) { return fx.store->fence(f.id)->frame.rect(); };
+    EXPECT_EQ(frame(lost), (Rect{40, 540, 400, 300}));
+    EXPECT_EQ(frame(above), (Rect{100, 700, 300, 200}));
+    EXPECT_EQ(frame(shown), (Rect{100, 100, 300, 200}));
+    EXPECT_EQ(manager.controller(lost.id)->panel().geometry(), QRect(40, 60, 400, 300));
+    EXPECT_EQ(manager.controller(above.id)->panel().geometry(), QRect(100, 0, 300, 200));
+}
+
+TEST_F(FenceManagerTest, WithoutAScreenNothingIsClampedAtStartUp) {
+    fx.screens.frames = {};
+    const Fence lost = fx.addFence({-3000, 4000, 400, 300});
+    FenceManager manager(fx.services());
+    EXPECT_EQ(fx.store->fence(lost.id)->frame.rect(), (Rect{-3000, 4000, 400, 300}));
+}
+
+// RandR without an active output: the window manager parks the panels somewhere; the stored
+// frames must survive that, and the panels return to them with the screen.
+TEST_F(FenceManagerTest, FramesMovedWhileNoScreenExistsAreNotStored) {
+    const Fence a = fx.addFence({100, 100, 300, 200});
+    FenceManager manager(fx.services());
+    FencePanel& panel = manager.controller(a.id)->panel();
+    fx.screens.frames = {};
+    manager.clampAllToScreens();
+    panel.setGeometry(QRect(0, 0, 300, 200));
+    test::drainEvents();
+    EXPECT_EQ(fx.store->fence(a.id)->frame.rect(), (Rect{100, 100, 300, 200}));
+
+    fx.screens.frames = {{0, 0, 1440, 900}};
+    manager.clampAllToScreens();
+    EXPECT_EQ(panel.geometry(), QRect(100, 600, 300, 200));
+    EXPECT_EQ(fx.store->fence(a.id)->frame.rect(), (Rect{100, 100, 300, 200}));
 }
 
 TEST_F(FenceManagerTest, NewFrameOnAnEmptyDesktop) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,13 @@ TEST(DesktopIconsController, MissingToolReadsAsShown) {
     DesktopIconsController controller(runner,
                                       {(folder / "no-defaults").string(), (folder / "no-killall").string()});
     EXPECT_FALSE(controller.areDesktopIconsHidden());
-    controller.setDesktopIconsHidden(true);  // a silent no-op
+    // Setting is a silent no-op: no message, nothing made, and the state still reads as shown.
+    ::testing::internal::CaptureStderr();
+    controller.setDesktopIconsHidden(true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_FALSE(controller.areDesktopIconsHidden());
 }
 
 struct WriteCase {

@@ -133,10 +133,16 @@ TEST_F(FenceStoreItems, AddItemsRefusesAFolderPortalBeforeMovingAnyFile) {
 
 TEST_F(FenceStoreItems, FilesComeBackWhenTheFenceGoesAwayDuringTheAdd) {
     writeText(h.desktop / "late.txt", "l");
+    const auto stored = h.store->itemsDirectory(fence.id) / "late.txt";
     h.store->addItems({h.desktop / "late.txt"}, fence.id, true);
+    // The move into storage has happened; its result has not reached the main thread yet.
+    h.store->ioQueue().waitUntilIdle();
+    ASSERT_TRUE(entryExists(stored));
+    ASSERT_FALSE(entryExists(h.desktop / "late.txt"));
     h.store->removeFenceKeepingFiles(fence.id);
     h.drain();
     EXPECT_EQ(readText(h.desktop / "late.txt"), "l");
+    EXPECT_FALSE(entryExists(stored));
 }
 
 TEST_F(FenceStoreItems, MoveItemReorders) {

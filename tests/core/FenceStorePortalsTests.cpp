@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
 #include "tests/core/support/FileServicesHarness.h"
@@ -227,8 +229,17 @@ TEST_F(FolderPortals, RenamedFolderStaysBound) {
 TEST_F(FolderPortals, DeletedFolderLeavesTheLastListing) {
     makePortalAndWait();
     waitUntilWatching();
+    // Quiet first (the probes' own events, the debounced save), so that the next queued task can
+    // only be the watcher reporting the deletion.
+    h.loop->runFor(400ms);
+    ASSERT_TRUE(h.waitFor([&] { return h.loop->pendingCount() == 0; }));
     fs::remove_all(folder);
-    h.loop->runFor(700ms);  // the watcher reports the deletion; the refresh cannot resolve
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (h.loop->pendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GT(h.loop->pendingCount(), 0u) << "the portal's watcher never reported the deletion";
+    // The report runs, and with it the refresh, which cannot resolve the folder.
+    ASSERT_TRUE(h.waitFor([&] { return h.loop->pendingCount() == 0; }));
     h.drain();
     EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt", "b.txt", "Sub"}));
 }

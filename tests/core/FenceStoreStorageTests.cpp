@@ -273,9 +273,23 @@ TEST(RemoveFenceFiles, KeepingFilesLeavesTheFolder) {
 
 TEST(RemoveFenceFiles, UnknownFenceStillRunsItsStepsHarmlessly) {
     StoreHarness h;
+    // Another fence with a stored file, and a loose file on the Desktop: neither may be touched.
+    const Fence other = h.addCollection("other");
+    writeText(h.desktop / "kept.txt", "k");
+    h.store->addItemsBlocking({h.desktop / "kept.txt"}, other.id, true);
+    writeText(h.desktop / "loose.txt", "x");
+    h.drain();
+    const Url stored = h.store->itemsDirectory(other.id) / "kept.txt";
+    ASSERT_EQ(readText(stored), "k");
+    const FenceDocument before = h.store->document();
+
     int changes = 0;
     auto subscription = h.store->observeChanges([&] { ++changes; });
     h.store->removeFence(Uuid::random());
     h.drain();
     EXPECT_GE(changes, 1);
+    EXPECT_EQ(h.store->document(), before);
+    EXPECT_EQ(readText(stored), "k");
+    EXPECT_FALSE(entryExists(h.desktop / "kept.txt"));
+    EXPECT_EQ(readText(h.desktop / "loose.txt"), "x");
 }

@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderWatcher.h"
@@ -54,14 +56,43 @@ TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
     fs::create_directories(root / "watched");
     writeText(root / "watched" / "existing.txt", "x");
     auto loop = std::make_shared<EventLoop>();
+    // Passes everything on to the loop and notes the delays asked for, so that the upper bound of
+    // the 0.25 s does not depend on how busy the machine is.
+    struct DelayRecorder final : MainQueue {
+        std::shared_ptr<EventLoop> loop;
+        std::mutex mutex;
+        std::vector<Duration> delays;
+        explicit DelayRecorder(std::shared_ptr<EventLoop> l) : loop(std::move(l)) {}
+        void post(Task task) override { loop->post(std::move(task)); }
+        TaskHandle postAfter(Duration delay, Task task) override {
+            {
+                std::lock_guard lock(mutex);
+                delays.push_back(delay);
+            }
+            return loop->postAfter(delay, std::move(task));
+        }
+        bool isCurrent() const override { return loop->isCurrent(); }
+    };
+    auto queue = std::make_shared<DelayRecorder>(loop);
     Counter counter{loop};
-    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), loop);
+    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), queue);
     watcher->start();
     ASSERT_TRUE(waitOpened(*loop, *watcher));
     const auto changedAt = EventLoop::Clock::now();
     GetParam().second(root.path());
     ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s)) << GetParam().first;
-    EXPECT_GE(EventLoop::Clock::now() - changedAt, 240ms);  // 0.25 s after the batch
+    const auto arrivedAfter = EventLoop::Clock::now() - changedAt;
+    // 0.25 s after the batch: never sooner, and asked for no later.
+    EXPECT_GE(arrivedAfter, 240ms);
+    EXPECT_LT(arrivedAfter, 2s);
+    {
+        std::lock_guard lock(queue->mutex);
+        ASSERT_FALSE(queue->delays.empty());
+        for (const auto delay : queue->delays) {
+            EXPECT_GE(delay, 240ms);
+            EXPECT_LE(delay, 260ms);
+        }
+    }
     EXPECT_TRUE(counter.allOnMain);
 }
 

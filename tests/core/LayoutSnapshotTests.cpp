@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "ZandleCore/Runtime/IsoDate.h"
 #include "ZandleCore/Store/SnapshotName.h"
@@ -48,11 +51,34 @@ TEST_F(LayoutSnapshotTest, SaveCapturesFramesRollUpAndRanks) {
     const Fence b = add("B", {400, 20, 300, 30}, true);
     setRank(a, 2);
     setRank(b, 7);
+    // The default name is the save time in the local zone, worked out here from UTC + 8 hours.
+    struct ShanghaiTime {
+        std::optional<std::string> previous;
+        ShanghaiTime() {
+            if (const char* tz = std::getenv("TZ")) previous = tz;
+            ::setenv("TZ", "Asia/Shanghai", 1);
+            ::tzset();
+        }
+        ~ShanghaiTime() {
+            if (previous)
+                ::setenv("TZ", previous->c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+        }
+    } zone;
     const auto before = std::chrono::system_clock::now();
     const LayoutSnapshot s = store->saveLayoutSnapshot();
-    EXPECT_EQ(s.name.rfind("快照 ", 0), 0u);
-    EXPECT_EQ(s.name, defaultSnapshotName(s.date));
-    EXPECT_GE(s.date, before - 1s);
+    const auto after = std::chrono::system_clock::now();
+    EXPECT_GE(s.date, before);
+    EXPECT_LE(s.date, after);
+    const std::time_t shanghai = std::chrono::system_clock::to_time_t(s.date) + 8 * 3600;
+    std::tm clock{};
+    ::gmtime_r(&shanghai, &clock);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "快照 %02d-%02d %02d:%02d", clock.tm_mon + 1, clock.tm_mday,
+                  clock.tm_hour, clock.tm_min);
+    EXPECT_EQ(s.name, expected);
     EXPECT_EQ(s.frames,
               (std::map<Uuid, CodableRect>{{a.id, {10, 20, 300, 200}}, {b.id, {400, 20, 300, 30}}}));
     EXPECT_EQ(s.collapsed, (std::map<Uuid, bool>{{a.id, false}, {b.id, true}}));

@@ -147,7 +147,7 @@ saved_frame() {
 
 # Drags with the left button from ($1,$2) to ($3,$4) as a hand would: a small first nudge of
 # 4 pixels to the right (the window manager takes over the move from there), then a few steps.
-# The window ends up moved by ($3 - $1 - 4, $4 - $2).
+# The window ends up moved by ($3 - $1, $4 - $2).
 drag_pointer() {
   local x0=$1 y0=$2 x1=$3 y1=$4 i
   xdotool mousemove "$x0" "$y0" mousedown 1
