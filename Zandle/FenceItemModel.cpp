@@ -31,8 +31,9 @@ void FenceItemModel::setItems(std::vector<FenceItem> items) {
             case ListStep::Kind::insert: {
                 beginInsertRows({}, first, first + int(step.count) - 1);
                 std::vector<Row> added;
+                added.reserve(step.count);
                 for (std::size_t i = step.first; i < step.first + step.count; ++i)
-                    added.push_back({items[i], {}, {}, {}});
+                    added.push_back({items[i], {}, {}, {}});  // a copy: the check below compares with items
                 rows_.insert(at, std::make_move_iterator(added.begin()),
                              std::make_move_iterator(added.end()));
                 endInsertRows();

@@ -236,7 +236,6 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
     std::set<std::string> expected = firstScreen;
     for (const std::string& name : onScreen()) expected.insert(name);
     EXPECT_EQ(recording->names(), expected);  // nothing in between was asked for
-    thumbnailer.reset();
 }
 
 TEST_F(FenceGridViewTest, AnEmptyFenceDrawsItsPlaceholder) {
