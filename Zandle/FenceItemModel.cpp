@@ -13,6 +13,14 @@ int FenceItemModel::rowCount(const QModelIndex& parent) const {
 }
 
 void FenceItemModel::setItems(std::vector<FenceItem> items) {
+    if (rows_.empty()) {  // the first listing: nothing to keep, no differences to work out
+        if (items.empty()) return;
+        beginInsertRows({}, 0, int(items.size()) - 1);
+        rows_.reserve(items.size());
+        for (FenceItem& item : items) rows_.push_back({std::move(item), {}, {}, {}});
+        endInsertRows();
+        return;
+    }
     std::vector<Uuid> before, after;
     before.reserve(rows_.size());
     after.reserve(items.size());
