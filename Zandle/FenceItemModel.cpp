@@ -6,7 +6,7 @@
 namespace zandle {
 
 FenceItemModel::FenceItemModel(std::shared_ptr<FenceStore> store, Uuid fenceID, QObject* parent)
-    : QAbstractListModel(parent), store_(std::move(store)), fenceID_(fenceID), thumbnails_(256) {}
+    : QAbstractListModel(parent), store_(std::move(store)), fenceID_(fenceID), thumbnails_(16) {}
 
 int FenceItemModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -139,7 +139,7 @@ void FenceItemModel::setThumbnail(const QString& key, const QImage& picture) {
 }
 
 void FenceItemModel::setThumbnailCapacity(int cells) {
-    thumbnails_.setMaxCost(std::max(64, cells * 3));
+    thumbnails_.setMaxCost(std::max(16, cells * 2));
 }
 
 QVariant FenceItemModel::data(const QModelIndex& index, int role) const {
