@@ -83,7 +83,12 @@ import -window root "$E2E_TMP/items.png"
 # Hover the first item, select the second: both highlights show (white over the glass).
 xdotool mousemove "${cell_x[$green]}" $((icon_y + 40)) click 1
 xdotool mousemove "${cell_x[$red]}" $((icon_y + 40))
-sleep 0.3
+# Beside an icon, inside its cell: the selected cell is lighter than the hovered one, which is
+# lighter than a plain one.
+brightness() { read -r r g b < <(pixel $(($1 - 38)) 130); echo $((r + g + b)); }
+highlights_shown() { [ "$(brightness "${cell_x[$green]}")" -gt "$(brightness "${cell_x[$red]}")" ] &&
+  [ "$(brightness "${cell_x[$red]}")" -gt "$(brightness "${cell_x[$text]}")" ]; }
+wait_for highlights_shown 10 || fail "selection and hover highlights: $(brightness "${cell_x[$green]}") $(brightness "${cell_x[$red]}") $(brightness "${cell_x[$text]}")"
 import -window root "$E2E_TMP/selected.png"
 [ -n "${ZANDLE_SCREENSHOT_DIR:-}" ] && cp "$E2E_TMP/selected.png" "$ZANDLE_SCREENSHOT_DIR/fence-selected.png"
 
