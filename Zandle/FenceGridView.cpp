@@ -56,6 +56,8 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
     setSelectionMode(QAbstractItemView::NoSelection);  // selection is the one item id below
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAutoScroll(true);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -386,6 +388,8 @@ void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
+    // The base class scrolls a long grid while the drag nears its edges; what is taken is ours.
+    QAbstractItemView::dragMoveEvent(event);
     if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
         event->ignore();
         return;
@@ -394,11 +398,13 @@ void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FenceGridView::dragLeaveEvent(QDragLeaveEvent* event) {
+    QAbstractItemView::dragLeaveEvent(event);  // ends scrolling along
     setHighlight(false);
-    event->accept();
 }
 
 void FenceGridView::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    setState(NoState);
     setHighlight(false);
     const QModelIndex index = indexAt(event->position().toPoint());
     const std::optional<Uuid> before =
