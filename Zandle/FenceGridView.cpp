@@ -52,12 +52,12 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
     setSelectionMode(QAbstractItemView::NoSelection);  // selection is the one item id below
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAutoScroll(true);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -388,6 +388,8 @@ void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
+    // The base class scrolls a long grid while the drag nears its edges; what is taken is ours.
+    QAbstractItemView::dragMoveEvent(event);
     if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
         event->ignore();
         return;
@@ -396,11 +398,13 @@ void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FenceGridView::dragLeaveEvent(QDragLeaveEvent* event) {
+    QAbstractItemView::dragLeaveEvent(event);  // ends scrolling along
     setHighlight(false);
-    event->accept();
 }
 
 void FenceGridView::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    setState(NoState);
     setHighlight(false);
     const QModelIndex index = indexAt(event->position().toPoint());
     const std::optional<Uuid> before =

@@ -30,7 +30,8 @@ QImage symbolImage(const char* name, double iconSize) {
 
 }  // namespace
 
-FenceItemDelegate::FenceItemDelegate(QObject* parent) : QAbstractItemDelegate(parent), names_(2000) {
+// Names are kept by their size in KiB: a few screens of cells (a name is about 50 KiB at scale 2).
+FenceItemDelegate::FenceItemDelegate(QObject* parent) : QAbstractItemDelegate(parent), names_(4096) {
     docSymbol_ = symbolImage("doc", iconSize_);
     folderSymbol_ = symbolImage("folder", iconSize_);
 }
@@ -58,7 +59,7 @@ const QImage& FenceItemDelegate::nameImage(const QString& name) const {
     auto* made = new QImage(shadowedText(name, nameFont(), Qt::white, GridLayout::cellSize(iconSize_).width,
                                          2, scale, nameShadow));
     made->setDevicePixelRatio(scale);
-    names_.insert(name, made);
+    names_.insert(name, made, std::max<qsizetype>(1, made->sizeInBytes() / 1024));
     return *made;
 }
 

@@ -6,13 +6,21 @@
 namespace zandle {
 
 FenceItemModel::FenceItemModel(std::shared_ptr<FenceStore> store, Uuid fenceID, QObject* parent)
-    : QAbstractListModel(parent), store_(std::move(store)), fenceID_(fenceID), thumbnails_(256) {}
+    : QAbstractListModel(parent), store_(std::move(store)), fenceID_(fenceID), thumbnails_(16) {}
 
 int FenceItemModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
 
 void FenceItemModel::setItems(std::vector<FenceItem> items) {
+    if (rows_.empty()) {  // the first listing: nothing to keep, no differences to work out
+        if (items.empty()) return;
+        beginInsertRows({}, 0, int(items.size()) - 1);
+        rows_.reserve(items.size());
+        for (FenceItem& item : items) rows_.push_back({std::move(item), {}, {}, {}});
+        endInsertRows();
+        return;
+    }
     std::vector<Uuid> before, after;
     before.reserve(rows_.size());
     after.reserve(items.size());
@@ -31,8 +39,9 @@ void FenceItemModel::setItems(std::vector<FenceItem> items) {
             case ListStep::Kind::insert: {
                 beginInsertRows({}, first, first + int(step.count) - 1);
                 std::vector<Row> added;
+                added.reserve(step.count);
                 for (std::size_t i = step.first; i < step.first + step.count; ++i)
-                    added.push_back({items[i], {}, {}, {}});
+                    added.push_back({items[i], {}, {}, {}});  // a copy: the check below compares with items
                 rows_.insert(at, std::make_move_iterator(added.begin()),
                              std::make_move_iterator(added.end()));
                 endInsertRows();
@@ -130,7 +139,7 @@ void FenceItemModel::setThumbnail(const QString& key, const QImage& picture) {
 }
 
 void FenceItemModel::setThumbnailCapacity(int cells) {
-    thumbnails_.setMaxCost(std::max(64, cells * 3));
+    thumbnails_.setMaxCost(std::max(16, cells * 2));
 }
 
 QVariant FenceItemModel::data(const QModelIndex& index, int role) const {

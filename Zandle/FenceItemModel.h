@@ -38,7 +38,7 @@ public:
     std::optional<Url> url(int row) const;
     bool isManaged(int row) const;
 
-    // Pictures are kept by file and size; the cache holds at least a few screens of cells.
+    // Pictures are kept by file and size, for about two screens of cells.
     static QString thumbnailKey(const Url& url, double iconSize);
     bool hasThumbnail(int row) const;
     void setThumbnail(const QString& key, const QImage& picture);

@@ -41,9 +41,9 @@ QImage castShadow(const QImage& source, double scale, const Shadow& shadow) {
         const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[std::size_t(y * w + x)] = float(qAlpha(row[x])) / 255.f;
     }
-    // Three box passes come close to a gaussian of the same radius.
+    // Two box passes come close enough to a gaussian of the same radius for a soft shadow.
     const int radius = std::max(0, int(std::lround(shadow.blurRadius * scale / 2)));
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 2; ++pass) {
         boxBlur(alpha, w, h, radius, true);
         boxBlur(alpha, w, h, radius, false);
     }

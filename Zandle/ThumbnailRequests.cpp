@@ -47,7 +47,8 @@ void ThumbnailRequests::pump(const std::shared_ptr<State>& state) {
         const Request request = *next++;
         if (!state->inFlight.insert(request.key).second) continue;
         std::weak_ptr<State> weak = state;
-        Thumbnailer* thumbnailer = &state->thumbnailer;
+        // The request keeps the thumbnailer alive until it has run.
+        std::shared_ptr<Thumbnailer> thumbnailer = state->thumbnailer.shared_from_this();
         // The picture and its shadow are made off the main thread; only delivery happens there.
         QThreadPool::globalInstance()->start([weak, thumbnailer, request] {
             const ImagePtr image =

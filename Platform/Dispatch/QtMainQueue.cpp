@@ -20,17 +20,16 @@ TaskHandle QtMainQueue::postAfter(Duration delay, Task task) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
     QObject* context = context_.get();
-    // The timer is made on the main thread whatever thread asks, since a QTimer belongs to one.
+    // The timer is made on the main thread whatever thread asks, since a timer belongs to one. It
+    // is Qt's own single-shot timer, not a child of the context: a task may hold the last
+    // reference to this queue, whose context must then not delete the timer that is releasing it.
     post([context, cancelled, ms, task = std::move(task)]() mutable {
         if (cancelled->load()) return;
-        auto* timer = new QTimer(context);
-        timer->setSingleShot(true);
-        timer->setTimerType(ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        QObject::connect(timer, &QTimer::timeout, context, [timer, cancelled, task = std::move(task)] {
-            timer->deleteLater();
-            if (!cancelled->load()) task();
-        });
-        timer->start(static_cast<int>(std::max<long long>(0, ms)));
+        QTimer::singleShot(std::chrono::milliseconds(std::max<long long>(0, ms)),
+                           ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer, context,
+                           [cancelled, task = std::move(task)] {
+                               if (!cancelled->load()) task();
+                           });
     });
     return TaskHandle(cancelled);
 }

@@ -56,7 +56,7 @@ void DesktopWorkspace::reveal(const Url& url) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
                                        fileManagerService, QStringLiteral("ShowItems"));
-    call << QStringList{fileUrl(url).toString()} << QString();
+    call << QStringList{fileUrl(url).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), qApp);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [url](QDBusPendingCallWatcher* done) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
@@ -236,7 +237,25 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
     std::set<std::string> expected = firstScreen;
     for (const std::string& name : onScreen()) expected.insert(name);
     EXPECT_EQ(recording->names(), expected);  // nothing in between was asked for
-    thumbnailer.reset();
+}
+
+// Only drags of items or files are taken; anything else is refused and lights nothing up.
+TEST_F(FenceGridViewTest, DragsOfOtherKindsAreRefused) {
+    store({"a.txt"});
+    makeGrid();
+    std::vector<bool> highlights;
+    grid->onDropHighlight = [&](bool on) { highlights.push_back(on); };
+    QMimeData text;
+    text.setText("just words");
+    QDragEnterEvent enter(centreOf(0), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDragMoveEvent move(centreOf(0), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    EXPECT_FALSE(move.isAccepted());
+    EXPECT_TRUE(highlights.empty());
+    EXPECT_EQ(grid->itemModel().rowCount(), 1);
 }
 
 TEST_F(FenceGridViewTest, AnEmptyFenceDrawsItsPlaceholder) {

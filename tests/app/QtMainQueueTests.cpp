@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,26 @@ TEST_F(QtMainQueueTest, TasksDieWithTheQueue) {
     queue.post([&] { marker = true; });
     ASSERT_TRUE(test::runEventsUntil([&] { return marker; }));
     EXPECT_FALSE(ran);
+}
+
+// A delayed task may own the last reference to its own queue (a watcher whose callback is
+// pending when everything else has let go): the queue then goes when the task is released.
+TEST_F(QtMainQueueTest, ADelayedTaskMayHoldTheLastReferenceToItsQueue) {
+    bool ran = false;
+    {
+        auto owned = std::make_shared<QtMainQueue>();
+        std::weak_ptr<QtMainQueue> weak = owned;
+        owned->postAfter(5ms, [keep = owned, &ran] { ran = true; });
+        owned.reset();
+        ASSERT_TRUE(test::runEventsUntil([&] { return ran; }));
+        ASSERT_TRUE(test::runEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return weak.expired();
+        }));
+    }
+    bool marker = false;
+    queue.post([&] { marker = true; });
+    EXPECT_TRUE(test::runEventsUntil([&] { return marker; }));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files in a fence's storage folder show as items with their pictures and names; the Desktop
 # portal shows the Desktop's files; a double-click opens a file with its default application;
-# the item menu's "移到废纸篓" puts the file in the freedesktop Trash.
+# revealing opens the containing folder where no file manager answers over D-Bus; the item
+# menu's "移到废纸篓" puts the file in the freedesktop Trash.
 source "$(dirname "$0")/lib/xsession.sh"
 start_xsession 1440x900
 wait_for_compositor
@@ -33,9 +34,10 @@ cat >"$XDG_DATA_HOME/applications/zandle-test-opener.desktop" <<EOS
 Type=Application
 Name=Test opener
 Exec=$E2E_TMP/opener.sh %f
-MimeType=text/plain;
+MimeType=text/plain;inode/directory;
 EOS
 xdg-mime default zandle-test-opener.desktop text/plain
+xdg-mime default zandle-test-opener.desktop inode/directory
 
 zandle_start
 wait_for '[ -n "$(fence_window 收纳)" ]' 30 || fail "the collection fence did not appear: $(cat "$E2E_TMP/zandle.log")"
@@ -81,7 +83,12 @@ import -window root "$E2E_TMP/items.png"
 # Hover the first item, select the second: both highlights show (white over the glass).
 xdotool mousemove "${cell_x[$green]}" $((icon_y + 40)) click 1
 xdotool mousemove "${cell_x[$red]}" $((icon_y + 40))
-sleep 0.3
+# Beside an icon, inside its cell: the selected cell is lighter than the hovered one, which is
+# lighter than a plain one.
+brightness() { read -r r g b < <(pixel $(($1 - 38)) 130); echo $((r + g + b)); }
+highlights_shown() { [ "$(brightness "${cell_x[$green]}")" -gt "$(brightness "${cell_x[$red]}")" ] &&
+  [ "$(brightness "${cell_x[$red]}")" -gt "$(brightness "${cell_x[$text]}")" ]; }
+wait_for highlights_shown 10 || fail "selection and hover highlights: $(brightness "${cell_x[$green]}") $(brightness "${cell_x[$red]}") $(brightness "${cell_x[$text]}")"
 import -window root "$E2E_TMP/selected.png"
 [ -n "${ZANDLE_SCREENSHOT_DIR:-}" ] && cp "$E2E_TMP/selected.png" "$ZANDLE_SCREENSHOT_DIR/fence-selected.png"
 
@@ -89,6 +96,12 @@ import -window root "$E2E_TMP/selected.png"
 text_file=$(ls "$storage"/c-*.txt)
 xdotool mousemove "${cell_x[$text]}" "$icon_y" click --repeat 2 --delay 80 1
 wait_for "grep -qF '$text_file' '$E2E_TMP/opened'" 20 || fail "double-click did not open the file: $(cat "$E2E_TMP/opened" 2>/dev/null)"
+
+# "在访达中显示" without a file manager on the session bus opens the folder that holds the file.
+xdotool mousemove "${cell_x[$green]}" "$icon_y" click 3
+sleep 0.5
+xdotool key Down Down Return
+wait_for "grep -qxF '$storage' '$E2E_TMP/opened'" 20 || fail "reveal did not open the containing folder: $(cat "$E2E_TMP/opened")"
 
 # The item menu of the red picture: 打开, 在访达中显示, —, 移到桌面, 移到废纸篓.
 xdotool mousemove "${cell_x[$red]}" "$icon_y" click 3

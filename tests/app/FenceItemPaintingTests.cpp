@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "Zandle/FenceItemDelegate.h"
+#include "Zandle/ShadowedPainting.h"
+#include "Zandle/ThumbnailRequests.h"
+#include "tests/app/support/AppTestSupport.h"
+
+namespace zandle {
+namespace {
+
+TEST(FenceItemPainting, SelectionOutweighsHover) {
+    struct Case {
+        bool selected, hovered;
+        double opacity;
+    };
+    const Case cases[] = {{false, false, 0}, {false, true, 0.12}, {true, false, 0.22}, {true, true, 0.22}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FenceItemDelegate::highlightOpacity(c.selected, c.hovered), c.opacity)
+            << c.selected << c.hovered;
+}
+
+// A picture that is not square fills the whole S x S square: stretched, not fitted.
+TEST(FenceItemPainting, PicturesAreStretchedToTheSquare) {
+    test::ensureApplication();
+    QImage wide(120, 40, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::red);
+    const double S = 64, scale = 2;
+    const QImage picture = itemPicture(wide, S, scale).convertToFormat(QImage::Format_ARGB32);
+    const double margin = shadowMargin(Shadow{Qt::black, 2, {0, 1}});
+    ASSERT_EQ(picture.width(), int((S + 2 * margin) * scale));
+    const int left = int(margin * scale), top = int(margin * scale), edge = int(S * scale);
+    // Near each corner of the square, and in the middle: the picture's red, opaque.
+    for (const QPoint p :
+         {QPoint(left + 2, top + 2), QPoint(left + edge - 3, top + 2), QPoint(left + 2, top + edge - 3),
+          QPoint(left + edge - 3, top + edge - 3), QPoint(left + edge / 2, top + edge / 2)}) {
+        const QRgb pixel = picture.pixel(p);
+        EXPECT_EQ(qAlpha(pixel), 255) << p.x() << "," << p.y();
+        EXPECT_GT(qRed(pixel), 240) << p.x() << "," << p.y();
+    }
+    // Below the square, the shadow: dark and partly transparent.
+    const QRgb below = picture.pixel(left + edge / 2, top + edge + 1);
+    EXPECT_GT(qAlpha(below), 0);
+    EXPECT_LT(qAlpha(below), 255);
+    EXPECT_LT(qRed(below), 60);
+}
+
+TEST(FenceItemPainting, NamesTakeAtMostTwoLinesCutAtTheEnd) {
+    test::ensureApplication();
+    QFont font;
+    font.setPixelSize(11);
+    const double width = 86;
+    struct Case {
+        QString name;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a.txt", 1, false},
+        {"holiday photos of 2026.zip", 2, false},
+        {"a very long name that goes on and on well past what two short lines can hold.txt", 2, true},
+        {"averyveryveryverylongnamewithoutanyspacesatallthatstillneedscutting.txt", 2, true},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = textLines(c.name, font, width, 2);
+        EXPECT_EQ(lines.size(), c.lines) << c.name.toStdString();
+        for (const QString& line : lines) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), width + 0.5);
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
+        if (!c.cut) EXPECT_EQ(lines.join("").remove(' '), QString(c.name).remove(' '));
+    }
+}
+
+}  // namespace
+}  // namespace zandle
