@@ -47,7 +47,7 @@ protected:
     test::StoreFixture fx;
     RecordingWindowSystem windowSystem;
 
-    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts}; }
+    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.workspace}; }
     std::unique_ptr<FenceWindowController> open(const Fence& f) {
         auto controller = std::make_unique<FenceWindowController>(*fx.store->fence(f.id), services());
         test::drainEvents();
