@@ -241,6 +241,9 @@ void FenceStore::removeFenceRecord(const Uuid& fenceID) {
 }
 
 void FenceStore::removeFence(const Uuid& fenceID) {
+    // Marked before the removal can be saved: after a crash the next start returns a marked
+    // folder, and leaves alone one kept by removeFenceKeepingFiles.
+    markStorageForReturn(fenceID);
     removeFenceRecord(fenceID);
     returnStorageToDesktop(fenceID);
 }

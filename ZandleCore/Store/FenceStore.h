@@ -78,8 +78,9 @@ public:
     // ---- managed storage ----
     void watchStorage(const Uuid& fenceID);
     void reconcileManagedStorage(const Uuid& fenceID);
-    // At start-up: returns the files of storage folders that no fence owns to the Desktop and
-    // clears up moves a crash cut short (in the background).
+    // At start-up: finishes returning to the Desktop the storage folders of removeFence that a
+    // crash cut short, drops their mark where the fence was not removed after all, and clears up
+    // moves a crash cut short (in the background). Folders kept by removeFenceKeepingFiles stay.
     void recoverStrandedStorage();
 
     // ---- folder portals ----
@@ -105,6 +106,9 @@ public:
     void applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files,
                                const std::vector<FenceItem>& built);
     bool hasWatcher(const Uuid& fenceID) const { return watchers_.count(fenceID) != 0; }
+    // The first step of removeFence: durably marks the fence's storage folder as going back to the
+    // Desktop. False when there is no folder to mark or the mark could not be written.
+    bool markStorageForReturn(const Uuid& fenceID);
 
 private:
     FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Url directory);

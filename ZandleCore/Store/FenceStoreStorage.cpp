@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
-
+#include <string>
 #include <unordered_set>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderWatcher.h"
 #include "ZandleCore/Files/PathRules.h"
 #include "ZandleCore/Files/SafeMove.h"
+#include "ZandleCore/Runtime/Diagnostics.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 
@@ -37,6 +40,49 @@ bool isRealFolder(const Url& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A storage folder whose files are on their way back to the Desktop has a hidden marker beside it
+// in FencedItems. It outlives a crash, so the next start finishes the return; a storage folder
+// that no fence owns and has no marker was kept on purpose and stays as it is. Beside rather than
+// inside, so the folder goes before its marker and a crash in between leaves only the marker.
+constexpr std::string_view returnMarkerPrefix = ".zandle-returning-";
+
+Url returnMarker(const Url& folder) {
+    return folder.parent_path() / (std::string(returnMarkerPrefix) + folder.filename().string());
+}
+
+bool isMarkedForReturn(const Url& folder) {
+    struct stat st {};
+    return ::lstat(returnMarker(folder).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Writes the marker of `folder` and flushes it and FencedItems. Returns 0 or the errno. It holds
+// the folder's name, which says what it is to anyone who looks.
+int writeReturnMarker(const Url& folder) {
+    const int root = ::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0) return errno;
+    int error = 0;
+    const std::string name = returnMarker(folder).filename().string();
+    const int fd = ::openat(root, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        const std::string text = folder.filename().string() + "\n";
+        std::size_t written = 0;
+        while (!error && written < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                error = n == 0 ? EIO : errno;
+        }
+        if (!error && ::fsync(fd) != 0) error = errno;
+        ::close(fd);
+    }
+    if (!error && ::fsync(root) != 0) error = errno;
+    ::close(root);
+    return error;
+}
+
 // Moves every entry of a storage folder to the Desktop with the usual safe moves, then removes
 // the folder if that emptied it. A storage folder (or FencedItems) that is a symbolic link is
 // never followed: whatever it points to is not ours.
@@ -53,7 +99,9 @@ void returnEntriesToDesktop(const Url& storageRoot, const Url& folder, const Url
         FileError error;
         SafeMove::moveIntoFolder(entry, desktop, error);  // a failure leaves the entry in the folder
     }
-    ::rmdir(folder.c_str());  // only when empty: an entry that could not move keeps its folder
+    // Only when empty: an entry that could not move keeps its folder, and its marker so that the
+    // next start tries again.
+    if (::rmdir(folder.c_str()) == 0) ::unlink(returnMarker(folder).c_str());
 }
 
 }  // namespace
@@ -150,11 +198,28 @@ void FenceStore::returnStorageToDesktop(const Uuid& fenceID) {
     ioQueue().async([storageRoot, folder, desktop] { returnEntriesToDesktop(storageRoot, folder, desktop); });
 }
 
-// Storage folders that no fence owns hold files nothing shows: a removal that a crash cut short,
-// or a fence removed keeping its files. They go back to the Desktop, where they came from.
+bool FenceStore::markStorageForReturn(const Uuid& fenceID) {
+    const Url folder = itemsDirectory(fenceID);
+    if (!isRealFolder(folder.parent_path()) || !isRealFolder(folder)) return false;  // nothing to return
+    if (const int error = writeReturnMarker(folder)) {
+        diagnose("could not mark " + folder.string() + " for return to the Desktop: " + std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+// A marked storage folder that no fence owns holds the files of a removal that a crash cut short:
+// they go back to the Desktop, where they came from. An unmarked one was left behind on purpose
+// (a fence removed keeping its files) and stays as it is. The marker of a fence that still exists
+// (a crash before its removal was saved) is stale: the folder stays that fence's storage.
 void FenceStore::recoverStrandedStorage() {
     std::set<std::string> owned;
     for (const auto& f : document_.fences) owned.insert(f.id.toString());
+    // On the main thread, so that a removeFence after this call keeps the marker it writes.
+    if (isRealFolder(directory_ / "FencedItems"))
+        for (const auto& f : document_.fences)
+            if (const Url folder = itemsDirectory(f.id); isMarkedForReturn(folder))
+                ::unlink(returnMarker(folder).c_str());
     std::vector<Url> portalFolders;
     for (const auto& f : document_.fences)
         if (const auto* folder = f.source.folderRef())
@@ -165,12 +230,22 @@ void FenceStore::recoverStrandedStorage() {
         SafeMove::recoverUnfinishedMoves(desktop);
         for (const auto& folder : portalFolders) SafeMove::recoverUnfinishedMoves(folder);
         if (!isRealFolder(storageRoot)) return;
-        for (const auto& folder : allEntries(storageRoot)) {
-            const std::string name = folder.filename().string();
-            if (!isRealFolder(folder) || !Uuid::fromString(name)) continue;
-            SafeMove::recoverUnfinishedMoves(folder);
-            if (!owned.count(Uuid::fromString(name)->toString()))
-                returnEntriesToDesktop(storageRoot, folder, desktop);
+        for (const auto& entry : allEntries(storageRoot)) {
+            const std::string name = entry.filename().string();
+            if (name.rfind(returnMarkerPrefix, 0) == 0) {
+                // A return that finished but for its marker.
+                const std::string folderName = name.substr(returnMarkerPrefix.size());
+                const auto id = Uuid::fromString(folderName);
+                struct stat st {};
+                if (id && !owned.count(id->toString()) &&
+                    ::lstat((storageRoot / folderName).c_str(), &st) != 0 && errno == ENOENT)
+                    ::unlink(entry.c_str());
+                continue;
+            }
+            if (!isRealFolder(entry) || !Uuid::fromString(name)) continue;
+            SafeMove::recoverUnfinishedMoves(entry);
+            if (!owned.count(Uuid::fromString(name)->toString()) && isMarkedForReturn(entry))
+                returnEntriesToDesktop(storageRoot, entry, desktop);
         }
     });
 }

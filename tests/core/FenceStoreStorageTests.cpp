@@ -247,17 +247,30 @@ TEST(RemoveFenceFiles, StoredFilesGoToTheDesktopUnderFreeNamesAndTheFolderGoes) 
     EXPECT_EQ(readText(h.desktop / ".hidden"), "h");
     EXPECT_EQ(readText(h.desktop / "Folder" / "in.txt"), "i");
     EXPECT_FALSE(entryExists(h.store->itemsDirectory(fence.id)));
+    EXPECT_TRUE(fs::is_empty(h.store->itemsDirectory(fence.id).parent_path())) << "its marker stayed";
 }
 
+// The return is not finished: the next start, with a Desktop that takes files again, finishes it.
 TEST(RemoveFenceFiles, AFileThatCannotMoveStaysAndSoDoesItsFolder) {
     StoreHarness h;
     const Fence fence = h.addCollection();
-    writeText(h.store->itemsDirectory(fence.id) / "stuck.txt", "s");
+    const fs::path storage = h.store->itemsDirectory(fence.id);
+    writeText(storage / "stuck.txt", "s");
     fs::remove_all(h.desktop);
     writeText(h.desktop, "the desktop is a file now");  // every move to it fails
     h.store->removeFence(fence.id);
     h.drain();
-    EXPECT_EQ(readText(h.store->itemsDirectory(fence.id) / "stuck.txt"), "s");
+    EXPECT_EQ(readText(storage / "stuck.txt"), "s");
+
+    h.store->saveNow();
+    h.store.reset();
+    fs::remove(h.desktop);
+    fs::create_directories(h.desktop);
+    h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, h.data / "Zandle");
+    h.store->recoverStrandedStorage();
+    h.drain();
+    EXPECT_EQ(readText(h.desktop / "stuck.txt"), "s");
+    EXPECT_TRUE(fs::is_empty(storage.parent_path()));
 }
 
 TEST(RemoveFenceFiles, KeepingFilesLeavesTheFolder) {

@@ -35,6 +35,25 @@ std::vector<fs::path> workFoldersUnder(const fs::path& root) {
     return found;
 }
 
+// Every entry directly in `folder`, hidden ones included.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Saves, closes the store and opens it again on the same folders, as a quit and a new launch do.
+void restart(StoreHarness& h) {
+    h.store->saveNow();
+    h.drain();
+    h.store.reset();
+    h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, h.data / "Zandle");
+    h.store->recoverStrandedStorage();
+    h.drain();
+}
+
 }  // namespace
 
 // The Desktop cannot take the file back: the item stays, and so does its file in storage.
@@ -98,15 +117,20 @@ TEST(StorageReturn, RemovingAFenceNeverFollowsALinkedStorageFolder) {
     }
 }
 
-// At start-up a storage folder that no fence owns goes back to the Desktop; the storage of fences
-// that exist, and anything in FencedItems that is not a storage folder, stay.
+// At start-up a storage folder marked for return that no fence owns goes back to the Desktop, and
+// its marker goes with it; the storage of fences that exist, and anything in FencedItems that is
+// not a storage folder, stay.
 TEST(StorageReturn, StrandedStorageIsReturnedAtStartUp) {
     StoreHarness h;
     const Fence kept = h.addCollection("kept");
     writeText(h.desktop / "mine.txt", "kept fence's");
     h.store->addItemsBlocking({h.desktop / "mine.txt"}, kept.id, true);
     const fs::path root = h.data / "Zandle" / "FencedItems";
-    const std::string orphan = Uuid::random().toString();
+    // A removal cut short after it was saved: the folder is marked and has no fence.
+    const Fence removed = h.addCollection("removed");
+    ASSERT_TRUE(h.store->markStorageForReturn(removed.id));
+    h.store->removeFenceKeepingFiles(removed.id);
+    const std::string orphan = removed.id.toString();
     writeText(root / orphan / "report.pdf", "stranded");
     writeText(root / orphan / "Photos" / "one.jpg", "photo");
     writeText(root / orphan / ".hidden", "hidden too");
@@ -124,7 +148,65 @@ TEST(StorageReturn, StrandedStorageIsReturnedAtStartUp) {
     EXPECT_FALSE(entryExists(root / orphan));
     EXPECT_EQ(readText(root / kept.id.toString() / "mine.txt"), "kept fence's");
     EXPECT_EQ(readText(root / "notes" / "n.txt"), "not a storage folder");
+    EXPECT_EQ(namesIn(root), (std::set<std::string>{kept.id.toString(), "notes"}));
     EXPECT_EQ(workFoldersUnder(h.root.path()), std::vector<fs::path>{});
+}
+
+// What the next start does with a fence's storage folder depends on how far its removal got: a
+// folder kept by choice stays as it is, a marked one without its fence goes back to the Desktop,
+// and a marked one whose fence was never removed stays that fence's storage, unmarked.
+TEST(StorageReturn, RestartReturnsOnlyStorageMarkedForReturn) {
+    struct Case {
+        const char* name;
+        bool marked;         // removeFence's first step was done
+        bool recordRemoved;  // the saved document no longer has the fence
+        bool returned;       // the files are expected back on the Desktop
+    };
+    const Case cases[] = {
+        {"removed keeping its files", false, true, false},
+        {"marked and removed, files not yet back", true, true, true},
+        {"marked, the removal never saved", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHarness h;
+        const Fence fence = h.addCollection();
+        writeText(h.desktop / "a.txt", "a");
+        writeText(h.desktop / "Photos" / "one.jpg", "photo");
+        h.store->addItemsBlocking({h.desktop / "a.txt", h.desktop / "Photos"}, fence.id, true);
+        const fs::path storage = h.store->itemsDirectory(fence.id);
+        const fs::path root = storage.parent_path();
+        ASSERT_EQ(namesIn(storage), (std::set<std::string>{"Photos", "a.txt"}));
+        ASSERT_EQ(namesIn(h.desktop), std::set<std::string>{});
+        if (c.marked) ASSERT_TRUE(h.store->markStorageForReturn(fence.id));
+        if (c.recordRemoved) h.store->removeFenceKeepingFiles(fence.id);
+
+        restart(h);
+        EXPECT_EQ(h.store->fence(fence.id).has_value(), !c.recordRemoved);
+        if (c.returned) {
+            EXPECT_EQ(readText(h.desktop / "a.txt"), "a");
+            EXPECT_EQ(readText(h.desktop / "Photos" / "one.jpg"), "photo");
+            EXPECT_EQ(namesIn(root), std::set<std::string>{}) << "the folder or its marker stayed";
+            continue;
+        }
+        EXPECT_EQ(namesIn(h.desktop), std::set<std::string>{});
+        EXPECT_EQ(readText(storage / "a.txt"), "a");
+        EXPECT_EQ(readText(storage / "Photos" / "one.jpg"), "photo");
+        EXPECT_EQ(namesIn(root), std::set<std::string>{fence.id.toString()}) << "a marker stayed";
+        if (c.recordRemoved) continue;
+
+        // Still the fence's storage; and removing it keeping its files later is not undone by a
+        // marker left over from before.
+        h.store->reconcileManagedStorage(fence.id);
+        h.drain();
+        const auto names = h.names(fence.id);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+                  (std::set<std::string>{"Photos", "a.txt"}));
+        h.store->removeFenceKeepingFiles(fence.id);
+        restart(h);
+        EXPECT_EQ(readText(storage / "a.txt"), "a");
+        EXPECT_EQ(namesIn(h.desktop), std::set<std::string>{});
+    }
 }
 
 namespace {
@@ -213,8 +295,13 @@ TEST(StorageReturn, KilledRemoveFenceLeavesNoFileUnreachable) {
         EXPECT_EQ(workFoldersUnder(desktopRoot.path()), std::vector<fs::path>{});
         EXPECT_EQ(workFoldersUnder(h.data), std::vector<fs::path>{});
         if (!h.store->fence(fence.id)) {
-            // The fence is gone from the document: nothing of it may stay in storage.
-            EXPECT_FALSE(entryExists(h.store->itemsDirectory(fence.id)));
+            // The fence is gone from the document: nothing of it may stay in storage, its
+            // marker included.
+            EXPECT_EQ(namesIn(h.data / "Zandle" / "FencedItems"), std::set<std::string>{});
+        } else {
+            // The removal was never saved: the folder stays the fence's storage, unmarked.
+            const auto names = namesIn(h.data / "Zandle" / "FencedItems");
+            EXPECT_TRUE(names.empty() || names == std::set<std::string>{fence.id.toString()});
         }
     }
 }
