@@ -94,9 +94,13 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     refresh();
 }
 
-FenceGridView::~FenceGridView() = default;
+FenceGridView::~FenceGridView() {
+    if (thumbnailer_) thumbnailer_->noteVisibleCells(this, 0);
+}
 
 void FenceGridView::setThumbnailer(Thumbnailer& thumbnailer) {
+    if (thumbnailer_ && thumbnailer_ != &thumbnailer) thumbnailer_->noteVisibleCells(this, 0);
+    thumbnailer_ = &thumbnailer;
     requests_ = std::make_unique<ThumbnailRequests>(
         thumbnailer,
         [this](const QString& key, const QImage& picture) { model_->setThumbnail(key, picture); });
@@ -191,6 +195,8 @@ void FenceGridView::paintEvent(QPaintEvent* event) {
 
 void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last) {
     model_->setThumbnailCapacity(int(last - first));
+    // The shared picture cache grows and shrinks with the cells all grids show.
+    thumbnailer_->noteVisibleCells(this, last - first);
     std::vector<ThumbnailRequests::Request> wanted;
     for (std::size_t i = first; i < last; ++i) {
         const int row = int(i);

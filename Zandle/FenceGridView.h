@@ -91,6 +91,7 @@ private:
     FenceItemModel* model_ = nullptr;
     FenceItemDelegate* delegate_ = nullptr;
     std::unique_ptr<ThumbnailRequests> requests_;
+    Thumbnailer* thumbnailer_ = nullptr;
     Subscription documentSubscription_;
     Subscription portalSubscription_;
 

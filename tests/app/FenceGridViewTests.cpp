@@ -239,6 +239,31 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
     EXPECT_EQ(recording->names(), expected);  // nothing in between was asked for
 }
 
+// The shared picture cache follows the cells the grids show: a tall grid full of pictures grows it
+// beyond its floor, and a grid that goes away gives its share back.
+TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {
+    const Url folder = fx.folder / "Many";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 1500; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    auto thumbnailer =
+        Thumbnailer::create({std::make_shared<RecordingThumbnails>(), std::make_shared<BlankIcons>(),
+                             std::make_shared<WorkQueue>(2), nullptr});
+    const std::size_t floor = thumbnailer->cacheCapacity();
+    makeGrid();
+    grid->setThumbnailer(*thumbnailer);
+    grid->resize(2400, 2000);
+    test::drainEvents();
+    grid->viewport()->repaint();
+    const FenceGridGeometry g = grid->geometry();
+    const auto [first, last] = g.indicesBetween(0, grid->viewport()->height());
+    ASSERT_GT(last - first, floor);  // more cells on screen than the floor holds
+    EXPECT_GE(thumbnailer->cacheCapacity(), last - first);
+
+    grid.reset();
+    EXPECT_EQ(thumbnailer->cacheCapacity(), floor);
+}
+
 // Only drags of items or files are taken; anything else is refused and lights nothing up.
 TEST_F(FenceGridViewTest, DragsOfOtherKindsAreRefused) {
     store({"a.txt"});
