@@ -63,6 +63,10 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         ::closedir(dir);
         return listing;
     }
+    if (previous) {
+        listing->items_.reserve(previous->items_.size() + 16);
+        listing->entries_.reserve(previous->entries_.size() + 16);
+    }
     const Date now = std::chrono::system_clock::now();
     while (dirent* found = ::readdir(dir)) {
         if (found->d_name[0] == '.') continue;  // hidden, and "." / ".."
