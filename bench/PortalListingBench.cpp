@@ -8,6 +8,9 @@
 // PortalBurst: 1,000 new files created at once. Reports how many listings they caused (goal ≤ 3)
 //   and their CPU against one listing plus 1,000 bookmarks, run interleaved with it. Counter
 //   "ratio" = burst CPU / that baseline (goal ≤ 2).
+// PortalVisibleItemsByName: visibleItems by name of a 100,000-entry portal on the main thread,
+//   against the same items in a collection fence (resolved and sorted per call), interleaved.
+//   Counter "ratio" = portal / collection.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -53,8 +56,9 @@ void createFile(const fs::path& path) {
     if (fd >= 0) ::close(fd);
 }
 
-// A store with one portal onto a folder of 10,000 files, listed and watched.
+// A store with one portal onto a folder of `size` files, listed and watched.
 struct LivePortal {
+    const int size;
     fs::path root;
     fs::path folder;
     std::shared_ptr<EventLoop> loop = std::make_shared<EventLoop>();
@@ -62,7 +66,7 @@ struct LivePortal {
     Uuid fenceID = Uuid::random();
     int serial = 0;
 
-    LivePortal() {
+    explicit LivePortal(int entries) : size(entries) {
         std::string pattern = (fs::temp_directory_path() / "zandle-bench-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
         folder = root / "portal";
@@ -70,7 +74,7 @@ struct LivePortal {
         static const char* stems[] = {"Report",  "photo", "IMG_",      "notes",
                                       "Invoice", "scan",  "Übersicht", "文件"};
         static const char* extensions[] = {".pdf", ".jpg", ".txt", ".png", "", ".md"};
-        for (int i = 0; i < portalSize; ++i)
+        for (int i = 0; i < size; ++i)
             createFile(folder / (stems[i % 8] + std::to_string(i) + extensions[(i / 8) % 6]));
         store = FenceStore::create(loop, SystemFolders{root / "data", root / "Desktop"},
                                    root / "data" / "Zandle");
@@ -81,7 +85,7 @@ struct LivePortal {
         fence.sortOrder = FenceSortOrder::name;
         store->addFence(fence);
         store->makePortal(fenceID, folder);
-        loop->runUntil([&] { return shownCount() == portalSize; }, 60s);
+        loop->runUntil([&] { return shownCount() == static_cast<std::size_t>(size); }, 300s);
         settle();
     }
     ~LivePortal() {
@@ -105,7 +109,7 @@ struct LivePortal {
 };
 
 LivePortal& portal() {
-    static LivePortal value;
+    static LivePortal value(portalSize);
     return value;
 }
 
@@ -199,5 +203,33 @@ void PortalBurst(benchmark::State& state) {
     state.counters["ratio"] = burstCpu / baselineCpu;
 }
 BENCHMARK(PortalBurst)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PortalVisibleItemsByName(benchmark::State& state) {
+    static LivePortal p(100000);
+    const Fence portalFence = *p.store->fence(p.fenceID);
+    Fence collection = portalFence;
+    collection.id = Uuid::random();
+    collection.source = FenceSource::items(p.store->portalContents().at(p.fenceID));
+    double portalCpu = 0, collectionCpu = 0;
+    for (auto _ : state) {
+        const double a = threadCpu();
+        const auto shown = p.store->visibleItems(portalFence);
+        const double b = threadCpu();
+        const auto baseline = p.store->visibleItems(collection);
+        const double c = threadCpu();
+        if (shown.size() != baseline.size() || shown.front().id != baseline.front().id) {
+            state.SkipWithError("the two orders differ");
+            return;
+        }
+        portalCpu += b - a;
+        collectionCpu += c - b;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["entries"] = static_cast<double>(p.shownCount());
+    state.counters["portal_ms"] = portalCpu / n * 1e3;
+    state.counters["sorted_per_call_ms"] = collectionCpu / n * 1e3;
+    state.counters["ratio"] = portalCpu / collectionCpu;
+}
+BENCHMARK(PortalVisibleItemsByName)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
