@@ -73,7 +73,7 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         std::string name = found->d_name;
         struct stat st {};
         if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        Entry entry{std::move(name), st.st_ino, mtimeNanoseconds(st), {}, {}, {}};
+        Entry entry{std::move(name), st.st_ino, mtimeNanoseconds(st), nullptr};
 
         const Entry* before = nullptr;
         const FenceItem* beforeItem = nullptr;
@@ -100,10 +100,12 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
                                 : entry.name;
         item.addedAt = beforeItem ? beforeItem->addedAt : now;
         item.managed = false;
-        entry.fileKey = NameOrder::standardSortKey(entry.name);
-        entry.nameKey =
-            item.fallbackName == entry.name ? entry.fileKey : NameOrder::standardSortKey(item.fallbackName);
-        entry.kindKey = NameOrder::localizedSortKey(BookmarkResolver::pathExtension(entry.name));
+        auto keys = std::make_shared<SortKeys>();
+        keys->fileKey = NameOrder::standardSortKey(entry.name);
+        keys->nameKey =
+            item.fallbackName == entry.name ? keys->fileKey : NameOrder::standardSortKey(item.fallbackName);
+        keys->kindKey = NameOrder::localizedSortKey(BookmarkResolver::pathExtension(entry.name));
+        entry.keys = std::move(keys);
         listing->items_.push_back(std::move(item));
         listing->entries_.push_back(std::move(entry));
     }
@@ -120,7 +122,7 @@ void FolderListing::sortEntries() {
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].fileKey < entries_[b].fileKey;
+        return entries_[a].keys->fileKey < entries_[b].keys->fileKey;
     });
     std::vector<FenceItem> items;
     std::vector<Entry> entries;
@@ -134,15 +136,15 @@ void FolderListing::sortEntries() {
     entries_ = std::move(entries);
 
     indexByName_.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) indexByName_.emplace(entries_[i].name, i);
+    for (std::uint32_t i = 0; i < count; ++i) indexByName_.emplace(std::string_view(entries_[i].name), i);
     listingOrder_.resize(count);
     std::iota(listingOrder_.begin(), listingOrder_.end(), 0u);
     byName_ = byKind_ = byDateAdded_ = listingOrder_;
     std::stable_sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].nameKey < entries_[b].nameKey;
+        return entries_[a].keys->nameKey < entries_[b].keys->nameKey;
     });
     std::stable_sort(byKind_.begin(), byKind_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].kindKey < entries_[b].kindKey;
+        return entries_[a].keys->kindKey < entries_[b].keys->kindKey;
     });
     std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return items_[a].addedAt < items_[b].addedAt; });
