@@ -68,6 +68,8 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         listing->entries_.reserve(previous->entries_.size() + 16);
     }
     const Date now = std::chrono::system_clock::now();
+    // Extensions repeat: one collation key per extension and listing.
+    std::unordered_map<std::string, std::string> kindKeys;
     while (dirent* found = ::readdir(dir)) {
         if (found->d_name[0] == '.') continue;  // hidden, and "." / ".."
         std::string name = found->d_name;
@@ -102,9 +104,12 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         item.managed = false;
         auto keys = std::make_shared<SortKeys>();
         keys->fileKey = NameOrder::standardSortKey(entry.name);
-        keys->nameKey =
-            item.fallbackName == entry.name ? keys->fileKey : NameOrder::standardSortKey(item.fallbackName);
-        keys->kindKey = NameOrder::localizedSortKey(BookmarkResolver::pathExtension(entry.name));
+        if (item.fallbackName != entry.name) keys->nameKey = NameOrder::standardSortKey(item.fallbackName);
+        std::string extension = BookmarkResolver::pathExtension(entry.name);
+        auto kind = kindKeys.find(extension);
+        if (kind == kindKeys.end())
+            kind = kindKeys.emplace(extension, NameOrder::localizedSortKey(extension)).first;
+        keys->kindKey = kind->second;
         entry.keys = std::move(keys);
         listing->items_.push_back(std::move(item));
         listing->entries_.push_back(std::move(entry));
@@ -140,14 +145,23 @@ void FolderListing::sortEntries() {
     listingOrder_.resize(count);
     std::iota(listingOrder_.begin(), listingOrder_.end(), 0u);
     byName_ = byKind_ = byDateAdded_ = listingOrder_;
-    std::stable_sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].keys->nameKey < entries_[b].keys->nameKey;
-    });
+    // Most entries are shown under their file name: the name order is then the listing's own.
+    const auto nameKey = [&](std::uint32_t i) -> const std::string& {
+        const SortKeys& keys = *entries_[i].keys;
+        return keys.nameKey.empty() ? keys.fileKey : keys.nameKey;
+    };
+    if (std::any_of(entries_.begin(), entries_.end(),
+                    [](const Entry& e) { return !e.keys->nameKey.empty(); }))
+        std::stable_sort(byName_.begin(), byName_.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return nameKey(a) < nameKey(b); });
     std::stable_sort(byKind_.begin(), byKind_.end(), [&](std::uint32_t a, std::uint32_t b) {
         return entries_[a].keys->kindKey < entries_[b].keys->kindKey;
     });
-    std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return items_[a].addedAt < items_[b].addedAt; });
+    const auto earlier = [&](std::uint32_t a, std::uint32_t b) {
+        return items_[a].addedAt < items_[b].addedAt;
+    };
+    if (!std::is_sorted(byDateAdded_.begin(), byDateAdded_.end(), earlier))
+        std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(), earlier);
 }
 
 const std::vector<std::uint32_t>& FolderListing::order(FenceSortOrder sortOrder) const {

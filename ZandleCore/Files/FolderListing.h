@@ -42,7 +42,7 @@ public:
 private:
     struct SortKeys {
         std::string fileKey;  // the file name's standard sort key (the listing's own order)
-        std::string nameKey;  // the display name's (sorting by name)
+        std::string nameKey;  // the display name's (sorting by name); empty when it is the file name
         std::string kindKey;  // the extension's plain collation key (sorting by kind)
     };
     struct Entry {
