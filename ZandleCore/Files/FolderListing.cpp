@@ -63,13 +63,19 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         ::closedir(dir);
         return listing;
     }
+    if (previous) {
+        listing->items_.reserve(previous->items_.size() + 16);
+        listing->entries_.reserve(previous->entries_.size() + 16);
+    }
     const Date now = std::chrono::system_clock::now();
+    // Extensions repeat: one collation key per extension and listing.
+    std::unordered_map<std::string, std::string> kindKeys;
     while (dirent* found = ::readdir(dir)) {
         if (found->d_name[0] == '.') continue;  // hidden, and "." / ".."
         std::string name = found->d_name;
         struct stat st {};
         if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        Entry entry{std::move(name), st.st_ino, mtimeNanoseconds(st), {}, {}, {}};
+        Entry entry{std::move(name), st.st_ino, mtimeNanoseconds(st), nullptr};
 
         const Entry* before = nullptr;
         const FenceItem* beforeItem = nullptr;
@@ -96,10 +102,15 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
                                 : entry.name;
         item.addedAt = beforeItem ? beforeItem->addedAt : now;
         item.managed = false;
-        entry.fileKey = NameOrder::standardSortKey(entry.name);
-        entry.nameKey =
-            item.fallbackName == entry.name ? entry.fileKey : NameOrder::standardSortKey(item.fallbackName);
-        entry.kindKey = NameOrder::localizedSortKey(BookmarkResolver::pathExtension(entry.name));
+        auto keys = std::make_shared<SortKeys>();
+        keys->fileKey = NameOrder::standardSortKey(entry.name);
+        if (item.fallbackName != entry.name) keys->nameKey = NameOrder::standardSortKey(item.fallbackName);
+        std::string extension = BookmarkResolver::pathExtension(entry.name);
+        auto kind = kindKeys.find(extension);
+        if (kind == kindKeys.end())
+            kind = kindKeys.emplace(extension, NameOrder::localizedSortKey(extension)).first;
+        keys->kindKey = kind->second;
+        entry.keys = std::move(keys);
         listing->items_.push_back(std::move(item));
         listing->entries_.push_back(std::move(entry));
     }
@@ -116,7 +127,7 @@ void FolderListing::sortEntries() {
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].fileKey < entries_[b].fileKey;
+        return entries_[a].keys->fileKey < entries_[b].keys->fileKey;
     });
     std::vector<FenceItem> items;
     std::vector<Entry> entries;
@@ -130,18 +141,27 @@ void FolderListing::sortEntries() {
     entries_ = std::move(entries);
 
     indexByName_.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) indexByName_.emplace(entries_[i].name, i);
+    for (std::uint32_t i = 0; i < count; ++i) indexByName_.emplace(std::string_view(entries_[i].name), i);
     listingOrder_.resize(count);
     std::iota(listingOrder_.begin(), listingOrder_.end(), 0u);
     byName_ = byKind_ = byDateAdded_ = listingOrder_;
-    std::stable_sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].nameKey < entries_[b].nameKey;
-    });
+    // Most entries are shown under their file name: the name order is then the listing's own.
+    const auto nameKey = [&](std::uint32_t i) -> const std::string& {
+        const SortKeys& keys = *entries_[i].keys;
+        return keys.nameKey.empty() ? keys.fileKey : keys.nameKey;
+    };
+    if (std::any_of(entries_.begin(), entries_.end(),
+                    [](const Entry& e) { return !e.keys->nameKey.empty(); }))
+        std::stable_sort(byName_.begin(), byName_.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return nameKey(a) < nameKey(b); });
     std::stable_sort(byKind_.begin(), byKind_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].kindKey < entries_[b].kindKey;
+        return entries_[a].keys->kindKey < entries_[b].keys->kindKey;
     });
-    std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return items_[a].addedAt < items_[b].addedAt; });
+    const auto earlier = [&](std::uint32_t a, std::uint32_t b) {
+        return items_[a].addedAt < items_[b].addedAt;
+    };
+    if (!std::is_sorted(byDateAdded_.begin(), byDateAdded_.end(), earlier))
+        std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(), earlier);
 }
 
 const std::vector<std::uint32_t>& FolderListing::order(FenceSortOrder sortOrder) const {

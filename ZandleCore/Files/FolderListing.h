@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,13 +40,16 @@ public:
     static std::uint64_t bookmarkCount();
 
 private:
+    struct SortKeys {
+        std::string fileKey;  // the file name's standard sort key (the listing's own order)
+        std::string nameKey;  // the display name's (sorting by name); empty when it is the file name
+        std::string kindKey;  // the extension's plain collation key (sorting by kind)
+    };
     struct Entry {
         std::string name;
         std::uint64_t inode = 0;
         std::int64_t mtimeNs = 0;
-        std::string fileKey;  // the file name's standard sort key (the listing's own order)
-        std::string nameKey;  // the display name's (sorting by name)
-        std::string kindKey;  // the extension's plain collation key (sorting by kind)
+        std::shared_ptr<const SortKeys> keys;  // shared with the listings that reuse the entry
     };
 
     FolderListing() = default;
@@ -56,8 +60,8 @@ private:
     std::uint64_t folderDevice_ = 0;
     std::uint64_t folderInode_ = 0;
     std::vector<FenceItem> items_;
-    std::vector<Entry> entries_;  // parallel to items_
-    std::unordered_map<std::string, std::uint32_t> indexByName_;
+    std::vector<Entry> entries_;                                       // parallel to items_
+    std::unordered_map<std::string_view, std::uint32_t> indexByName_;  // views of entries_' names
     std::vector<std::uint32_t> listingOrder_, byName_, byKind_, byDateAdded_;
 };
 

@@ -246,7 +246,11 @@ std::optional<Url> FolderWatcher::currentLocation() const {
 
 bool FolderWatcher::isLost() const {
     std::lock_guard lock(watch_->mutex);
-    return watch_->failed || (watch_->entry && !watch_->entry->alive);
+    if (watch_->failed || (watch_->entry && !watch_->entry->alive)) return true;
+    // A directory held open is not dropped by the kernel when deleted (no IN_IGNORED until the
+    // handle closes): its link count tells instead.
+    struct stat st {};
+    return watch_->handle >= 0 && ::fstat(watch_->handle, &st) == 0 && st.st_nlink == 0;
 }
 
 int FolderWatcher::fd() const {

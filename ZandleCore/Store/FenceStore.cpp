@@ -233,6 +233,7 @@ void FenceStore::removeFenceRecord(const Uuid& fenceID) {
         std::erase_if(document.fences, [&](const Fence& f) { return f.id == fenceID; });
     });
     erasePortalContents(fenceID);
+    portalStates_.erase(fenceID);
     if (auto it = watchers_.find(fenceID); it != watchers_.end()) {
         it->second->stop();
         watchers_.erase(it);

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Files/FolderWatcher.h"
@@ -146,8 +148,15 @@ void FenceStore::finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
 
 void FenceStore::publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
                                       std::vector<FenceItem> items) {
-    portalState(fenceID).published = std::move(listing);
+    // The lists replaced are released on ioQueue: freeing 10,000 items is work the main thread
+    // need not do.
+    std::shared_ptr<const FolderListing> oldListing =
+        std::exchange(portalState(fenceID).published, std::move(listing));
+    std::vector<FenceItem> oldItems;
+    if (auto it = portalContents_.find(fenceID); it != portalContents_.end()) oldItems.swap(it->second);
     setPortalContents(fenceID, std::move(items));
+    if (oldListing || !oldItems.empty())
+        ioQueue().async([oldListing = std::move(oldListing), oldItems = std::move(oldItems)] {});
 }
 
 void FenceStore::refreshPortalBlocking(const Uuid& fenceID) {

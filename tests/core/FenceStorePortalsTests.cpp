@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <thread>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
+#include "ZandleCore/Files/FolderWatcher.h"
 #include "tests/core/support/FileServicesHarness.h"
 
 using namespace zandle;
@@ -182,6 +188,40 @@ TEST_F(FolderPortals, AFolderDeletedAndMadeAgainIsShownAgain) {
         writeText(portalFolder / "later.txt", "l");
         EXPECT_TRUE(waitShown({"again.txt", "later.txt"}));
     }
+}
+
+// Whether the shared inotify instance has a watch on `path`'s inode (its fdinfo lists them).
+bool kernelWatches(const fs::path& path) {
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(FolderWatcher::sharedNotificationFd()));
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    char inode[32];
+    std::snprintf(inode, sizeof inode, "ino:%lx ", static_cast<unsigned long>(st.st_ino));
+    return all.find(inode) != std::string::npos;
+}
+
+// A removed portal lets go of everything it watched, the folder above a vanished folder included.
+TEST_F(FolderPortals, RemovingAPortalWaitingForItsFolderStopsWatching) {
+    makePortalAndWait();
+    waitUntilWatching();
+    ASSERT_FALSE(kernelWatches(h.root.path()));
+    fs::remove_all(folder);
+    // The deletion is reported and the portal watches the folder above for its return.
+    ASSERT_TRUE(runUntilTicking(*h.loop, [&] { return kernelWatches(h.root.path()); }));
+    h.store->removeFenceKeepingFiles(fence.id);
+    EXPECT_FALSE(kernelWatches(h.root.path()));
+}
+
+// Deleted and made again before the deletion is even reported: the new folder is watched.
+TEST_F(FolderPortals, AFolderReplacedAtOnceIsWatchedAnew) {
+    makePortalAndWait();
+    waitUntilWatching();
+    fs::remove_all(folder);
+    writeText(folder / "fresh.txt", "f");
+    EXPECT_TRUE(waitShown({"fresh.txt"}));
+    writeText(folder / "later.txt", "l");
+    EXPECT_TRUE(waitShown({"fresh.txt", "later.txt"}));
 }
 
 // Moved to another folder on the same volume while shown: the portal follows, and its folder

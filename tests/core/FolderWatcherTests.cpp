@@ -357,6 +357,7 @@ TEST(FolderWatcher, CurrentLocationFollowsTheDirectory) {
 
     fs::remove_all(root / "b");
     EXPECT_FALSE(following->currentLocation());
+    EXPECT_TRUE(following->isLost());  // though the held directory keeps its kernel watch
     following->stop();
     EXPECT_FALSE(following->currentLocation());
 }
