@@ -133,6 +133,10 @@ std::optional<bool> nemoLayoutShowsIcons(std::string_view output) {
     return primary == "true" || others == "true";
 }
 
+std::string quotedNemoLayout(std::string_view layout) {
+    return "'" + std::string(unquote(layout)) + "'";
+}
+
 std::optional<int> parseInteger(std::string_view output) {
     const std::string_view value = trimWhitespace(output);
     int result = 0;

@@ -43,6 +43,8 @@ std::optional<Point> parseIconPositionMetadata(std::string_view text);
 std::optional<bool> parseGsettingsBoolean(std::string_view output);
 // nemo's desktop-layout ("'true::false'"): whether icons are shown on any monitor.
 std::optional<bool> nemoLayoutShowsIcons(std::string_view output);
+// A layout as GVariant text for `gsettings set`: in single quotes, whether or not it came with them.
+std::string quotedNemoLayout(std::string_view layout);
 // An integer as a tool prints it (`xfconf-query`, gio metadata "monitor").
 std::optional<int> parseInteger(std::string_view output);
 

@@ -4,16 +4,22 @@
 #include <iterator>
 
 #include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
+#include "ZandleCore/Desktop/TextUtilities.h"
 
 namespace zandle {
 
+using Arguments = std::vector<std::string>;
+
 XfdesktopDesktopShell::XfdesktopDesktopShell(ProcessRunner& runner,
-                                             std::shared_ptr<const MonitorSnapshot> monitors, Url configHome,
+                                             std::shared_ptr<const MonitorSnapshot> monitors,
+                                             std::shared_ptr<DesktopIconsMemory> memory, Url configHome,
                                              Url desktopFolder, std::string xfconfQuery)
     : runner_(runner),
       monitors_(std::move(monitors)),
+      memory_(std::move(memory)),
       configHome_(std::move(configHome)),
       desktopFolder_(std::move(desktopFolder)),
       xfconfQuery_(std::move(xfconfQuery)) {}
@@ -24,13 +30,44 @@ std::optional<int> XfdesktopDesktopShell::readProperty(const std::string& proper
     return parseInteger(output->standardOutput);
 }
 
+std::optional<std::string> XfdesktopDesktopShell::readStyle() {
+    const auto output =
+        runner_.runReadingOutput(xfconfQuery_, {"-c", "xfce4-desktop", "-p", "/desktop-icons/style"});
+    if (!output) return std::nullopt;
+    if (output->status != 0) return std::string();  // the property does not exist
+    return std::string(trimWhitespace(output->standardOutput));
+}
+
 bool XfdesktopDesktopShell::areDesktopIconsHidden() {
     return readProperty("/desktop-icons/style") == 0;
 }
 
 void XfdesktopDesktopShell::setDesktopIconsHidden(bool hidden) {
-    runner_.run(xfconfQuery_, {"-c", "xfce4-desktop", "-p", "/desktop-icons/style", "-n", "-t", "int", "-s",
-                               hidden ? "0" : "2"});
+    const Arguments style = {"-c", "xfce4-desktop", "-p", "/desktop-icons/style"};
+    const auto with = [&style](std::initializer_list<std::string> more) {
+        Arguments arguments = style;
+        arguments.insert(arguments.end(), more);
+        return arguments;
+    };
+    const std::optional<std::string> current = readStyle();
+    const bool shown = !current || parseInteger(*current) != 0;
+    if (hidden) {
+        if (current && shown) memory_->remember({"xfdesktop", *current});
+        runner_.run(xfconfQuery_, with({"-n", "-t", "int", "-s", "0"}));
+        return;
+    }
+    if (!shown) {
+        const std::optional<HiddenDesktopIcons> record = memory_->recall();
+        const bool recorded = record && record->backend == "xfdesktop";
+        const std::optional<int> earlier = recorded ? parseInteger(record->earlierValue) : std::nullopt;
+        if (recorded && record->earlierValue.empty()) {
+            runner_.run(xfconfQuery_, with({"-r"}));  // it was unset: xfdesktop's own default again
+        } else {
+            const int value = earlier && *earlier > 0 ? *earlier : 2;
+            runner_.run(xfconfQuery_, with({"-n", "-t", "int", "-s", std::to_string(value)}));
+        }
+    }
+    memory_->forget("xfdesktop");
 }
 
 double XfdesktopDesktopShell::cellSize(int iconSize) {

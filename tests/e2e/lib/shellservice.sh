@@ -51,3 +51,69 @@ pcmanfm_desktop_windows() {
   return 0
 }
 has_pcmanfm_desktop() { [ -n "$(pcmanfm_desktop_windows)" ]; }
+
+# ---- desktop file managers that refuse to run as root (caja, nemo, xfdesktop) ----
+# A test calls run_inside_desktop_user_session "$0" after start_xsession: the script runs again with
+# the argument --inside, as an unprivileged user (created here and removed afterwards when running
+# as root, otherwise the current user) in a session bus of its own, on the same display. The inside
+# run calls enter_desktop_user_session first. Returns the inside run's status.
+run_inside_desktop_user_session() {
+  local script status=0 user home
+  script=$(readlink -f "$1")
+  command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
+  local environment=(PATH="$PATH" DISPLAY="$DISPLAY" ZANDLE_BUILD_DIR="${ZANDLE_BUILD_DIR:-}"
+    ZANDLE_SOURCE_DIR="${ZANDLE_SOURCE_DIR:-}" LANG="${LANG:-C.UTF-8}")
+  if [ "$(id -u)" -ne 0 ]; then
+    env -i HOME="$HOME" "${environment[@]}" dbus-run-session -- bash ${E2E_TRACE:+-x} "$script" --inside || status=$?
+    return "$status"
+  fi
+  command -v useradd >/dev/null && command -v runuser >/dev/null || skip "useradd and runuser are needed as root"
+  user="zandle-e2e-$$"
+  home=$(mktemp -d /tmp/zandle-e2e-user-XXXXXX)
+  DESKTOP_USER=$user DESKTOP_USER_HOME=$home
+  # The user goes with the session, also when the test fails or is interrupted.
+  trap 'remove_desktop_user; e2e_cleanup' EXIT
+  useradd --no-create-home --home-dir "$home" --shell /bin/bash --user-group "$user" ||
+    fail "could not create the user $user"
+  chown "$user:" "$home"
+  runuser -u "$user" -- env -i HOME="$home" "${environment[@]}" dbus-run-session -- bash ${E2E_TRACE:+-x} "$script" --inside ||
+    status=$?
+  return "$status"
+}
+
+# Ends what the bus started for the test user (settings and metadata services) and removes it.
+remove_desktop_user() {
+  [ -n "${DESKTOP_USER:-}" ] || return 0
+  local pid
+  for pid in $(pgrep -u "$DESKTOP_USER"); do kill -KILL "$pid" 2>/dev/null || true; done
+  wait_for "[ -z \"\$(pgrep -u $DESKTOP_USER)\" ]" 5 || true
+  userdel --force "$DESKTOP_USER" 2>/dev/null || true
+  rm -rf "$DESKTOP_USER_HOME"
+  DESKTOP_USER=
+}
+
+# The inside run's folders under the home it was given, as start_xsession sets them for a test.
+# HOME stays: the settings service the bus started reads and writes under it.
+enter_desktop_user_session() {
+  export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  ZANDLE_BIN="${ZANDLE_BUILD_DIR:-build}/Zandle/zandle"
+}
+
+# Writes a document that asks Zandle to hide the desktop file manager's icons while it runs.
+write_document_hiding_icons() {
+  mkdir -p "$XDG_DATA_HOME/Zandle"
+  cat >"$(ZANDLE_DOC)" <<'DOC'
+{"version": 1, "fences": [], "settings": {"hideRealDesktopIcons": true}}
+DOC
+}
+
+# Whether a visible window with WM_CLASS instance $1 and class $2 exists (the desktop windows of
+# caja, nemo and xfdesktop are the only ones with their names). Quick enough for wait_for.
+has_desktop_window_of() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null); do
+    xprop -id "$id" WM_CLASS 2>/dev/null | grep -qF "\"$1\", \"$2\"" && return 0
+  done
+  return 1
+}
