@@ -49,8 +49,10 @@ std::vector<DesktopIconPosition> CajaDesktopShell::desktopIconPositions() {
     std::vector<DesktopIconPosition> positions;
     for (const Url& entry : desktopEntries(desktopFolder_)) {
         const auto text = readMetadata_(entry, "metadata::caja-icon-position");
-        const std::optional<Point> point = text ? parseIconPositionMetadata(*text) : std::nullopt;
-        if (point) positions.push_back({entry, point->x - primary.x, point->y - primary.y});
+        const std::optional<Point> stored = text ? parseIconPositionMetadata(*text) : std::nullopt;
+        if (!stored) continue;
+        const Point centre = iconImageCentre(*stored, defaultDesktopIconSize);
+        positions.push_back({entry, centre.x - primary.x, centre.y - primary.y});
     }
     return positions;
 }

@@ -1,6 +1,8 @@
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "ZandleCore/Desktop/TextUtilities.h"
@@ -143,6 +145,44 @@ std::optional<int> parseInteger(std::string_view output) {
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
     if (value.empty() || error != std::errc() || end != value.data() + value.size()) return std::nullopt;
     return result;
+}
+
+Point iconImageCentre(Point imageTopLeft, double iconSize) {
+    return {imageTopLeft.x + iconSize / 2, imageTopLeft.y + iconSize / 2};
+}
+
+Point pcmanfmIconCentre(Point itemTopLeft) {
+    // A 48-pixel icon centred in a 116-pixel wide item, 7 pixels below its top.
+    return {itemTopLeft.x + 58, itemTopLeft.y + 7 + defaultDesktopIconSize / 2};
+}
+
+XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {
+    // Measured against xfdesktop 4.18 on several screen sizes: a cell needs about 1.9 icon widths
+    // plus 14 pixels, and as many cells as fit share the work area less 14 pixels. Good to a few
+    // pixels at the default icon size; rows of much larger icons are spread wider than this.
+    const double size = iconSize > 0 ? iconSize : defaultDesktopIconSize;
+    const double cell = 1.9 * size + 14;
+    const auto pitch = [cell](double length) {
+        const double cells = std::max(1.0, std::floor(length / cell));
+        return (length - 14) / cells;
+    };
+    return {28 + 0.9 * size, 24 + size / 2, pitch(workArea.width), pitch(workArea.height)};
+}
+
+std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name) {
+    constexpr std::string_view prefix = "icons.screen0-";
+    constexpr std::string_view suffix = ".rc";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view dimensions =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t times = dimensions.find('x');
+    if (times == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = parseInteger(dimensions.substr(0, times));
+    const std::optional<int> height = parseInteger(dimensions.substr(times + 1));
+    if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+    return Size{double(*width), double(*height)};
 }
 
 std::optional<Point> placeOnMonitor(Point stored, std::size_t monitorIndex,

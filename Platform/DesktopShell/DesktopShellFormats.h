@@ -48,6 +48,31 @@ std::string quotedNemoLayout(std::string_view layout);
 // An integer as a tool prints it (`xfconf-query`, gio metadata "monitor").
 std::optional<int> parseInteger(std::string_view output);
 
+// Where the icon image's centre lies for each file manager's notion of an icon's place: Zandle's one
+// meaning of an icon position. The offsets were measured on the real programs at their default
+// desktop icon size of 48 pixels.
+// caja and nemo store the top-left corner of the icon image.
+Point iconImageCentre(Point imageTopLeft, double iconSize);
+// pcmanfm stores the top-left corner of the whole item, the icon centred above its label.
+Point pcmanfmIconCentre(Point itemTopLeft);
+constexpr double defaultDesktopIconSize = 48;
+
+// xfdesktop lays its cells out over the work area less a margin, spreading what is left over the
+// cells; the icon sits at a fixed place in its cell. The grid for one icon size and work area (the
+// size xfdesktop names its icon file after), in pixels from the work area's top-left corner.
+struct XfdesktopGrid {
+    double firstX = 0;  // the centre of the icon image in column 0, row 0
+    double firstY = 0;
+    double columnPitch = 0;
+    double rowPitch = 0;
+    Point centre(double column, double row) const {
+        return {firstX + column * columnPitch, firstY + row * rowPitch};
+    }
+};
+XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea);
+// The work area in the name "icons.screen0-1264x784.rc"; absent for other names.
+std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name);
+
 // Places stored relative to monitor `monitorIndex` turned into positions relative to the primary
 // monitor (monitors[0]) in the top-left, y-down space; absent when that monitor does not exist.
 std::optional<Point> placeOnMonitor(Point stored, std::size_t monitorIndex,

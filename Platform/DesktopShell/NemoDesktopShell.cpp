@@ -59,8 +59,8 @@ std::vector<DesktopIconPosition> NemoDesktopShell::desktopIconPositions() {
         const auto monitorText = readMetadata_(entry, "metadata::monitor");
         const std::optional<int> monitor = monitorText ? parseInteger(*monitorText) : std::optional<int>(0);
         if (!monitor || *monitor < 0) continue;
-        const std::optional<Point> point =
-            placeOnMonitor(*stored, static_cast<std::size_t>(*monitor), monitors);
+        const std::optional<Point> point = placeOnMonitor(iconImageCentre(*stored, defaultDesktopIconSize),
+                                                          static_cast<std::size_t>(*monitor), monitors);
         if (point) positions.push_back({entry, point->x, point->y});
     }
     return positions;

@@ -136,7 +136,8 @@ std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
             const Url path = paths_.desktopFolder / place.name;
             std::error_code error;
             if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-            const std::optional<Point> point = placeOnMonitor({place.x, place.y}, monitor, monitors);
+            const std::optional<Point> point =
+                placeOnMonitor(pcmanfmIconCentre({place.x, place.y}), monitor, monitors);
             if (point) positions.push_back({path, point->x, point->y});
         }
     }

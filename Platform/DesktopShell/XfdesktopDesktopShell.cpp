@@ -70,21 +70,40 @@ void XfdesktopDesktopShell::setDesktopIconsHidden(bool hidden) {
     memory_->forget("xfdesktop");
 }
 
-double XfdesktopDesktopShell::cellSize(int iconSize) {
-    return iconSize * 2.5 + 12;
+namespace {
+
+// The icon file xfdesktop uses now: the target of icons.screen.latest.rc, or else the newest
+// icons.screen0-<W>x<H>.rc.
+std::optional<Url> currentIconFile(const Url& folder) {
+    std::error_code error;
+    const Url latest = std::filesystem::canonical(folder / "icons.screen.latest.rc", error);
+    if (!error && xfdesktopWorkAreaFromFileName(latest.filename().string())) return latest;
+    std::optional<Url> newest;
+    std::filesystem::file_time_type newestTime;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!xfdesktopWorkAreaFromFileName(entry.path().filename().string()) || !entry.is_regular_file(error))
+            continue;
+        const auto time = entry.last_write_time(error);
+        if (error || (newest && time <= newestTime)) continue;
+        newest = entry.path();
+        newestTime = time;
+    }
+    return newest;
 }
+
+}  // namespace
 
 std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     if (monitors.empty()) return {};
-    Rect screen = monitors.front();
-    for (const Rect& monitor : monitors) screen = screen.united(monitor);
-    const std::string name = "icons.screen0-" + std::to_string(static_cast<long>(screen.maxX())) + "x" +
-                             std::to_string(static_cast<long>(screen.maxY())) + ".rc";
-    std::ifstream in(configHome_ / "xfce4" / "desktop" / name, std::ios::binary);
+    const std::optional<Url> file = currentIconFile(configHome_ / "xfce4" / "desktop");
+    if (!file) return {};
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return {};
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    const double cell = cellSize(readProperty("/desktop-icons/icon-size").value_or(48));
+    const std::optional<Size> workArea = xfdesktopWorkAreaFromFileName(file->filename().string());
+    const std::optional<int> iconSize = readProperty("/desktop-icons/icon-size");
+    const XfdesktopGrid grid = xfdesktopGrid(iconSize.value_or(int(defaultDesktopIconSize)), *workArea);
     std::vector<DesktopIconPosition> positions;
     for (const StoredIconPlace& place : parseXfdesktopIcons(text)) {
         // Only what the desktop shows: entries of the desktop folder that still exist.
@@ -92,7 +111,8 @@ std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
         if (path.parent_path() != desktopFolder_ || !isPlainFileName(path.filename().string())) continue;
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-        positions.push_back({path, place.x * cell - monitors.front().x, place.y * cell - monitors.front().y});
+        const Point centre = grid.centre(place.x, place.y);
+        positions.push_back({path, centre.x - monitors.front().x, centre.y - monitors.front().y});
     }
     return positions;
 }

@@ -15,7 +15,8 @@ class ProcessRunner;
 
 // xfdesktop (Xfce): the icons follow the xfconf property /desktop-icons/style of the channel
 // xfce4-desktop (0 = none, 1 = minimized application icons, 2 = file icons, unset = 2); icon places are grid
-// cells in icons.screen0-<W>x<H>.rc for the size of the whole X screen.
+// cells in icons.screen0-<W>x<H>.rc, named after the work area less xfdesktop's margins, with
+// icons.screen.latest.rc linking to the one in use.
 class XfdesktopDesktopShell final : public DesktopShell {
 public:
     XfdesktopDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
@@ -29,10 +30,6 @@ public:
         return {{"xfdesktop"}, {"xfdesktop", "thunar"}, false};
     }
     std::vector<DesktopIconPosition> desktopIconPositions() override;
-
-    // The side of one grid cell in pixels for an icon size. xfdesktop does not store it; this is
-    // its layout for the default label width, close enough to tell which icons a rectangle holds.
-    static double cellSize(int iconSize);
 
 private:
     std::optional<int> readProperty(const std::string& property);

@@ -381,9 +381,11 @@ TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
               "[b.txt]\nx=9\ny=9\n");  // another profile
 
     auto shell = make({{0, 0, 1280, 800}, {1280, 0, 1920, 1080}});
-    const std::vector<DesktopIconPosition> expected = {{folder / "Desktop/a.txt", 120, 100},
-                                                       {folder / "Desktop/b.txt", 1290, 20},
-                                                       {folder / "Desktop/c d", 1280, 0}};
+    // pcmanfm stores an item's top-left corner; its 48-pixel icon is centred 58 pixels right of it
+    // and 31 below (measured on pcmanfm 1.3).
+    const std::vector<DesktopIconPosition> expected = {{folder / "Desktop/a.txt", 178, 131},
+                                                       {folder / "Desktop/b.txt", 1348, 51},
+                                                       {folder / "Desktop/c d", 1338, 31}};
     EXPECT_EQ(shell->desktopIconPositions(), expected);
 }
 
@@ -413,7 +415,8 @@ TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
     runner.outputs[get] = {1, "false\n"};
     EXPECT_FALSE(shell.areDesktopIconsHidden());
 
-    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 64, 100}}));
+    // The stored top-left corner of a 48-pixel icon image, as the image's centre.
+    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 88, 124}}));
 }
 
 TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
@@ -443,10 +446,10 @@ TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
     auto positions = shell.desktopIconPositions();
     std::sort(positions.begin(), positions.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
     EXPECT_EQ(positions,
-              (std::vector<DesktopIconPosition>{{folder / "a.txt", 10, 20}, {folder / "b.txt", 1290, 20}}));
+              (std::vector<DesktopIconPosition>{{folder / "a.txt", 34, 44}, {folder / "b.txt", 1314, 44}}));
 }
 
-TEST(XfdesktopDesktopShell, SwitchesTheIconStyleAndReadsGridCells) {
+TEST(XfdesktopDesktopShell, ReadsAndSwitchesTheIconStyle) {
     TempFolder folder;
     const Url desktop = folder / "Desktop";
     writeText(desktop / "a.txt", "");
@@ -468,13 +471,73 @@ TEST(XfdesktopDesktopShell, SwitchesTheIconStyleAndReadsGridCells) {
               "run xfconf-query <-c> <xfce4-desktop> <-p> </desktop-icons/style> <-n> <-t> "
               "<int> <-s> <0>")
         << "the property is made when it does not exist yet";
+}
 
-    writeText(folder / "config/xfce4/desktop/icons.screen0-1280x800.rc",
-              "[" + (desktop / "a.txt").string() + "]\nrow=1\ncol=2\n[" + (desktop / "gone").string() +
-                  "]\nrow=0\ncol=0\n[/etc/passwd]\nrow=0\ncol=0\n");
-    const double cell = XfdesktopDesktopShell::cellSize(48);
-    EXPECT_EQ(shell.desktopIconPositions(),
-              (std::vector<DesktopIconPosition>{{desktop / "a.txt", 2 * cell, cell}}));
+TEST(XfdesktopDesktopShell, ReadsTheIconFileInUseAndPlacesIconsWhereXfdesktopDrawsThem) {
+    TempFolder folder;
+    const Url desktop = folder / "Desktop";
+    const Url icons = folder / "config/xfce4/desktop";
+    for (const char* name : {"a.txt", "b.txt"}) writeText(desktop / name, "");
+    FakeRunner runner;
+    XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
+                                std::make_shared<DesktopIconsMemory>(folder / "state"), folder / "config",
+                                desktop);
+    const auto entry = [&](const char* name, int row, int column) {
+        return "[" + (desktop / name).string() + "]\nrow=" + std::to_string(row) +
+               "\ncol=" + std::to_string(column) + "\n";
+    };
+    // On a 1280 x 800 screen xfdesktop 4.18 names its file after the work area less its margins,
+    // keeps a link to it, and leaves files of other screen sizes behind.
+    writeText(icons / "icons.screen0-1264x784.rc",
+              "[xfdesktop-version-4.10.3+-rcfile_format]\n4.10.3+=true\n" + entry("a.txt", 0, 0) +
+                  entry("b.txt", 6, 1) + entry("gone", 0, 1) + "[/etc/passwd]\nrow=1\ncol=1\n");
+    writeText(icons / "icons.screen0-1008x752.rc", entry("a.txt", 3, 3));
+    std::filesystem::create_symlink(icons / "icons.screen0-1264x784.rc", icons / "icons.screen.latest.rc");
+
+    // Centres of the icon images in a screenshot of xfdesktop with these cells (icon size 48).
+    const std::map<Url, Point> drawn = {{desktop / "a.txt", {71, 47.5}}, {desktop / "b.txt", {174, 708.5}}};
+    const auto expectDrawnPlaces = [&](const std::vector<DesktopIconPosition>& positions) {
+        ASSERT_EQ(positions.size(), drawn.size());
+        for (const DesktopIconPosition& position : positions) {
+            SCOPED_TRACE(position.url.string());
+            ASSERT_EQ(drawn.count(position.url), 1u);
+            EXPECT_NEAR(position.x, drawn.at(position.url).x, 4);
+            EXPECT_NEAR(position.y, drawn.at(position.url).y, 4);
+        }
+    };
+    expectDrawnPlaces(shell.desktopIconPositions());
+
+    // Without the link the newest file counts.
+    std::filesystem::remove(icons / "icons.screen.latest.rc");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(icons / "icons.screen0-1008x752.rc", now - std::chrono::hours(1));
+    std::filesystem::last_write_time(icons / "icons.screen0-1264x784.rc", now);
+    expectDrawnPlaces(shell.desktopIconPositions());
+}
+
+TEST(DesktopShellFormats, XfdesktopGridMatchesWhereXfdesktopDrawsIcons) {
+    // Icon image centres measured in screenshots of xfdesktop 4.18 at its default icon size, on
+    // screens whose work area less margins is given; each within 8 pixels, the margin by which a
+    // drawn rectangle is grown when it collects icons.
+    const struct {
+        Size workArea;
+        double column, row, x, y;
+    } drawn[] = {
+        {{1264, 784}, 0, 0, 71, 47.5},  {{1264, 784}, 2, 0, 277, 47.5},     {{1264, 784}, 0, 6, 71, 708.5},
+        {{1008, 752}, 3, 0, 400, 46.5}, {{1008, 752}, 0, 6, 70, 677.5},     {{1264, 1008}, 0, 8, 71, 930.5},
+        {{1136, 848}, 6, 0, 743, 49.5}, {{1136, 848}, 0, 7, 70, 771.5},     {{1424, 884}, 6, 7, 719, 810.5},
+        {{784, 584}, 6, 4, 729, 510.5}, {{1584, 1184}, 4, 10, 486, 1109.5},
+    };
+    for (const auto& c : drawn) {
+        const Point centre = xfdesktopGrid(48, c.workArea).centre(c.column, c.row);
+        EXPECT_NEAR(centre.x, c.x, 8)
+            << c.workArea.width << "x" << c.workArea.height << " column " << c.column;
+        EXPECT_NEAR(centre.y, c.y, 8) << c.workArea.width << "x" << c.workArea.height << " row " << c.row;
+    }
+    EXPECT_EQ(xfdesktopWorkAreaFromFileName("icons.screen0-1264x784.rc"), (Size{1264, 784}));
+    for (const char* other : {"icons.screen.latest.rc", "icons.screen0-1264x.rc", "icons.screen0-0x784.rc",
+                              "icons.screen0-1264x784.rc~", "icons.screen1-1264x784.rc"})
+        EXPECT_EQ(xfdesktopWorkAreaFromFileName(other), std::nullopt) << other;
 }
 
 using SettingShellMaker =

@@ -81,6 +81,7 @@ ask hidden hidden
 # A fresh start chooses pcmanfm from its desktop window by itself.
 [ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
 
-expect_positions "120 100 $desktop/report.pdf" "300 44 $desktop/My Notes.txt"
+# Stored item corners come back as the centres of the icon images.
+expect_positions "178 131 $desktop/report.pdf" "358 75 $desktop/My Notes.txt"
 
 echo "PASS: pcmanfm desktop shell"
