@@ -81,7 +81,10 @@ ask hidden hidden
 # A fresh start chooses pcmanfm from its desktop window by itself.
 [ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
 
-# Stored item corners come back as the centres of the icon images.
+# Stored item corners come back as the centres of the icon images, where the screen shows them.
 expect_positions "178 131 $desktop/report.pdf" "358 75 $desktop/My Notes.txt"
+shot="$E2E_TMP/desktop.png"
+both_drawn() { import -window root "$shot" && icon_centred_at 178 131 "$shot" && icon_centred_at 358 75 "$shot"; }
+wait_for both_drawn 10 || { both_drawn || fail "an icon image is not centred where its position was read: $ICON_FOUND"; }
 
 echo "PASS: pcmanfm desktop shell"

@@ -117,3 +117,33 @@ has_desktop_window_of() {
   done
   return 1
 }
+
+# Whether the screenshot $3 shows an icon image centred within 5 pixels of ($1, $2), in root window
+# pixels; says where it is centred instead in ICON_FOUND, and its size in ICON_WIDTH, ICON_HEIGHT. The desktop must be a plain colour around
+# it; labels start more than 25 pixels below an icon's centre, so the 80 x 56 box looked at holds
+# the whole image and nothing else.
+icon_centred_at() {
+  local x y box w h left top
+  x=$(printf '%.0f' "$1")
+  y=$(printf '%.0f' "$2")
+  box=$(convert "$3" -crop "80x56+$((x - 40))+$((y - 30))" +repage -fuzz 12% -format '%@' info:)
+  IFS='x+' read -r w h left top <<<"$box"
+  ICON_FOUND="nothing"
+  [ "$w" -gt 16 ] && [ "$h" -gt 16 ] || return 1
+  # An image cut by the box's edge (or a label reaching into it) is not one centred here.
+  ICON_FOUND="something cut by the box $((x - 40)),$((y - 30)) 80x56: $box"
+  [ "$left" -gt 0 ] && [ "$top" -gt 0 ] && [ $((left + w)) -lt 80 ] && [ $((top + h)) -lt 56 ] || return 1
+  ICON_WIDTH=$w ICON_HEIGHT=$h
+  local dx=$((left + w / 2 - 40)) dy=$((top + h / 2 - 30))
+  ICON_FOUND="($((x + dx)), $((y + dy)))"
+  [ "${dx#-}" -le 5 ] && [ "${dy#-}" -le 5 ]
+}
+
+# The positions the service reports, one "x y path" line each, into POSITIONS.
+read_positions() {
+  POSITIONS=()
+  echo positions >&"${SHELL_SERVICE[1]}"
+  while expect_line "" && [ "$REPLY" != end ]; do
+    case "$REPLY" in position*) POSITIONS+=("${REPLY#position }") ;; esac
+  done
+}
