@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -11,6 +13,7 @@
 #include "Platform/DesktopShell/FinderDesktopShell.h"
 #include "Platform/DesktopShell/NemoDesktopShell.h"
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/ProcessExit.h"
 #include "Platform/DesktopShell/SwitchingDesktopShell.h"
 #include "Platform/DesktopShell/XfdesktopDesktopShell.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
@@ -566,6 +569,27 @@ SettingShellMaker xfdesktopMaker() {
         return std::make_unique<XfdesktopDesktopShell>(runner, monitors({}), std::move(memory), "/nowhere",
                                                        "/nowhere");
     };
+}
+
+TEST(ProcessExit, WaitsForTheProcessToEndOrTheTimeToPass) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // lives until the pipe is closed
+        close(pipeEnds[1]);
+        char byte;
+        _exit(read(pipeEnds[0], &byte, 1) < 0 ? 1 : 0);
+    }
+    close(pipeEnds[0]);
+    EXPECT_FALSE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::milliseconds(50)));
+    close(pipeEnds[1]);
+    EXPECT_TRUE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::seconds(10)))
+        << "an ended (not yet reaped) process counts as ended";
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::milliseconds(0)))
+        << "a process that is gone has ended";
 }
 
 TEST(DesktopIconSettings, ShowingPutsBackExactlyTheValueFoundBeforeHidingEvenAfterARestart) {

@@ -73,6 +73,7 @@ run_inside_desktop_user_session() {
   DESKTOP_USER=$user DESKTOP_USER_HOME=$home
   # The user goes with the session, also when the test fails or is interrupted.
   trap 'remove_desktop_user; e2e_cleanup' EXIT
+  trap 'exit 143' TERM INT HUP
   useradd --no-create-home --home-dir "$home" --shell /bin/bash --user-group "$user" ||
     fail "could not create the user $user"
   chown "$user:" "$home"
