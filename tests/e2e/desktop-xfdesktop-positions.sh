@@ -34,31 +34,6 @@ start_shell_service "$(tool_path)"
 expect_line backend
 [ "$REPLY" = xfdesktop ] || fail "start-up chose '$REPLY', not xfdesktop"
 
-# xfdesktop rewrites the file while it places the icons at start: look until the places read and
-# the screen agree, each time reading both again.
-shot="$E2E_TMP/desktop.png"
-all_drawn_there() {
-  local position x y path
-  read_positions
-  MISPLACED="the places read: ${POSITIONS[*]}"
-  [ "${#POSITIONS[@]}" = 3 ] || return 1
-  import -window root "$shot"
-  for position in "${POSITIONS[@]}"; do
-    read -r x y path <<<"$position"
-    case "$path" in "$desktop"/*) ;; *) fail "a position outside the desktop folder: $position" ;; esac
-    icon_centred_at "$x" "$y" "$shot" || { MISPLACED="$path at ($x, $y), drawn at $ICON_FOUND"; return 1; }
-    # A page is clearly taller than wide, the folder at least as wide as tall.
-    if [ "$path" = "$desktop/Projects" ]; then
-      [ "$ICON_WIDTH" -ge "$ICON_HEIGHT" ] || { MISPLACED="no folder icon at $x, $y"; return 1; }
-    else
-      [ $((ICON_WIDTH + 6)) -le "$ICON_HEIGHT" ] || { MISPLACED="no page icon for $path at $x, $y"; return 1; }
-    fi
-  done
-}
-deadline=$((SECONDS + 15))
-until all_drawn_there; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the icons are not where they were read: $MISPLACED"
-  sleep 0.2
-done
+expect_icons_drawn_where_read 20 3 "$desktop/Projects"
 
 echo "PASS: xfdesktop positions match the icons on screen"

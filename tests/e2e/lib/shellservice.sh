@@ -148,3 +148,33 @@ read_positions() {
     case "$REPLY" in position*) POSITIONS+=("${REPLY#position }") ;; esac
   done
 }
+
+# Whether the service reports $1 positions and a screenshot shows an icon image centred at each:
+# the folder $2's a folder icon (at least as wide as tall), the others page icons (clearly taller
+# than wide), which tells the places apart. Says what did not match in MISPLACED.
+icons_drawn_where_read() {
+  local count=$1 folder=$2 shot="$E2E_TMP/desktop.png" position x y path
+  read_positions
+  MISPLACED="the places read: ${POSITIONS[*]}"
+  [ "${#POSITIONS[@]}" = "$count" ] || return 1
+  import -window root "$shot"
+  for position in "${POSITIONS[@]}"; do
+    read -r x y path <<<"$position"
+    icon_centred_at "$x" "$y" "$shot" || { MISPLACED="$path at ($x, $y), drawn at $ICON_FOUND"; return 1; }
+    if [ "$path" = "$folder" ]; then
+      [ "$ICON_WIDTH" -ge "$ICON_HEIGHT" ] || { MISPLACED="no folder icon at ($x, $y)"; return 1; }
+    else
+      [ $((ICON_WIDTH + 6)) -le "$ICON_HEIGHT" ] || { MISPLACED="no page icon for $path at ($x, $y)"; return 1; }
+    fi
+  done
+}
+
+# A file manager places icons and stores their places as it starts: looks, for up to $1 seconds,
+# until the places read and the screen agree (reading both again each time), or fails.
+expect_icons_drawn_where_read() {
+  local deadline=$((SECONDS + $1))
+  until icons_drawn_where_read "$2" "$3"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the icons are not where they were read: $MISPLACED"
+    sleep 0.2
+  done
+}
