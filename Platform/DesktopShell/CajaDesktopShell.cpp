@@ -46,12 +46,17 @@ void CajaDesktopShell::setDesktopIconsHidden(bool hidden) {
 std::vector<DesktopIconPosition> CajaDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     const Point primary = monitors.empty() ? Point{} : Point{monitors.front().x, monitors.front().y};
+    // Places are kept at the standard zoom; the desktop draws them and the icons at its zoom.
+    const auto zoom =
+        runner_.runReadingOutput(gsettings_, {"get", "org.mate.caja.icon-view", "default-zoom-level"});
+    const double scale = zoom && zoom->status == 0 ? cajaZoomScale(zoom->standardOutput).value_or(1) : 1;
     std::vector<DesktopIconPosition> positions;
     for (const Url& entry : desktopEntries(desktopFolder_)) {
         const auto text = readMetadata_(entry, "metadata::caja-icon-position");
         const std::optional<Point> stored = text ? parseIconPositionMetadata(*text) : std::nullopt;
         if (!stored) continue;
-        const Point centre = iconImageCentre(*stored, defaultDesktopIconSize);
+        const Point standard = iconImageCentre(*stored, defaultDesktopIconSize);
+        const Point centre{standard.x * scale, standard.y * scale};
         positions.push_back({entry, centre.x - primary.x, centre.y - primary.y});
     }
     return positions;

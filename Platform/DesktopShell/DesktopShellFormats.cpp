@@ -151,6 +151,16 @@ Point iconImageCentre(Point imageTopLeft, double iconSize) {
     return {imageTopLeft.x + iconSize / 2, imageTopLeft.y + iconSize / 2};
 }
 
+std::optional<double> cajaZoomScale(std::string_view level) {
+    static constexpr std::pair<std::string_view, double> scales[] = {
+        {"smallest", 16.0 / 48}, {"smaller", 24.0 / 48}, {"small", 32.0 / 48},   {"standard", 1},
+        {"large", 72.0 / 48},    {"larger", 96.0 / 48},  {"largest", 192.0 / 48}};
+    const std::string_view name = unquote(level);
+    for (const auto& [known, scale] : scales)
+        if (name == known) return scale;
+    return std::nullopt;
+}
+
 Point pcmanfmIconCentre(Point itemTopLeft) {
     // A 48-pixel icon centred in a 116-pixel wide item, 7 pixels below its top.
     return {itemTopLeft.x + 58, itemTopLeft.y + 7 + defaultDesktopIconSize / 2};

@@ -53,6 +53,9 @@ std::optional<int> parseInteger(std::string_view output);
 // desktop icon size of 48 pixels.
 // caja and nemo store the top-left corner of the icon image.
 Point iconImageCentre(Point imageTopLeft, double iconSize);
+// caja's zoom level ("'large'") as the scale of its desktop against the standard 48-pixel icons:
+// it draws icons and their stored places at that scale. Absent for an unknown level.
+std::optional<double> cajaZoomScale(std::string_view level);
 // pcmanfm stores the top-left corner of the whole item, the icon centred above its label.
 Point pcmanfmIconCentre(Point itemTopLeft);
 constexpr double defaultDesktopIconSize = 48;

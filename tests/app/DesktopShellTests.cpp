@@ -420,6 +420,15 @@ TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
 
     // The stored top-left corner of a 48-pixel icon image, as the image's centre.
     EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 88, 124}}));
+    // At the zoom level "large" caja draws 72-pixel icons and their places at 1.5 times the stored
+    // ones: (400, 300) showed an icon image centred at (636, 486).
+    metadata[(folder / "a.txt").string()] = "400,300";
+    runner.outputs[FakeRunner::line("gsettings", {"get", "org.mate.caja.icon-view", "default-zoom-level"})] =
+        {0, "'large'\n"};
+    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 636, 486}}));
+    for (const char* level : {"'smallest'", "'standard'", "'largest'"})
+        EXPECT_TRUE(cajaZoomScale(level)) << level;
+    EXPECT_EQ(cajaZoomScale("'huge'"), std::nullopt);
 }
 
 TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
