@@ -161,9 +161,17 @@ std::optional<double> cajaZoomScale(std::string_view level) {
     return std::nullopt;
 }
 
-Point pcmanfmIconCentre(Point itemTopLeft) {
-    // A 48-pixel icon centred in a 116-pixel wide item, 7 pixels below its top.
-    return {itemTopLeft.x + 58, itemTopLeft.y + 7 + defaultDesktopIconSize / 2};
+Point pcmanfmIconCentre(Point itemTopLeft, double iconSize) {
+    return {itemTopLeft.x + 58, itemTopLeft.y + 7 + iconSize / 2};
+}
+
+std::optional<int> libfmBigIconSize(std::string_view text) {
+    for (const auto& [group, keys] : readKeyFile(text)) {
+        if (group != "ui") continue;
+        const std::optional<double> size = numberAt(keys, "big_icon_size");
+        if (size && *size > 0 && *size <= 512) return int(*size);
+    }
+    return std::nullopt;
 }
 
 XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {

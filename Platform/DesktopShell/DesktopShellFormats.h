@@ -56,8 +56,11 @@ Point iconImageCentre(Point imageTopLeft, double iconSize);
 // caja's zoom level ("'large'") as the scale of its desktop against the standard 48-pixel icons:
 // it draws icons and their stored places at that scale. Absent for an unknown level.
 std::optional<double> cajaZoomScale(std::string_view level);
-// pcmanfm stores the top-left corner of the whole item, the icon centred above its label.
-Point pcmanfmIconCentre(Point itemTopLeft);
+// pcmanfm stores the top-left corner of the whole item: the icon sits 7 pixels below it, centred
+// in an item 116 pixels wide whatever the icon size.
+Point pcmanfmIconCentre(Point itemTopLeft, double iconSize);
+// The desktop's icon size in libfm.conf ([ui] big_icon_size); absent when not set.
+std::optional<int> libfmBigIconSize(std::string_view text);
 constexpr double defaultDesktopIconSize = 48;
 
 // xfdesktop lays its cells out over the work area less a margin, spreading what is left over the

@@ -128,6 +128,9 @@ DesktopWindowIdentity PcmanfmDesktopShell::desktopWindowIdentity() const {
 std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     const Url folder = paths_.configHome / "pcmanfm" / profile();
+    const std::optional<std::string> libfm = readFile(paths_.configHome / "libfm" / "libfm.conf");
+    const double iconSize =
+        (libfm ? libfmBigIconSize(*libfm) : std::nullopt).value_or(defaultDesktopIconSize);
     std::vector<DesktopIconPosition> positions;
     for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor) {
         const auto text = readFile(folder / ("desktop-items-" + std::to_string(monitor) + ".conf"));
@@ -137,7 +140,7 @@ std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
             std::error_code error;
             if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
             const std::optional<Point> point =
-                placeOnMonitor(pcmanfmIconCentre({place.x, place.y}), monitor, monitors);
+                placeOnMonitor(pcmanfmIconCentre({place.x, place.y}, iconSize), monitor, monitors);
             if (point) positions.push_back({path, point->x, point->y});
         }
     }

@@ -390,6 +390,11 @@ TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
                                                        {folder / "Desktop/b.txt", 1348, 51},
                                                        {folder / "Desktop/c d", 1338, 31}};
     EXPECT_EQ(shell->desktopIconPositions(), expected);
+
+    // With 64-pixel desktop icons the image centre lies 8 pixels lower (measured alike).
+    writeText(folder / "config/libfm/libfm.conf", "[config]\nsingle_click=0\n[ui]\nbig_icon_size=64\n");
+    EXPECT_EQ(shell->desktopIconPositions().front(),
+              (DesktopIconPosition{folder / "Desktop/a.txt", 178, 139}));
 }
 
 TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
