@@ -175,14 +175,14 @@ std::optional<int> libfmBigIconSize(std::string_view text) {
 }
 
 XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {
-    // Measured against xfdesktop 4.18 on several screen sizes: a cell needs about 1.9 icon widths
-    // plus 14 pixels, and as many cells as fit share the work area less 14 pixels. Good to a few
-    // pixels at the default icon size; rows of much larger icons are spread wider than this.
+    // Measured against xfdesktop 4.18 for icon sizes 32 to 96 on several screen sizes: a cell
+    // needs about 1.9 icon widths plus 14 pixels; as many as fit are spread so that the first
+    // starts at the work area's edge and the last ends 17 pixels before its other edge.
     const double size = iconSize > 0 ? iconSize : defaultDesktopIconSize;
     const double cell = 1.9 * size + 14;
     const auto pitch = [cell](double length) {
-        const double cells = std::max(1.0, std::floor(length / cell));
-        return (length - 14) / cells;
+        const double cells = std::floor(length / cell);
+        return cells < 2 ? cell : (length - 17 - cell) / (cells - 1);
     };
     return {28 + 0.9 * size, 24 + size / 2, pitch(workArea.width), pitch(workArea.height)};
 }

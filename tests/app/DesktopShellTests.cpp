@@ -533,23 +533,31 @@ TEST(XfdesktopDesktopShell, ReadsTheIconFileInUseAndPlacesIconsWhereXfdesktopDra
 }
 
 TEST(DesktopShellFormats, XfdesktopGridMatchesWhereXfdesktopDrawsIcons) {
-    // Icon image centres measured in screenshots of xfdesktop 4.18 at its default icon size, on
-    // screens whose work area less margins is given; each within 8 pixels, the margin by which a
-    // drawn rectangle is grown when it collects icons.
+    // Icon image centres measured in screenshots of xfdesktop 4.18, on screens whose work area
+    // less margins is given; each within 8 pixels, the margin by which a drawn rectangle is grown
+    // when it collects icons.
     const struct {
+        int iconSize;
         Size workArea;
         double column, row, x, y;
     } drawn[] = {
-        {{1264, 784}, 0, 0, 71, 47.5},  {{1264, 784}, 2, 0, 277, 47.5},     {{1264, 784}, 0, 6, 71, 708.5},
-        {{1008, 752}, 3, 0, 400, 46.5}, {{1008, 752}, 0, 6, 70, 677.5},     {{1264, 1008}, 0, 8, 71, 930.5},
-        {{1136, 848}, 6, 0, 743, 49.5}, {{1136, 848}, 0, 7, 70, 771.5},     {{1424, 884}, 6, 7, 719, 810.5},
-        {{784, 584}, 6, 4, 729, 510.5}, {{1584, 1184}, 4, 10, 486, 1109.5},
+        {48, {1264, 784}, 0, 0, 71, 47.5},       {48, {1264, 784}, 2, 0, 277, 47.5},
+        {48, {1264, 784}, 0, 6, 71, 708.5},      {48, {1008, 752}, 3, 0, 400, 46.5},
+        {48, {1008, 752}, 0, 6, 70, 677.5},      {48, {1264, 1008}, 0, 8, 71, 930.5},
+        {48, {1136, 848}, 6, 0, 743, 49.5},      {48, {1136, 848}, 0, 7, 70, 771.5},
+        {48, {1424, 884}, 6, 7, 719, 810.5},     {48, {784, 584}, 6, 4, 729, 510.5},
+        {48, {1584, 1184}, 4, 10, 486, 1109.5},  {32, {1264, 784}, 0, 9, 56.5, 731.5},
+        {64, {1264, 784}, 2, 4, 360.5, 688.5},   {64, {1264, 1008}, 7, 6, 1053.5, 910.5},
+        {64, {784, 584}, 4, 3, 715.5, 487.5},    {96, {1264, 784}, 3, 2, 743.5, 642.5},
+        {96, {1264, 1008}, 5, 4, 1164.5, 867.5},
     };
     for (const auto& c : drawn) {
-        const Point centre = xfdesktopGrid(48, c.workArea).centre(c.column, c.row);
-        EXPECT_NEAR(centre.x, c.x, 8)
-            << c.workArea.width << "x" << c.workArea.height << " column " << c.column;
-        EXPECT_NEAR(centre.y, c.y, 8) << c.workArea.width << "x" << c.workArea.height << " row " << c.row;
+        const Point centre = xfdesktopGrid(c.iconSize, c.workArea).centre(c.column, c.row);
+        const std::string where = std::to_string(c.iconSize) + " px on " +
+                                  std::to_string(int(c.workArea.width)) + "x" +
+                                  std::to_string(int(c.workArea.height));
+        EXPECT_NEAR(centre.x, c.x, 8) << where << ", column " << c.column;
+        EXPECT_NEAR(centre.y, c.y, 8) << where << ", row " << c.row;
     }
     EXPECT_EQ(xfdesktopWorkAreaFromFileName("icons.screen0-1264x784.rc"), (Size{1264, 784}));
     for (const char* other : {"icons.screen.latest.rc", "icons.screen0-1264x.rc", "icons.screen0-0x784.rc",
