@@ -8,15 +8,18 @@
 
 namespace zandle {
 
+class DesktopIconsMemory;
 class MonitorSnapshot;
 class ProcessRunner;
 
 // caja (MATE) drawing the desktop: the icons follow the setting org.mate.background
-// show-desktop-icons, and every icon's place is gio metadata in pixels from the screen's top-left.
+// show-desktop-icons (caja takes its desktop window away while it is false), and every icon's place
+// is gio metadata: the top-left corner of the icon image in pixels from the screen's top-left.
 class CajaDesktopShell final : public DesktopShell {
 public:
     CajaDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                     Url desktopFolder, MetadataReader readMetadata, std::string gsettings = "gsettings");
+                     std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                     MetadataReader readMetadata, std::string gsettings = "gsettings");
 
     bool areDesktopIconsHidden() override;
     void setDesktopIconsHidden(bool hidden) override;
@@ -25,8 +28,11 @@ public:
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
 private:
+    std::optional<std::string> readSetting();
+
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
+    std::shared_ptr<DesktopIconsMemory> memory_;
     Url desktopFolder_;
     MetadataReader readMetadata_;
     std::string gsettings_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,11 +34,16 @@ struct DesktopWindowInfo {
     std::uint32_t pid = 0;  // _NET_WM_PID, 0 when not set
 };
 
+using DesktopWindowsTest = std::function<bool(const std::vector<DesktopWindowInfo>&)>;
+
 // The DESKTOP-type top-level windows that exist right now.
 class DesktopWindowSource {
 public:
     virtual ~DesktopWindowSource() = default;
     virtual std::vector<DesktopWindowInfo> desktopWindows() = 0;
+    // Blocks until `done` holds for the desktop windows or `timeout` has passed, looking again only
+    // when the windows may have changed; says whether it held.
+    virtual bool waitForDesktopWindows(const DesktopWindowsTest& done, std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace zandle

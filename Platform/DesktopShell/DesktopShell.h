@@ -39,8 +39,9 @@ public:
     // "pcmanfm", "caja", "nemo", "xfdesktop", "finder" or "none".
     virtual std::string backendName() const = 0;
     virtual DesktopWindowIdentity desktopWindowIdentity() const = 0;
-    // Every desktop icon whose place is known, with x, y measured from the top-left corner of the
-    // primary monitor, y growing downwards. Blocking; may be called from any thread.
+    // Every desktop icon whose place is known: the centre of its icon image, with x, y measured
+    // from the top-left corner of the primary monitor, y growing downwards. Blocking; may be
+    // called from any thread.
     virtual std::vector<DesktopIconPosition> desktopIconPositions() = 0;
 };
 

@@ -9,11 +9,13 @@
 
 #include "Platform/DesktopShell/CajaDesktopShell.h"
 #include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopWindowWatcher.h"
 #include "Platform/DesktopShell/FinderDesktopShell.h"
 #include "Platform/DesktopShell/GioMetadata.h"
 #include "Platform/DesktopShell/NemoDesktopShell.h"
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/ProcessExit.h"
 #include "Platform/DesktopShell/SwitchingDesktopShell.h"
 #include "Platform/DesktopShell/XcbConnection.h"
 #include "Platform/DesktopShell/XcbDesktopWindows.h"
@@ -37,6 +39,12 @@ Url desktopFolder() {
     return folders ? folders->desktop : Url();
 }
 
+DesktopShellKind rememberedKind(const DesktopIconsMemory& memory) {
+    const std::optional<HiddenDesktopIcons> record = memory.recall();
+    if (!record) return DesktopShellKind::none;
+    return desktopShellKindFromRaw(record->backend).value_or(DesktopShellKind::none);
+}
+
 // Owns everything an X11 desktop shell runs on; every call goes to the switching shell.
 class X11DesktopShell final : public DesktopShell {
 public:
@@ -44,7 +52,10 @@ public:
         : connection_(std::move(connection)),
           windows_(*connection_),
           monitors_(std::make_shared<MonitorSnapshot>()),
-          shell_(windows_, [this](DesktopShellKind kind) { return makeBackend(kind); }) {
+          memory_(std::make_shared<DesktopIconsMemory>(DesktopIconsMemory::defaultPath())),
+          shell_(
+              windows_, [this](DesktopShellKind kind) { return makeBackend(kind); },
+              rememberedKind(*memory_)) {
         readMonitors();
         watchScreens();
         // Watching needs an event loop; without one the backend chosen now stays.
@@ -68,16 +79,17 @@ private:
         switch (kind) {
             case DesktopShellKind::pcmanfm:
                 return std::make_shared<PcmanfmDesktopShell>(
-                    runner_, windows_, monitors_,
-                    PcmanfmDesktopShell::Paths{"pcmanfm", configHome(), desktopFolder()});
+                    runner_, windows_, monitors_, memory_,
+                    PcmanfmDesktopShell::Paths{"pcmanfm", configHome(), desktopFolder(), "/proc",
+                                               waitForProcessExit});
             case DesktopShellKind::caja:
-                return std::make_shared<CajaDesktopShell>(runner_, monitors_, desktopFolder(),
+                return std::make_shared<CajaDesktopShell>(runner_, monitors_, memory_, desktopFolder(),
                                                           readGioAttribute);
             case DesktopShellKind::nemo:
-                return std::make_shared<NemoDesktopShell>(runner_, monitors_, desktopFolder(),
+                return std::make_shared<NemoDesktopShell>(runner_, monitors_, memory_, desktopFolder(),
                                                           readGioAttribute);
             case DesktopShellKind::xfdesktop:
-                return std::make_shared<XfdesktopDesktopShell>(runner_, monitors_, configHome(),
+                return std::make_shared<XfdesktopDesktopShell>(runner_, monitors_, memory_, configHome(),
                                                                desktopFolder());
             case DesktopShellKind::finder:
                 return std::make_shared<FinderDesktopShell>(runner_);
@@ -127,6 +139,7 @@ private:
     std::unique_ptr<XcbConnection> connection_;
     XcbDesktopWindows windows_;
     std::shared_ptr<MonitorSnapshot> monitors_;
+    std::shared_ptr<DesktopIconsMemory> memory_;
     SwitchingDesktopShell shell_;
     std::unique_ptr<DesktopWindowWatcher> watcher_;
     std::vector<QMetaObject::Connection> screenConnections_;

@@ -1,6 +1,8 @@
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "ZandleCore/Desktop/TextUtilities.h"
@@ -133,12 +135,72 @@ std::optional<bool> nemoLayoutShowsIcons(std::string_view output) {
     return primary == "true" || others == "true";
 }
 
+std::string quotedNemoLayout(std::string_view layout) {
+    return "'" + std::string(unquote(layout)) + "'";
+}
+
 std::optional<int> parseInteger(std::string_view output) {
     const std::string_view value = trimWhitespace(output);
     int result = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
     if (value.empty() || error != std::errc() || end != value.data() + value.size()) return std::nullopt;
     return result;
+}
+
+Point iconImageCentre(Point imageTopLeft, double iconSize) {
+    return {imageTopLeft.x + iconSize / 2, imageTopLeft.y + iconSize / 2};
+}
+
+std::optional<double> cajaZoomScale(std::string_view level) {
+    static constexpr std::pair<std::string_view, double> scales[] = {
+        {"smallest", 16.0 / 48}, {"smaller", 24.0 / 48}, {"small", 32.0 / 48},   {"standard", 1},
+        {"large", 72.0 / 48},    {"larger", 96.0 / 48},  {"largest", 192.0 / 48}};
+    const std::string_view name = unquote(level);
+    for (const auto& [known, scale] : scales)
+        if (name == known) return scale;
+    return std::nullopt;
+}
+
+Point pcmanfmIconCentre(Point itemTopLeft, double iconSize) {
+    return {itemTopLeft.x + 58, itemTopLeft.y + 7 + iconSize / 2};
+}
+
+std::optional<int> libfmBigIconSize(std::string_view text) {
+    for (const auto& [group, keys] : readKeyFile(text)) {
+        if (group != "ui") continue;
+        const std::optional<double> size = numberAt(keys, "big_icon_size");
+        if (size && *size > 0 && *size <= 512) return int(*size);
+    }
+    return std::nullopt;
+}
+
+XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {
+    // Measured against xfdesktop 4.18 for icon sizes 32 to 96 on several screen sizes: a cell
+    // needs about 1.9 icon widths plus 14 pixels; as many as fit are spread so that the first
+    // starts at the work area's edge and the last ends 17 pixels before its other edge.
+    const double size = iconSize > 0 ? iconSize : defaultDesktopIconSize;
+    const double cell = 1.9 * size + 14;
+    const auto pitch = [cell](double length) {
+        const double cells = std::floor(length / cell);
+        return cells < 2 ? cell : (length - 17 - cell) / (cells - 1);
+    };
+    return {28 + 0.9 * size, 24 + size / 2, pitch(workArea.width), pitch(workArea.height)};
+}
+
+std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name) {
+    constexpr std::string_view prefix = "icons.screen0-";
+    constexpr std::string_view suffix = ".rc";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view dimensions =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t times = dimensions.find('x');
+    if (times == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = parseInteger(dimensions.substr(0, times));
+    const std::optional<int> height = parseInteger(dimensions.substr(times + 1));
+    if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+    return Size{double(*width), double(*height)};
 }
 
 std::optional<Point> placeOnMonitor(Point stored, std::size_t monitorIndex,

@@ -43,8 +43,41 @@ std::optional<Point> parseIconPositionMetadata(std::string_view text);
 std::optional<bool> parseGsettingsBoolean(std::string_view output);
 // nemo's desktop-layout ("'true::false'"): whether icons are shown on any monitor.
 std::optional<bool> nemoLayoutShowsIcons(std::string_view output);
+// A layout as GVariant text for `gsettings set`: in single quotes, whether or not it came with them.
+std::string quotedNemoLayout(std::string_view layout);
 // An integer as a tool prints it (`xfconf-query`, gio metadata "monitor").
 std::optional<int> parseInteger(std::string_view output);
+
+// Where the icon image's centre lies for each file manager's notion of an icon's place: Zandle's one
+// meaning of an icon position. The offsets were measured on the real programs at their default
+// desktop icon size of 48 pixels.
+// caja and nemo store the top-left corner of the icon image.
+Point iconImageCentre(Point imageTopLeft, double iconSize);
+// caja's zoom level ("'large'") as the scale of its desktop against the standard 48-pixel icons:
+// it draws icons and their stored places at that scale. Absent for an unknown level.
+std::optional<double> cajaZoomScale(std::string_view level);
+// pcmanfm stores the top-left corner of the whole item: the icon sits 7 pixels below it, centred
+// in an item 116 pixels wide whatever the icon size.
+Point pcmanfmIconCentre(Point itemTopLeft, double iconSize);
+// The desktop's icon size in libfm.conf ([ui] big_icon_size); absent when not set.
+std::optional<int> libfmBigIconSize(std::string_view text);
+constexpr double defaultDesktopIconSize = 48;
+
+// xfdesktop lays its cells out over the work area less a margin, spreading what is left over the
+// cells; the icon sits at a fixed place in its cell. The grid for one icon size and work area (the
+// size xfdesktop names its icon file after), in pixels from the work area's top-left corner.
+struct XfdesktopGrid {
+    double firstX = 0;  // the centre of the icon image in column 0, row 0
+    double firstY = 0;
+    double columnPitch = 0;
+    double rowPitch = 0;
+    Point centre(double column, double row) const {
+        return {firstX + column * columnPitch, firstY + row * rowPitch};
+    }
+};
+XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea);
+// The work area in the name "icons.screen0-1264x784.rc"; absent for other names.
+std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name);
 
 // Places stored relative to monitor `monitorIndex` turned into positions relative to the primary
 // monitor (monitors[0]) in the top-left, y-down space; absent when that monitor does not exist.

@@ -20,6 +20,14 @@ std::string rawValue(DesktopShellKind kind) {
     return "none";
 }
 
+std::optional<DesktopShellKind> desktopShellKindFromRaw(const std::string& raw) {
+    for (const DesktopShellKind kind :
+         {DesktopShellKind::none, DesktopShellKind::finder, DesktopShellKind::pcmanfm, DesktopShellKind::caja,
+          DesktopShellKind::nemo, DesktopShellKind::xfdesktop})
+        if (rawValue(kind) == raw) return kind;
+    return std::nullopt;
+}
+
 std::optional<DesktopShellKind> desktopShellKindForWindow(const WindowClassFacts& window) {
     if (!window.isDesktopType) return std::nullopt;
     const std::string& instance = window.instance;

@@ -11,6 +11,7 @@ namespace zandle {
 enum class DesktopShellKind { none, finder, pcmanfm, caja, nemo, xfdesktop };
 
 std::string rawValue(DesktopShellKind kind);
+std::optional<DesktopShellKind> desktopShellKindFromRaw(const std::string& raw);
 
 // The file manager that owns a DESKTOP-type window of this WM_CLASS, if it is one Zandle knows.
 std::optional<DesktopShellKind> desktopShellKindForWindow(const WindowClassFacts& window);

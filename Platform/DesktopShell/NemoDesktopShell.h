@@ -8,15 +8,19 @@
 
 namespace zandle {
 
+class DesktopIconsMemory;
 class MonitorSnapshot;
 class ProcessRunner;
 
 // nemo-desktop (Cinnamon): the icons follow org.nemo.desktop desktop-layout (show-desktop-icons no
-// longer does anything); every icon's place is gio metadata relative to the monitor it names.
+// longer does anything; the layout says per monitor whether it shows icons, "'true::true'" for
+// both); every icon's place is gio metadata, the top-left corner of the icon image relative to the
+// monitor it names.
 class NemoDesktopShell final : public DesktopShell {
 public:
     NemoDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                     Url desktopFolder, MetadataReader readMetadata, std::string gsettings = "gsettings");
+                     std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                     MetadataReader readMetadata, std::string gsettings = "gsettings");
 
     bool areDesktopIconsHidden() override;
     void setDesktopIconsHidden(bool hidden) override;
@@ -27,8 +31,11 @@ public:
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
 private:
+    std::optional<std::string> readLayout();
+
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
+    std::shared_ptr<DesktopIconsMemory> memory_;
     Url desktopFolder_;
     MetadataReader readMetadata_;
     std::string gsettings_;

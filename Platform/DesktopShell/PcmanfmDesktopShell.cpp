@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "Platform/DesktopShell/DesktopShellKind.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
@@ -34,11 +35,22 @@ std::vector<std::string> processArguments(const Url& processes, std::uint32_t pi
     return arguments;
 }
 
+bool showsPcmanfmDesktop(const std::vector<DesktopWindowInfo>& windows) {
+    for (const DesktopWindowInfo& window : windows)
+        if (desktopShellKindForWindow(window.facts) == DesktopShellKind::pcmanfm) return true;
+    return false;
+}
+
 }  // namespace
 
 PcmanfmDesktopShell::PcmanfmDesktopShell(ProcessRunner& runner, DesktopWindowSource& windows,
-                                         std::shared_ptr<const MonitorSnapshot> monitors, Paths paths)
-    : runner_(runner), windows_(windows), monitors_(std::move(monitors)), paths_(std::move(paths)) {
+                                         std::shared_ptr<const MonitorSnapshot> monitors,
+                                         std::shared_ptr<DesktopIconsMemory> memory, Paths paths)
+    : runner_(runner),
+      windows_(windows),
+      monitors_(std::move(monitors)),
+      memory_(std::move(memory)),
+      paths_(std::move(paths)) {
     observeDesktop();
 }
 
@@ -49,6 +61,8 @@ bool PcmanfmDesktopShell::observeDesktop() {
             const std::string profile = pcmanfmProfile(processArguments(paths_.processes, window.pid));
             const std::lock_guard lock(mutex_);
             profile_ = profile;
+            profileSeen_ = true;
+            pid_ = window.pid;
         }
         return true;
     }
@@ -60,19 +74,50 @@ std::string PcmanfmDesktopShell::profile() const {
     return profile_;
 }
 
+bool PcmanfmDesktopShell::profileSeen() const {
+    const std::lock_guard lock(mutex_);
+    return profileSeen_;
+}
+
+std::uint32_t PcmanfmDesktopShell::pid() const {
+    const std::lock_guard lock(mutex_);
+    return pid_;
+}
+
 bool PcmanfmDesktopShell::areDesktopIconsHidden() {
     return !observeDesktop();
 }
 
 void PcmanfmDesktopShell::setDesktopIconsHidden(bool hidden) {
-    observeDesktop();
+    const bool shown = observeDesktop();
     if (hidden) {
-        // Talks to the running instance and returns; with none running it exits at once.
+        if (!shown) return;  // no desktop to end
+        // pcmanfm takes its window away with the icons: only this record says whose desktop to bring back.
+        memory_->remember({"pcmanfm", profile()});
+        const std::uint32_t process = pid();
+        // Talks to the running instance and returns before the desktop has gone.
         runner_.run(paths_.tool, {"--desktop-off"});
-    } else {
-        // The desktop is a long-running process of its own; a running instance takes the request
-        // over and the started one exits.
-        runner_.startDetached(paths_.tool, {"--desktop", "--profile", profile()});
+        windows_.waitForDesktopWindows([](const auto& windows) { return !showsPcmanfmDesktop(windows); },
+                                       desktopGoneTimeout);
+        // A request to start the desktop that reaches an instance still on its way out is lost.
+        if (process != 0 && paths_.waitForExit) paths_.waitForExit(process, exitTimeout);
+        return;
+    }
+    if (shown) {
+        memory_->forget("pcmanfm");
+        return;
+    }
+    // The profile of the desktop seen running, or else of the one hidden before a restart.
+    std::string startProfile = profile();
+    const std::optional<HiddenDesktopIcons> record = memory_->recall();
+    if (record && record->backend == "pcmanfm" && !profileSeen() && isPlainFileName(record->earlierValue))
+        startProfile = record->earlierValue;
+    // The desktop is a long-running process of its own; a running instance takes the request over
+    // and the started one exits.
+    runner_.startDetached(paths_.tool, {"--desktop", "--profile", startProfile});
+    if (windows_.waitForDesktopWindows(showsPcmanfmDesktop, desktopBackTimeout)) {
+        observeDesktop();
+        memory_->forget("pcmanfm");
     }
 }
 
@@ -83,6 +128,9 @@ DesktopWindowIdentity PcmanfmDesktopShell::desktopWindowIdentity() const {
 std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     const Url folder = paths_.configHome / "pcmanfm" / profile();
+    const std::optional<std::string> libfm = readFile(paths_.configHome / "libfm" / "libfm.conf");
+    const double iconSize =
+        (libfm ? libfmBigIconSize(*libfm) : std::nullopt).value_or(defaultDesktopIconSize);
     std::vector<DesktopIconPosition> positions;
     for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor) {
         const auto text = readFile(folder / ("desktop-items-" + std::to_string(monitor) + ".conf"));
@@ -91,7 +139,8 @@ std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
             const Url path = paths_.desktopFolder / place.name;
             std::error_code error;
             if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-            const std::optional<Point> point = placeOnMonitor({place.x, place.y}, monitor, monitors);
+            const std::optional<Point> point =
+                placeOnMonitor(pcmanfmIconCentre({place.x, place.y}, iconSize), monitor, monitors);
             if (point) positions.push_back({path, point->x, point->y});
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,13 +12,15 @@
 
 namespace zandle {
 
+class DesktopIconsMemory;
 class DesktopWindowSource;
 class MonitorSnapshot;
 class ProcessRunner;
 
 // pcmanfm drawing the desktop. Its icons are "on" while it has a desktop window; switching them off
-// ends its desktop, switching them on starts `pcmanfm --desktop` again with the same profile.
-// Icon places are the ones the user moved, kept per monitor in desktop-items-<n>.conf.
+// ends its desktop (and pcmanfm with it, unless it has file windows open), switching them on starts
+// `pcmanfm --desktop` again with the same profile. Both return once the desktop window has gone or
+// come. Icon places are the ones the user moved, kept per monitor in desktop-items-<n>.conf.
 class PcmanfmDesktopShell final : public DesktopShell {
 public:
     struct Paths {
@@ -23,10 +28,18 @@ public:
         Url configHome;     // $XDG_CONFIG_HOME
         Url desktopFolder;  // the folder the desktop shows
         Url processes = "/proc";
+        // Blocks until a process has ended or the time is up; says whether it ended.
+        std::function<bool(std::uint32_t pid, std::chrono::milliseconds timeout)> waitForExit;
     };
 
     PcmanfmDesktopShell(ProcessRunner& runner, DesktopWindowSource& windows,
-                        std::shared_ptr<const MonitorSnapshot> monitors, Paths paths);
+                        std::shared_ptr<const MonitorSnapshot> monitors,
+                        std::shared_ptr<DesktopIconsMemory> memory, Paths paths);
+
+    // How long a switch waits for the desktop window to go or come, and for pcmanfm to end.
+    static constexpr std::chrono::milliseconds desktopGoneTimeout{5000};
+    static constexpr std::chrono::milliseconds desktopBackTimeout{10000};
+    static constexpr std::chrono::milliseconds exitTimeout{2000};
 
     bool areDesktopIconsHidden() override;
     void setDesktopIconsHidden(bool hidden) override;
@@ -35,16 +48,21 @@ public:
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
 private:
-    // Whether a pcmanfm desktop window exists; notes the profile it runs with.
+    // Whether a pcmanfm desktop window exists; notes the profile it runs with and its process.
     bool observeDesktop();
     std::string profile() const;
+    bool profileSeen() const;
+    std::uint32_t pid() const;
 
     ProcessRunner& runner_;
     DesktopWindowSource& windows_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
+    std::shared_ptr<DesktopIconsMemory> memory_;
     Paths paths_;
     mutable std::mutex mutex_;
     std::string profile_ = "default";
+    bool profileSeen_ = false;
+    std::uint32_t pid_ = 0;
 };
 
 }  // namespace zandle

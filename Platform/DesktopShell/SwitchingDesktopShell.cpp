@@ -4,9 +4,15 @@
 
 namespace zandle {
 
-SwitchingDesktopShell::SwitchingDesktopShell(DesktopWindowSource& windows, Factory factory)
+SwitchingDesktopShell::SwitchingDesktopShell(DesktopWindowSource& windows, Factory factory,
+                                             DesktopShellKind remembered)
     : windows_(windows), factory_(std::move(factory)), backend_(std::make_shared<NoDesktopShell>()) {
-    recheck();
+    std::vector<WindowClassFacts> facts;
+    for (const DesktopWindowInfo& window : windows_.desktopWindows()) facts.push_back(window.facts);
+    kind_ = chooseDesktopShellKind(remembered, facts);
+    if (kind_ == DesktopShellKind::none) return;
+    backend_ = factory_(kind_);
+    if (!backend_) backend_ = std::make_shared<NoDesktopShell>();
 }
 
 bool SwitchingDesktopShell::recheck() {

@@ -13,12 +13,15 @@ class DesktopWindowSource;
 
 // The desktop shell of whichever file manager draws the desktop: chosen from the desktop windows at
 // construction and again at each recheck(), which the owner calls when the desktop window changed.
+// With no desktop window at construction, `remembered` (the file manager whose icons Zandle switched
+// off, which may have taken its window away with them) is the one to switch back on.
 // Every call goes to the backend current at that moment; backends may be called from any thread.
 class SwitchingDesktopShell final : public DesktopShell {
 public:
     using Factory = std::function<std::shared_ptr<DesktopShell>(DesktopShellKind)>;
 
-    SwitchingDesktopShell(DesktopWindowSource& windows, Factory factory);
+    SwitchingDesktopShell(DesktopWindowSource& windows, Factory factory,
+                          DesktopShellKind remembered = DesktopShellKind::none);
 
     // Looks at the desktop windows again; switches backend when another file manager draws the
     // desktop, and says whether it did.

@@ -1,8 +1,10 @@
 #include "Platform/DesktopShell/XcbDesktopWindows.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -103,6 +105,29 @@ std::vector<DesktopWindowInfo> XcbDesktopWindows::desktopWindows() {
         result.push_back(std::move(info));
     }
     return result;
+}
+
+bool XcbDesktopWindows::waitForDesktopWindows(const DesktopWindowsTest& done,
+                                              std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    const std::unique_ptr<XcbConnection> events = XcbConnection::openOwn();
+    if (!events) return done(desktopWindows());
+    xcb_connection_t* e = events->get();
+    // Window maps, unmaps, creations and destructions under the root, and the client list.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(e, events->root(), XCB_CW_EVENT_MASK, &mask);
+    // A round trip: the selection holds before the first look, so no change falls in between.
+    std::free(xcb_get_input_focus_reply(e, xcb_get_input_focus(e), nullptr));
+
+    while (true) {
+        if (done(desktopWindows())) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(e)) return false;
+        pollfd descriptor{xcb_get_file_descriptor(e), POLLIN, 0};
+        if (poll(&descriptor, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR) return false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(e)) std::free(event);
+    }
 }
 
 }  // namespace zandle

@@ -14,6 +14,8 @@ class XcbDesktopWindows final : public DesktopWindowSource {
 public:
     explicit XcbDesktopWindows(const XcbConnection& connection);
     std::vector<DesktopWindowInfo> desktopWindows() override;
+    // Wakes on window events read from a connection of its own, so that Qt's events stay Qt's.
+    bool waitForDesktopWindows(const DesktopWindowsTest& done, std::chrono::milliseconds timeout) override;
 
     std::uint32_t clientListAtom() const { return clientList_; }
 

@@ -4,16 +4,22 @@
 #include <iterator>
 
 #include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
+#include "ZandleCore/Desktop/TextUtilities.h"
 
 namespace zandle {
 
+using Arguments = std::vector<std::string>;
+
 XfdesktopDesktopShell::XfdesktopDesktopShell(ProcessRunner& runner,
-                                             std::shared_ptr<const MonitorSnapshot> monitors, Url configHome,
+                                             std::shared_ptr<const MonitorSnapshot> monitors,
+                                             std::shared_ptr<DesktopIconsMemory> memory, Url configHome,
                                              Url desktopFolder, std::string xfconfQuery)
     : runner_(runner),
       monitors_(std::move(monitors)),
+      memory_(std::move(memory)),
       configHome_(std::move(configHome)),
       desktopFolder_(std::move(desktopFolder)),
       xfconfQuery_(std::move(xfconfQuery)) {}
@@ -24,30 +30,80 @@ std::optional<int> XfdesktopDesktopShell::readProperty(const std::string& proper
     return parseInteger(output->standardOutput);
 }
 
+std::optional<std::string> XfdesktopDesktopShell::readStyle() {
+    const auto output =
+        runner_.runReadingOutput(xfconfQuery_, {"-c", "xfce4-desktop", "-p", "/desktop-icons/style"});
+    if (!output) return std::nullopt;
+    if (output->status != 0) return std::string();  // the property does not exist
+    return std::string(trimWhitespace(output->standardOutput));
+}
+
 bool XfdesktopDesktopShell::areDesktopIconsHidden() {
     return readProperty("/desktop-icons/style") == 0;
 }
 
 void XfdesktopDesktopShell::setDesktopIconsHidden(bool hidden) {
-    runner_.run(xfconfQuery_, {"-c", "xfce4-desktop", "-p", "/desktop-icons/style", "-n", "-t", "int", "-s",
-                               hidden ? "0" : "2"});
+    const Arguments style = {"-c", "xfce4-desktop", "-p", "/desktop-icons/style"};
+    const auto with = [&style](std::initializer_list<std::string> more) {
+        Arguments arguments = style;
+        arguments.insert(arguments.end(), more);
+        return arguments;
+    };
+    const std::optional<std::string> current = readStyle();
+    const bool shown = !current || parseInteger(*current) != 0;
+    if (hidden) {
+        if (current && shown) memory_->remember({"xfdesktop", *current});
+        runner_.run(xfconfQuery_, with({"-n", "-t", "int", "-s", "0"}));
+        return;
+    }
+    if (!shown) {
+        const std::optional<HiddenDesktopIcons> record = memory_->recall();
+        const bool recorded = record && record->backend == "xfdesktop";
+        const std::optional<int> earlier = recorded ? parseInteger(record->earlierValue) : std::nullopt;
+        if (recorded && record->earlierValue.empty()) {
+            runner_.run(xfconfQuery_, with({"-r"}));  // it was unset: xfdesktop's own default again
+        } else {
+            const int value = earlier && *earlier > 0 ? *earlier : 2;
+            runner_.run(xfconfQuery_, with({"-n", "-t", "int", "-s", std::to_string(value)}));
+        }
+    }
+    memory_->forget("xfdesktop");
 }
 
-double XfdesktopDesktopShell::cellSize(int iconSize) {
-    return iconSize * 2.5 + 12;
+namespace {
+
+// The icon file xfdesktop uses now: the target of icons.screen.latest.rc, or else the newest
+// icons.screen0-<W>x<H>.rc.
+std::optional<Url> currentIconFile(const Url& folder) {
+    std::error_code error;
+    const Url latest = std::filesystem::canonical(folder / "icons.screen.latest.rc", error);
+    if (!error && xfdesktopWorkAreaFromFileName(latest.filename().string())) return latest;
+    std::optional<Url> newest;
+    std::filesystem::file_time_type newestTime;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!xfdesktopWorkAreaFromFileName(entry.path().filename().string()) || !entry.is_regular_file(error))
+            continue;
+        const auto time = entry.last_write_time(error);
+        if (error || (newest && time <= newestTime)) continue;
+        newest = entry.path();
+        newestTime = time;
+    }
+    return newest;
 }
+
+}  // namespace
 
 std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     if (monitors.empty()) return {};
-    Rect screen = monitors.front();
-    for (const Rect& monitor : monitors) screen = screen.united(monitor);
-    const std::string name = "icons.screen0-" + std::to_string(static_cast<long>(screen.maxX())) + "x" +
-                             std::to_string(static_cast<long>(screen.maxY())) + ".rc";
-    std::ifstream in(configHome_ / "xfce4" / "desktop" / name, std::ios::binary);
+    const std::optional<Url> file = currentIconFile(configHome_ / "xfce4" / "desktop");
+    if (!file) return {};
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return {};
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    const double cell = cellSize(readProperty("/desktop-icons/icon-size").value_or(48));
+    const std::optional<Size> workArea = xfdesktopWorkAreaFromFileName(file->filename().string());
+    const std::optional<int> iconSize = readProperty("/desktop-icons/icon-size");
+    const XfdesktopGrid grid = xfdesktopGrid(iconSize.value_or(int(defaultDesktopIconSize)), *workArea);
     std::vector<DesktopIconPosition> positions;
     for (const StoredIconPlace& place : parseXfdesktopIcons(text)) {
         // Only what the desktop shows: entries of the desktop folder that still exist.
@@ -55,7 +111,8 @@ std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
         if (path.parent_path() != desktopFolder_ || !isPlainFileName(path.filename().string())) continue;
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-        positions.push_back({path, place.x * cell - monitors.front().x, place.y * cell - monitors.front().y});
+        const Point centre = grid.centre(place.x, place.y);
+        positions.push_back({path, centre.x - monitors.front().x, centre.y - monitors.front().y});
     }
     return positions;
 }

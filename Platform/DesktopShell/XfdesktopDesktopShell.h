@@ -9,16 +9,19 @@
 
 namespace zandle {
 
+class DesktopIconsMemory;
 class MonitorSnapshot;
 class ProcessRunner;
 
 // xfdesktop (Xfce): the icons follow the xfconf property /desktop-icons/style of the channel
-// xfce4-desktop (0 = none, 2 = file icons, unset = 2); icon places are grid cells in
-// icons.screen0-<W>x<H>.rc for the size of the whole X screen.
+// xfce4-desktop (0 = none, 1 = minimized application icons, 2 = file icons, unset = 2); icon places are grid
+// cells in icons.screen0-<W>x<H>.rc, named after the work area less xfdesktop's margins, with
+// icons.screen.latest.rc linking to the one in use.
 class XfdesktopDesktopShell final : public DesktopShell {
 public:
     XfdesktopDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                          Url configHome, Url desktopFolder, std::string xfconfQuery = "xfconf-query");
+                          std::shared_ptr<DesktopIconsMemory> memory, Url configHome, Url desktopFolder,
+                          std::string xfconfQuery = "xfconf-query");
 
     bool areDesktopIconsHidden() override;
     void setDesktopIconsHidden(bool hidden) override;
@@ -28,15 +31,14 @@ public:
     }
     std::vector<DesktopIconPosition> desktopIconPositions() override;
 
-    // The side of one grid cell in pixels for an icon size. xfdesktop does not store it; this is
-    // its layout for the default label width, close enough to tell which icons a rectangle holds.
-    static double cellSize(int iconSize);
-
 private:
     std::optional<int> readProperty(const std::string& property);
+    // The style as xfconf-query prints it, "" when unset; absent when the tool did not run.
+    std::optional<std::string> readStyle();
 
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
+    std::shared_ptr<DesktopIconsMemory> memory_;
     Url configHome_;
     Url desktopFolder_;
     std::string xfconfQuery_;

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
 #include "Platform/DesktopShell/CajaDesktopShell.h"
 #include "Platform/DesktopShell/DesktopEnvironment.h"
+#include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "Platform/DesktopShell/DesktopShellKind.h"
 #include "Platform/DesktopShell/FinderDesktopShell.h"
 #include "Platform/DesktopShell/NemoDesktopShell.h"
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/ProcessExit.h"
 #include "Platform/DesktopShell/SwitchingDesktopShell.h"
 #include "Platform/DesktopShell/XfdesktopDesktopShell.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
@@ -49,10 +53,57 @@ public:
     std::map<std::string, Output> outputs;
 };
 
+// The desktop windows as a test sets them. A file manager changes its windows a moment after the
+// tool that asked for it returned: `afterTool` holds that change, made only once someone waits.
 class FakeWindows final : public DesktopWindowSource {
 public:
     std::vector<DesktopWindowInfo> desktopWindows() override { return windows; }
+    bool waitForDesktopWindows(const DesktopWindowsTest& done, std::chrono::milliseconds timeout) override {
+        waits.push_back(timeout);
+        if (afterTool) windows = *std::exchange(afterTool, std::nullopt);
+        return done(windows);
+    }
     std::vector<DesktopWindowInfo> windows;
+    std::optional<std::vector<DesktopWindowInfo>> afterTool;
+    std::vector<std::chrono::milliseconds> waits;
+};
+
+// gsettings and xfconf-query as far as the backends use them: one stored value per key, printed
+// back as the tool prints it; an unset xfconf property answers with status 1, as the tool does.
+class SettingsRunner final : public ProcessRunner {
+public:
+    int run(const std::string& path, const Arguments& arguments) override {
+        writes.push_back(FakeRunner::line(path, arguments));
+        const auto key = keyOf(path, arguments);
+        if (!key) return 1;
+        if (path == "gsettings" && arguments.size() == 4) values[*key] = arguments[3];
+        if (path == "xfconf-query" && arguments.back() == "-r") values.erase(*key);
+        if (path == "xfconf-query" && arguments.size() == 9 && arguments[7] == "-s")
+            values[*key] = arguments[8];
+        return 0;
+    }
+    std::optional<Output> runReadingOutput(const std::string& path, const Arguments& arguments) override {
+        const auto key = keyOf(path, arguments);
+        if (!key) return std::nullopt;
+        const auto found = values.find(*key);
+        if (found == values.end()) return Output{1, ""};
+        return Output{0, found->second + "\n"};
+    }
+    bool startDetached(const std::string&, const Arguments&) override { return false; }
+
+    std::string value(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? "<unset>" : found->second;
+    }
+    // "schema key" or "channel property".
+    static std::optional<std::string> keyOf(const std::string& path, const Arguments& arguments) {
+        if (path == "gsettings" && arguments.size() >= 3) return arguments[1] + " " + arguments[2];
+        if (path == "xfconf-query" && arguments.size() >= 4) return arguments[1] + " " + arguments[3];
+        return std::nullopt;
+    }
+
+    std::map<std::string, std::string> values;
+    std::vector<std::string> writes;
 };
 
 const WindowClassFacts pcmanfmDesktop{"pcmanfm", "Pcmanfm", true};
@@ -66,6 +117,18 @@ std::shared_ptr<MonitorSnapshot> monitors(std::vector<Rect> rects) {
     snapshot->set(std::move(rects));
     return snapshot;
 }
+
+// A backend that only answers to its name and keeps its switch as a flag.
+struct NamedShell final : DesktopShell {
+    explicit NamedShell(std::string name) : name(std::move(name)) {}
+    bool areDesktopIconsHidden() override { return hidden; }
+    void setDesktopIconsHidden(bool value) override { hidden = value; }
+    std::string backendName() const override { return name; }
+    DesktopWindowIdentity desktopWindowIdentity() const override { return {}; }
+    std::vector<DesktopIconPosition> desktopIconPositions() override { return {}; }
+    std::string name;
+    bool hidden = false;
+};
 
 TEST(DesktopShellKind, ChoosesFromTheDesktopWindows) {
     using K = DesktopShellKind;
@@ -175,19 +238,9 @@ TEST(DesktopShellFormats, PlacesRelativeToTheirMonitorInPrimarySpace) {
 TEST(SwitchingDesktopShell, FollowsTheFileManagerThatDrawsTheDesktop) {
     FakeWindows windows;
     std::vector<DesktopShellKind> made;
-    struct Named final : DesktopShell {
-        explicit Named(std::string name) : name(std::move(name)) {}
-        bool areDesktopIconsHidden() override { return hidden; }
-        void setDesktopIconsHidden(bool value) override { hidden = value; }
-        std::string backendName() const override { return name; }
-        DesktopWindowIdentity desktopWindowIdentity() const override { return {}; }
-        std::vector<DesktopIconPosition> desktopIconPositions() override { return {}; }
-        std::string name;
-        bool hidden = false;
-    };
     SwitchingDesktopShell shell(windows, [&](DesktopShellKind kind) {
         made.push_back(kind);
-        return std::make_shared<Named>(rawValue(kind));
+        return std::make_shared<NamedShell>(rawValue(kind));
     });
     EXPECT_EQ(shell.backendName(), "none");
     EXPECT_TRUE(made.empty()) << "nothing to make while no desktop window exists";
@@ -208,6 +261,35 @@ TEST(SwitchingDesktopShell, FollowsTheFileManagerThatDrawsTheDesktop) {
     EXPECT_EQ(made, (std::vector<DesktopShellKind>{DesktopShellKind::pcmanfm, DesktopShellKind::nemo}));
 }
 
+TEST(SwitchingDesktopShell, StartsWithTheRememberedFileManagerWhileNoDesktopWindowExists) {
+    using K = DesktopShellKind;
+    const struct {
+        K remembered;
+        std::vector<DesktopWindowInfo> windows;
+        std::string expected;
+    } cases[] = {
+        {K::caja, {}, "caja"},  // its desktop window went with the icons
+        {K::pcmanfm, {}, "pcmanfm"},
+        {K::none, {}, "none"},
+        {K::caja, {{nemoDesktop, 7}}, "nemo"},  // another file manager draws the desktop now
+        {K::pcmanfm, {{otherDesktop, 7}}, "none"},
+    };
+    for (const auto& c : cases) {
+        FakeWindows windows;
+        windows.windows = c.windows;
+        SwitchingDesktopShell shell(
+            windows,
+            [](DesktopShellKind kind) -> std::shared_ptr<DesktopShell> {
+                if (kind == DesktopShellKind::none) return nullptr;
+                return std::make_shared<NamedShell>(rawValue(kind));
+            },
+            c.remembered);
+        EXPECT_EQ(shell.backendName(), c.expected) << rawValue(c.remembered);
+    }
+    EXPECT_EQ(desktopShellKindFromRaw("caja"), K::caja);
+    EXPECT_EQ(desktopShellKindFromRaw("Caja"), std::nullopt);
+}
+
 class PcmanfmShellTest : public ::testing::Test {
 protected:
     PcmanfmShellTest() {
@@ -217,27 +299,41 @@ protected:
     }
     std::unique_ptr<PcmanfmDesktopShell> make(std::vector<Rect> screens = {{0, 0, 1280, 800}}) {
         return std::make_unique<PcmanfmDesktopShell>(
-            runner, windows, monitors(std::move(screens)),
-            PcmanfmDesktopShell::Paths{"pcmanfm", folder / "config", folder / "Desktop", folder / "proc"});
+            runner, windows, monitors(std::move(screens)), memory,
+            PcmanfmDesktopShell::Paths{"pcmanfm", folder / "config", folder / "Desktop", folder / "proc",
+                                       [this](std::uint32_t pid, std::chrono::milliseconds) {
+                                           exitWaits.push_back(pid);
+                                           return true;
+                                       }});
     }
 
     TempFolder folder;
     FakeRunner runner;
     FakeWindows windows;
+    std::shared_ptr<DesktopIconsMemory> memory =
+        std::make_shared<DesktopIconsMemory>(folder / "state/desktop-icons");
+    std::vector<std::uint32_t> exitWaits;
 };
 
-TEST_F(PcmanfmShellTest, SwitchesTheDesktopOffAndOnWithItsProfile) {
+TEST_F(PcmanfmShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
     windows.windows = {{pcmanfmDesktop, 4242}};
     auto shell = make();
     EXPECT_FALSE(shell->areDesktopIconsHidden());
 
+    windows.afterTool = std::vector<DesktopWindowInfo>{};
     shell->setDesktopIconsHidden(true);
-    windows.windows.clear();
-    EXPECT_TRUE(shell->areDesktopIconsHidden());
+    EXPECT_TRUE(shell->areDesktopIconsHidden()) << "hiding returned before the desktop window went";
+    EXPECT_EQ(exitWaits, std::vector<std::uint32_t>{4242}) << "the ending instance would lose the next start";
+
+    windows.afterTool = std::vector<DesktopWindowInfo>{{pcmanfmDesktop, 4343}};
     shell->setDesktopIconsHidden(false);
+    EXPECT_FALSE(shell->areDesktopIconsHidden()) << "showing returned before the desktop window came";
 
     EXPECT_EQ(runner.calls, (std::vector<std::string>{"run pcmanfm <--desktop-off>",
                                                       "start pcmanfm <--desktop> <--profile> <work>"}));
+    EXPECT_EQ(windows.waits,
+              (std::vector<std::chrono::milliseconds>{PcmanfmDesktopShell::desktopGoneTimeout,
+                                                      PcmanfmDesktopShell::desktopBackTimeout}));
     EXPECT_EQ(shell->desktopWindowIdentity().windowClasses, std::vector<std::string>{"pcmanfm"});
 }
 
@@ -246,6 +342,35 @@ TEST_F(PcmanfmShellTest, StartsTheDefaultProfileWhenNoneWasSeen) {
     EXPECT_TRUE(shell->areDesktopIconsHidden());
     shell->setDesktopIconsHidden(false);
     EXPECT_EQ(runner.calls, std::vector<std::string>{"start pcmanfm <--desktop> <--profile> <default>"});
+}
+
+TEST_F(PcmanfmShellTest, BringsBackTheDesktopItHidBeforeARestart) {
+    windows.windows = {{pcmanfmDesktop, 4242}};
+    windows.afterTool = std::vector<DesktopWindowInfo>{};
+    make()->setDesktopIconsHidden(true);
+    EXPECT_EQ(memory->recall(), (HiddenDesktopIcons{"pcmanfm", "work"}));
+
+    // A new start sees no desktop window: hiding again has nothing to end and keeps the record.
+    runner.calls.clear();
+    auto restarted = make();
+    restarted->setDesktopIconsHidden(true);
+    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_EQ(memory->recall(), (HiddenDesktopIcons{"pcmanfm", "work"}));
+
+    // Showing starts the profile that was hidden; the record goes once the desktop is back.
+    windows.afterTool = std::vector<DesktopWindowInfo>{};  // it does not come at first
+    restarted->setDesktopIconsHidden(false);
+    EXPECT_TRUE(memory->recall().has_value()) << "a desktop that did not come back can still be asked for";
+    windows.afterTool = std::vector<DesktopWindowInfo>{{pcmanfmDesktop, 4343}};
+    restarted->setDesktopIconsHidden(false);
+    EXPECT_EQ(runner.calls, (std::vector<std::string>{"start pcmanfm <--desktop> <--profile> <work>",
+                                                      "start pcmanfm <--desktop> <--profile> <work>"}));
+    EXPECT_EQ(memory->recall(), std::nullopt);
+
+    // Showing a desktop that is there starts nothing.
+    runner.calls.clear();
+    restarted->setDesktopIconsHidden(false);
+    EXPECT_TRUE(runner.calls.empty());
 }
 
 TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
@@ -259,13 +384,20 @@ TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
               "[b.txt]\nx=9\ny=9\n");  // another profile
 
     auto shell = make({{0, 0, 1280, 800}, {1280, 0, 1920, 1080}});
-    const std::vector<DesktopIconPosition> expected = {{folder / "Desktop/a.txt", 120, 100},
-                                                       {folder / "Desktop/b.txt", 1290, 20},
-                                                       {folder / "Desktop/c d", 1280, 0}};
+    // pcmanfm stores an item's top-left corner; its 48-pixel icon is centred 58 pixels right of it
+    // and 31 below (measured on pcmanfm 1.3).
+    const std::vector<DesktopIconPosition> expected = {{folder / "Desktop/a.txt", 178, 131},
+                                                       {folder / "Desktop/b.txt", 1348, 51},
+                                                       {folder / "Desktop/c d", 1338, 31}};
     EXPECT_EQ(shell->desktopIconPositions(), expected);
+
+    // With 64-pixel desktop icons the image centre lies 8 pixels lower (measured alike).
+    writeText(folder / "config/libfm/libfm.conf", "[config]\nsingle_click=0\n[ui]\nbig_icon_size=64\n");
+    EXPECT_EQ(shell->desktopIconPositions().front(),
+              (DesktopIconPosition{folder / "Desktop/a.txt", 178, 139}));
 }
 
-TEST(CajaDesktopShell, SwitchesThroughGsettingsAndReadsEveryIconsMetadata) {
+TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
     TempFolder folder;
     for (const char* name : {"a.txt", "b.txt", ".hidden"}) writeText(folder / name, "");
     FakeRunner runner;
@@ -274,7 +406,8 @@ TEST(CajaDesktopShell, SwitchesThroughGsettingsAndReadsEveryIconsMetadata) {
     std::map<std::string, std::string> metadata = {{(folder / "a.txt").string(), "64,100"},
                                                    {(folder / "b.txt").string(), "garbage"},
                                                    {(folder / ".hidden").string(), "1,1"}};
-    CajaDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}), folder.path(),
+    CajaDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
+                           std::make_shared<DesktopIconsMemory>(folder / "state"), folder.path(),
                            [&](const Url& path, const std::string& attribute) -> std::optional<std::string> {
                                EXPECT_EQ(attribute, "metadata::caja-icon-position");
                                const auto found = metadata.find(path.string());
@@ -290,16 +423,20 @@ TEST(CajaDesktopShell, SwitchesThroughGsettingsAndReadsEveryIconsMetadata) {
     runner.outputs[get] = {1, "false\n"};
     EXPECT_FALSE(shell.areDesktopIconsHidden());
 
-    runner.calls.clear();
-    shell.setDesktopIconsHidden(true);
-    shell.setDesktopIconsHidden(false);
-    EXPECT_EQ(runner.calls, (std::vector<std::string>{
-                                "run gsettings <set> <org.mate.background> <show-desktop-icons> <false>",
-                                "run gsettings <set> <org.mate.background> <show-desktop-icons> <true>"}));
-    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 64, 100}}));
+    // The stored top-left corner of a 48-pixel icon image, as the image's centre.
+    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 88, 124}}));
+    // At the zoom level "large" caja draws 72-pixel icons and their places at 1.5 times the stored
+    // ones: (400, 300) showed an icon image centred at (636, 486).
+    metadata[(folder / "a.txt").string()] = "400,300";
+    runner.outputs[FakeRunner::line("gsettings", {"get", "org.mate.caja.icon-view", "default-zoom-level"})] =
+        {0, "'large'\n"};
+    EXPECT_EQ(shell.desktopIconPositions(), (std::vector<DesktopIconPosition>{{folder / "a.txt", 636, 486}}));
+    for (const char* level : {"'smallest'", "'standard'", "'largest'"})
+        EXPECT_TRUE(cajaZoomScale(level)) << level;
+    EXPECT_EQ(cajaZoomScale("'huge'"), std::nullopt);
 }
 
-TEST(NemoDesktopShell, SwitchesTheLayoutAndPlacesIconsOnTheirMonitor) {
+TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
     TempFolder folder;
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) writeText(folder / name, "");
     FakeRunner runner;
@@ -311,7 +448,8 @@ TEST(NemoDesktopShell, SwitchesTheLayoutAndPlacesIconsOnTheirMonitor) {
         {{(folder / "c.txt").string(), "metadata::nemo-icon-position"}, "10,20"},
         {{(folder / "c.txt").string(), "metadata::monitor"}, "5"},
     };
-    NemoDesktopShell shell(runner, monitors({{0, 0, 1280, 800}, {1280, 0, 1024, 768}}), folder.path(),
+    NemoDesktopShell shell(runner, monitors({{0, 0, 1280, 800}, {1280, 0, 1024, 768}}),
+                           std::make_shared<DesktopIconsMemory>(folder / "state"), folder.path(),
                            [&](const Url& path, const std::string& attribute) -> std::optional<std::string> {
                                const auto found = metadata.find({path.string(), attribute});
                                if (found == metadata.end()) return std::nullopt;
@@ -322,24 +460,20 @@ TEST(NemoDesktopShell, SwitchesTheLayoutAndPlacesIconsOnTheirMonitor) {
     runner.outputs[get] = {0, "'true::false'\n"};
     EXPECT_FALSE(shell.areDesktopIconsHidden());
 
-    runner.calls.clear();
-    shell.setDesktopIconsHidden(true);
-    shell.setDesktopIconsHidden(false);
-    EXPECT_EQ(runner.calls, (std::vector<std::string>{
-                                "run gsettings <set> <org.nemo.desktop> <desktop-layout> <'false::false'>",
-                                "run gsettings <set> <org.nemo.desktop> <desktop-layout> <'true::false'>"}));
     auto positions = shell.desktopIconPositions();
     std::sort(positions.begin(), positions.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
     EXPECT_EQ(positions,
-              (std::vector<DesktopIconPosition>{{folder / "a.txt", 10, 20}, {folder / "b.txt", 1290, 20}}));
+              (std::vector<DesktopIconPosition>{{folder / "a.txt", 34, 44}, {folder / "b.txt", 1314, 44}}));
 }
 
-TEST(XfdesktopDesktopShell, SwitchesTheIconStyleAndReadsGridCells) {
+TEST(XfdesktopDesktopShell, ReadsAndSwitchesTheIconStyle) {
     TempFolder folder;
     const Url desktop = folder / "Desktop";
     writeText(desktop / "a.txt", "");
     FakeRunner runner;
-    XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}), folder / "config", desktop);
+    XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
+                                std::make_shared<DesktopIconsMemory>(folder / "state"), folder / "config",
+                                desktop);
     const std::string style =
         FakeRunner::line("xfconf-query", {"-c", "xfce4-desktop", "-p", "/desktop-icons/style"});
 
@@ -349,17 +483,261 @@ TEST(XfdesktopDesktopShell, SwitchesTheIconStyleAndReadsGridCells) {
     runner.outputs[style] = {0, "2\n"};
     EXPECT_FALSE(shell.areDesktopIconsHidden());
 
-    runner.calls.clear();
     shell.setDesktopIconsHidden(true);
-    EXPECT_EQ(runner.calls, std::vector<std::string>{"run xfconf-query <-c> <xfce4-desktop> <-p> "
-                                                     "</desktop-icons/style> <-n> <-t> <int> <-s> <0>"});
+    EXPECT_EQ(runner.calls.back(),
+              "run xfconf-query <-c> <xfce4-desktop> <-p> </desktop-icons/style> <-n> <-t> "
+              "<int> <-s> <0>")
+        << "the property is made when it does not exist yet";
+}
 
-    writeText(folder / "config/xfce4/desktop/icons.screen0-1280x800.rc",
-              "[" + (desktop / "a.txt").string() + "]\nrow=1\ncol=2\n[" + (desktop / "gone").string() +
-                  "]\nrow=0\ncol=0\n[/etc/passwd]\nrow=0\ncol=0\n");
-    const double cell = XfdesktopDesktopShell::cellSize(48);
-    EXPECT_EQ(shell.desktopIconPositions(),
-              (std::vector<DesktopIconPosition>{{desktop / "a.txt", 2 * cell, cell}}));
+TEST(XfdesktopDesktopShell, ReadsTheIconFileInUseAndPlacesIconsWhereXfdesktopDrawsThem) {
+    TempFolder folder;
+    const Url desktop = folder / "Desktop";
+    const Url icons = folder / "config/xfce4/desktop";
+    for (const char* name : {"a.txt", "b.txt"}) writeText(desktop / name, "");
+    FakeRunner runner;
+    XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
+                                std::make_shared<DesktopIconsMemory>(folder / "state"), folder / "config",
+                                desktop);
+    const auto entry = [&](const char* name, int row, int column) {
+        return "[" + (desktop / name).string() + "]\nrow=" + std::to_string(row) +
+               "\ncol=" + std::to_string(column) + "\n";
+    };
+    // On a 1280 x 800 screen xfdesktop 4.18 names its file after the work area less its margins,
+    // keeps a link to it, and leaves files of other screen sizes behind.
+    writeText(icons / "icons.screen0-1264x784.rc",
+              "[xfdesktop-version-4.10.3+-rcfile_format]\n4.10.3+=true\n" + entry("a.txt", 0, 0) +
+                  entry("b.txt", 6, 1) + entry("gone", 0, 1) + "[/etc/passwd]\nrow=1\ncol=1\n");
+    writeText(icons / "icons.screen0-1008x752.rc", entry("a.txt", 3, 3));
+    std::filesystem::create_symlink(icons / "icons.screen0-1264x784.rc", icons / "icons.screen.latest.rc");
+
+    // Centres of the icon images in a screenshot of xfdesktop with these cells (icon size 48).
+    const std::map<Url, Point> drawn = {{desktop / "a.txt", {71, 47.5}}, {desktop / "b.txt", {174, 708.5}}};
+    const auto expectDrawnPlaces = [&](const std::vector<DesktopIconPosition>& positions) {
+        ASSERT_EQ(positions.size(), drawn.size());
+        for (const DesktopIconPosition& position : positions) {
+            SCOPED_TRACE(position.url.string());
+            ASSERT_EQ(drawn.count(position.url), 1u);
+            EXPECT_NEAR(position.x, drawn.at(position.url).x, 4);
+            EXPECT_NEAR(position.y, drawn.at(position.url).y, 4);
+        }
+    };
+    expectDrawnPlaces(shell.desktopIconPositions());
+
+    // Without the link the newest file counts.
+    std::filesystem::remove(icons / "icons.screen.latest.rc");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(icons / "icons.screen0-1008x752.rc", now - std::chrono::hours(1));
+    std::filesystem::last_write_time(icons / "icons.screen0-1264x784.rc", now);
+    expectDrawnPlaces(shell.desktopIconPositions());
+}
+
+TEST(DesktopShellFormats, XfdesktopGridMatchesWhereXfdesktopDrawsIcons) {
+    // Icon image centres measured in screenshots of xfdesktop 4.18, on screens whose work area
+    // less margins is given; each within 8 pixels, the margin by which a drawn rectangle is grown
+    // when it collects icons.
+    const struct {
+        int iconSize;
+        Size workArea;
+        double column, row, x, y;
+    } drawn[] = {
+        {48, {1264, 784}, 0, 0, 71, 47.5},       {48, {1264, 784}, 2, 0, 277, 47.5},
+        {48, {1264, 784}, 0, 6, 71, 708.5},      {48, {1008, 752}, 3, 0, 400, 46.5},
+        {48, {1008, 752}, 0, 6, 70, 677.5},      {48, {1264, 1008}, 0, 8, 71, 930.5},
+        {48, {1136, 848}, 6, 0, 743, 49.5},      {48, {1136, 848}, 0, 7, 70, 771.5},
+        {48, {1424, 884}, 6, 7, 719, 810.5},     {48, {784, 584}, 6, 4, 729, 510.5},
+        {48, {1584, 1184}, 4, 10, 486, 1109.5},  {32, {1264, 784}, 0, 9, 56.5, 731.5},
+        {64, {1264, 784}, 2, 4, 360.5, 688.5},   {64, {1264, 1008}, 7, 6, 1053.5, 910.5},
+        {64, {784, 584}, 4, 3, 715.5, 487.5},    {96, {1264, 784}, 3, 2, 743.5, 642.5},
+        {96, {1264, 1008}, 5, 4, 1164.5, 867.5},
+    };
+    for (const auto& c : drawn) {
+        const Point centre = xfdesktopGrid(c.iconSize, c.workArea).centre(c.column, c.row);
+        const std::string where = std::to_string(c.iconSize) + " px on " +
+                                  std::to_string(int(c.workArea.width)) + "x" +
+                                  std::to_string(int(c.workArea.height));
+        EXPECT_NEAR(centre.x, c.x, 8) << where << ", column " << c.column;
+        EXPECT_NEAR(centre.y, c.y, 8) << where << ", row " << c.row;
+    }
+    EXPECT_EQ(xfdesktopWorkAreaFromFileName("icons.screen0-1264x784.rc"), (Size{1264, 784}));
+    for (const char* other : {"icons.screen.latest.rc", "icons.screen0-1264x.rc", "icons.screen0-0x784.rc",
+                              "icons.screen0-1264x784.rc~", "icons.screen1-1264x784.rc"})
+        EXPECT_EQ(xfdesktopWorkAreaFromFileName(other), std::nullopt) << other;
+}
+
+using SettingShellMaker =
+    std::function<std::unique_ptr<DesktopShell>(ProcessRunner&, std::shared_ptr<DesktopIconsMemory>)>;
+
+const std::string cajaKey = "org.mate.background show-desktop-icons";
+const std::string nemoKey = "org.nemo.desktop desktop-layout";
+const std::string xfdesktopKey = "xfce4-desktop /desktop-icons/style";
+
+SettingShellMaker cajaMaker() {
+    return [](ProcessRunner& runner, std::shared_ptr<DesktopIconsMemory> memory) {
+        return std::make_unique<CajaDesktopShell>(
+            runner, monitors({}), std::move(memory), "/nowhere",
+            [](const Url&, const std::string&) { return std::nullopt; });
+    };
+}
+SettingShellMaker nemoMaker() {
+    return [](ProcessRunner& runner, std::shared_ptr<DesktopIconsMemory> memory) {
+        return std::make_unique<NemoDesktopShell>(
+            runner, monitors({}), std::move(memory), "/nowhere",
+            [](const Url&, const std::string&) { return std::nullopt; });
+    };
+}
+SettingShellMaker xfdesktopMaker() {
+    return [](ProcessRunner& runner, std::shared_ptr<DesktopIconsMemory> memory) {
+        return std::make_unique<XfdesktopDesktopShell>(runner, monitors({}), std::move(memory), "/nowhere",
+                                                       "/nowhere");
+    };
+}
+
+TEST(ProcessExit, WaitsForTheProcessToEndOrTheTimeToPass) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // lives until the pipe is closed
+        close(pipeEnds[1]);
+        char byte;
+        _exit(read(pipeEnds[0], &byte, 1) < 0 ? 1 : 0);
+    }
+    close(pipeEnds[0]);
+    EXPECT_FALSE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::milliseconds(50)));
+    close(pipeEnds[1]);
+    EXPECT_TRUE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::seconds(10)))
+        << "an ended (not yet reaped) process counts as ended";
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(waitForProcessExit(static_cast<std::uint32_t>(child), std::chrono::milliseconds(0)))
+        << "a process that is gone has ended";
+}
+
+TEST(DesktopIconSettings, ShowingPutsBackExactlyTheValueFoundBeforeHidingEvenAfterARestart) {
+    const struct {
+        const char* name;
+        SettingShellMaker make;
+        std::string key;
+        std::optional<std::string> before;  // absent: unset
+        std::string hidden;
+    } cases[] = {
+        {"caja", cajaMaker(), cajaKey, "true", "false"},
+        {"nemo, both monitors", nemoMaker(), nemoKey, "'true::true'", "'false::false'"},
+        {"nemo, second monitor only", nemoMaker(), nemoKey, "'false::true'", "'false::false'"},
+        {"xfdesktop, application icons", xfdesktopMaker(), xfdesktopKey, "1", "0"},
+        {"xfdesktop, file icons", xfdesktopMaker(), xfdesktopKey, "2", "0"},
+        {"xfdesktop, never set", xfdesktopMaker(), xfdesktopKey, std::nullopt, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SettingsRunner runner;
+        if (c.before) runner.values[c.key] = *c.before;
+        auto memory = std::make_shared<DesktopIconsMemory>(folder / "state/desktop-icons");
+
+        auto shell = c.make(runner, memory);
+        EXPECT_FALSE(shell->areDesktopIconsHidden());
+        shell->setDesktopIconsHidden(true);
+        EXPECT_EQ(runner.value(c.key), c.hidden);
+        EXPECT_TRUE(shell->areDesktopIconsHidden());
+        EXPECT_EQ(memory->recall(), (HiddenDesktopIcons{shell->backendName(), c.before.value_or("")}));
+
+        // Killed while hidden; the next start hides again (the icons are still off) and shows them on quit.
+        shell.reset();
+        auto restarted = c.make(runner, std::make_shared<DesktopIconsMemory>(memory->path()));
+        restarted->setDesktopIconsHidden(true);
+        restarted->setDesktopIconsHidden(false);
+        EXPECT_FALSE(restarted->areDesktopIconsHidden());
+        if (c.before) {
+            EXPECT_EQ(runner.value(c.key), *c.before);
+        } else {
+            EXPECT_EQ(runner.values.count(c.key), 0u) << "an unset value is unset again";
+        }
+        EXPECT_EQ(memory->recall(), std::nullopt) << "the record outlived the icons coming back";
+    }
+}
+
+TEST(DesktopIconSettings, ShowingLeavesShownIconsAloneAndFallsBackWithoutAUsableRecord) {
+    const struct {
+        const char* name;
+        SettingShellMaker make;
+        std::string key;
+        std::string now;
+        std::optional<HiddenDesktopIcons> record;
+        std::string shown;
+    } cases[] = {
+        {"nemo already shown", nemoMaker(), nemoKey, "'true::true'", std::nullopt, "'true::true'"},
+        {"xfdesktop already shown", xfdesktopMaker(), xfdesktopKey, "1", HiddenDesktopIcons{"xfdesktop", "2"},
+         "1"},
+        {"caja without a record", cajaMaker(), cajaKey, "false", std::nullopt, "true"},
+        {"nemo without a record", nemoMaker(), nemoKey, "'false::false'", std::nullopt, "'true::false'"},
+        {"nemo, another backend's record", nemoMaker(), nemoKey, "'false::false'",
+         HiddenDesktopIcons{"xfdesktop", "1"}, "'true::false'"},
+        {"nemo, a record that is no layout", nemoMaker(), nemoKey, "'false::false'",
+         HiddenDesktopIcons{"nemo", "'true::false' --help"}, "'true::false'"},
+        {"nemo, a record that shows nothing", nemoMaker(), nemoKey, "'false::false'",
+         HiddenDesktopIcons{"nemo", "'false::false'"}, "'true::false'"},
+        {"nemo, a record without quotes", nemoMaker(), nemoKey, "'false::false'",
+         HiddenDesktopIcons{"nemo", "true::true"}, "'true::true'"},
+        {"xfdesktop without a record", xfdesktopMaker(), xfdesktopKey, "0", std::nullopt, "2"},
+        {"xfdesktop, a record of no icons", xfdesktopMaker(), xfdesktopKey, "0",
+         HiddenDesktopIcons{"xfdesktop", "0"}, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SettingsRunner runner;
+        runner.values[c.key] = c.now;
+        auto memory = std::make_shared<DesktopIconsMemory>(folder / "state/desktop-icons");
+        if (c.record) {
+            ASSERT_TRUE(memory->remember(*c.record));
+        }
+        c.make(runner, memory)->setDesktopIconsHidden(false);
+        EXPECT_EQ(runner.value(c.key), c.shown);
+        if (c.now == c.shown) {
+            EXPECT_TRUE(runner.writes.empty()) << "showing shown icons wrote " << runner.writes.front();
+        }
+    }
+}
+
+TEST(DesktopIconsMemory, KeepsOneRecordInItsOwnFile) {
+    TempFolder folder;
+    DesktopIconsMemory memory(folder / "state/Zandle/desktop-icons");
+    EXPECT_EQ(memory.recall(), std::nullopt);
+    EXPECT_TRUE(memory.remember({"nemo", "'true::true'"}));
+    EXPECT_EQ(DesktopIconsMemory(memory.path()).recall(), (HiddenDesktopIcons{"nemo", "'true::true'"}));
+
+    memory.forget("caja");  // not caja's record
+    EXPECT_TRUE(memory.recall().has_value());
+    memory.forget("nemo");
+    EXPECT_EQ(memory.recall(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(memory.path()));
+
+    EXPECT_FALSE(memory.remember({"nemo", "'true::true'\nbackend=pcmanfm"}))
+        << "a line break would forge a key";
+    EXPECT_FALSE(memory.remember({"", "1"}));
+    EXPECT_EQ(memory.recall(), std::nullopt);
+
+    for (const char* unreadable : {"", "value=1\n", "backend=nemo\nsomething else\n"}) {
+        writeText(memory.path(), unreadable);
+        EXPECT_EQ(memory.recall(), std::nullopt) << unreadable;
+    }
+}
+
+TEST(DesktopIconsMemory, LivesUnderTheStateFolder) {
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
+    setenv("HOME", "/home/u", 1);
+    setenv("XDG_STATE_HOME", "/var/state", 1);
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/var/state/Zandle/desktop-icons"));
+    setenv("XDG_STATE_HOME", "relative", 1);
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/home/u/.local/state/Zandle/desktop-icons"));
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/home/u/.local/state/Zandle/desktop-icons"));
+    savedState ? setenv("XDG_STATE_HOME", state.c_str(), 1) : unsetenv("XDG_STATE_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST(FinderDesktopShell, AsksFinderThroughOsascriptAndParsesTheReply) {

@@ -25,11 +25,8 @@ DOC
 app_pid=$!
 E2E_PIDS+=("$app_pid")
 wait_for '! desktop_up' 20 || fail "launching with hidden icons left pcmanfm's desktop: $(cat "$E2E_TMP/zandle.log")"
-# With its desktop off, pcmanfm ends. A request to show the desktop that reaches it while it is
-# still ending is lost, so the quit below waits for it to be gone, as any later quit would.
-gone() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
-wait_for "gone $pcmanfm_pid" 10 || true
-
+# With its desktop off pcmanfm ends, and a request to show the desktop that reached it while it
+# was still ending would be lost: hiding returns only once it has ended, so quitting at once works.
 kill -TERM "$app_pid"
 wait "$app_pid" || fail "zandle did not quit cleanly: $(cat "$E2E_TMP/zandle.log")"
 wait_for desktop_up 15 || fail "quitting did not bring pcmanfm's desktop back"

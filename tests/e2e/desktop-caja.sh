@@ -1,50 +1,53 @@
 #!/usr/bin/env bash
 # The desktop shell service against caja (MATE) drawing the desktop: chosen from its desktop window,
-# its icons switched through gsettings, and every icon's place read from gio metadata. caja runs
-# only as a normal user with a session bus of its own (and gvfsd-metadata for the metadata).
+# its icons switched through gsettings, and every icon's place read from gio metadata as the centre
+# of the icon image caja draws. caja runs only as a normal user, with a session bus of its own.
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
 
-command -v caja >/dev/null || skip "caja is not installed on this machine (it is not in scripts/install-deps)"
-[ "$(id -u)" -ne 0 ] || skip "caja does not run as root; run this test as a normal user"
-command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
-command -v gio >/dev/null || skip "gio is not installed"
-gsettings list-keys org.mate.background >/dev/null 2>&1 || skip "the org.mate.background settings schema is missing"
-tool="$ZANDLE_BUILD_DIR/Platform/DesktopShell/zandle-desktop-shell"
-[ -x "$tool" ] || skip "zandle-desktop-shell was not built"
+tool_path() { echo "${ZANDLE_BUILD_DIR:-build}/Platform/DesktopShell/zandle-desktop-shell"; }
+if [ "${1:-}" != --inside ]; then
+  command -v caja >/dev/null || skip "caja is not installed"
+  command -v gio >/dev/null || skip "gio is not installed"
+  gsettings list-keys org.mate.background >/dev/null 2>&1 || skip "the org.mate.background settings schema is missing"
+  [ -x "$(tool_path)" ] || skip "zandle-desktop-shell was not built"
+  start_xsession 1280x800
+  run_inside_desktop_user_session "$0"
+  exit $?
+fi
 
-start_xsession 1280x800
-
-# A session bus of our own, ended with the session.
-bus_output=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_output" | sed -n 1p)
-E2E_PIDS+=("$(echo "$bus_output" | sed -n 2p)")
-
+enter_desktop_user_session
 desktop="$HOME/Desktop"
 touch "$desktop/report.pdf" "$desktop/My Notes.txt"
+# A plain background and the desktop folder's files alone.
 gsettings set org.mate.background show-desktop-icons true
+gsettings set org.mate.background picture-filename ''
+gsettings set org.mate.background color-shading-type solid
+gsettings set org.mate.background primary-color '#204060'
+for icon in computer home trash volumes network; do
+  gsettings set org.mate.caja.desktop "$icon-icon-visible" false 2>/dev/null || true
+done
+# caja reads icon places when it starts; set them through gio (it keeps every icon's place).
+gio set "$desktop/report.pdf" metadata::caja-icon-position "400,300" || skip "gio metadata is not available"
+gio set "$desktop/My Notes.txt" metadata::caja-icon-position "600,300"
 
 XDG_CURRENT_DESKTOP=MATE e2e_spawn caja -n
-caja_desktop_up() {
-  local id
-  for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "desktop_window", "Caja"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP && return 0
-  done
-  return 1
-}
-wait_for caja_desktop_up 30 || fail "caja did not show its desktop window"
+caja_up() { has_desktop_window_of desktop_window Caja; }
+wait_for caja_up 40 || fail "caja did not show its desktop window"
 
-# caja reads icon places when it starts; set them through gio (it keeps every icon's place).
-gio set "$desktop/report.pdf" metadata::caja-icon-position "64,100" || skip "gio metadata is not available"
-gio set "$desktop/My Notes.txt" metadata::caja-icon-position "164,100"
-
-start_shell_service "$tool"
-
+start_shell_service "$(tool_path)"
 expect_line backend
 [ "$REPLY" = caja ] || fail "start-up chose '$REPLY', not caja"
 ask hidden hidden
 [ "$REPLY" = false ] || fail "icons read as hidden while caja draws them"
+
+# The stored top-left corners of 48-pixel icon images come back as their centres ...
+expect_positions "424 324 $desktop/report.pdf" "624 324 $desktop/My Notes.txt"
+# ... which is where caja draws them.
+shot="$E2E_TMP/desktop.png"
+both_drawn() { import -window root "$shot" && icon_centred_at 424 324 "$shot" && icon_centred_at 624 324 "$shot"; }
+wait_for both_drawn 10 || { both_drawn || fail "an icon image is not centred where its position was read: $ICON_FOUND"; }
+
 ask hide done
 [ "$(gsettings get org.mate.background show-desktop-icons)" = false ] || fail "hiding did not switch caja's setting"
 ask hidden hidden
@@ -52,7 +55,6 @@ ask hidden hidden
 ask show done
 ask hidden hidden
 [ "$REPLY" = false ] || fail "icons read as hidden after showing them"
-
-expect_positions "64 100 $desktop/report.pdf" "164 100 $desktop/My Notes.txt"
+wait_for caja_up 20 || fail "showing the icons did not bring caja's desktop back"
 
 echo "PASS: caja desktop shell"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop shell service against a real pcmanfm drawing the desktop under Xvfb + openbox: the
 # backend is chosen from the desktop window (at start-up and when the desktop window appears), the
-# icons switch ends and restarts pcmanfm's desktop, and icon places stored by pcmanfm are read back
+# icons switch ends and restarts pcmanfm's desktop and returns once it has, and icon places stored by pcmanfm are read back
 # as desktop paths in top-left coordinates of the right monitor.
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
@@ -26,17 +26,6 @@ remember_pcmanfm() {
 }
 
 start_service() { start_shell_service "$tool"; }
-# Asks whether the icons are hidden until the service answers $1 (pcmanfm ends or starts its
-# desktop a moment after the switch returns).
-wait_hidden() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    ask hidden hidden
-    [ "$REPLY" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Started before any desktop exists, the service has nothing to drive ...
 start_service
@@ -51,9 +40,11 @@ expect_line switched
 ask hidden hidden
 [ "$REPLY" = false ] || fail "icons read as hidden while pcmanfm draws them"
 
+# Each switch answers once it has happened: what is read right after it is already true.
 ask hide done
-wait_for '! has_desktop' 10 || fail "hiding the icons left pcmanfm's desktop window"
-wait_hidden true || fail "icons do not read as hidden after hiding"
+! has_desktop || fail "hiding the icons returned while pcmanfm's desktop window was still there"
+ask hidden hidden
+[ "$REPLY" = true ] || fail "icons do not read as hidden right after hiding"
 ask backend backend
 [ "$REPLY" = pcmanfm ] || fail "the backend changed to '$REPLY' when pcmanfm's desktop went away"
 
@@ -82,13 +73,18 @@ y=7
 CONF
 
 ask show done
-wait_for has_desktop 15 || fail "showing the icons did not bring pcmanfm's desktop back"
+has_desktop || fail "showing the icons returned before pcmanfm's desktop came back"
 remember_pcmanfm
-wait_hidden false || fail "icons read as hidden after showing them"
+ask hidden hidden
+[ "$REPLY" = false ] || fail "icons read as hidden right after showing them"
 
 # A fresh start chooses pcmanfm from its desktop window by itself.
 [ "$(echo backend | "$tool" | tail -n 1)" = "backend pcmanfm" ] || fail "start-up did not choose pcmanfm"
 
-expect_positions "120 100 $desktop/report.pdf" "300 44 $desktop/My Notes.txt"
+# Stored item corners come back as the centres of the icon images, where the screen shows them.
+expect_positions "178 131 $desktop/report.pdf" "358 75 $desktop/My Notes.txt"
+shot="$E2E_TMP/desktop.png"
+both_drawn() { import -window root "$shot" && icon_centred_at 178 131 "$shot" && icon_centred_at 358 75 "$shot"; }
+wait_for both_drawn 10 || { both_drawn || fail "an icon image is not centred where its position was read: $ICON_FOUND"; }
 
 echo "PASS: pcmanfm desktop shell"
