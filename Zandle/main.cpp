@@ -3,6 +3,7 @@
 
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/PlatformServices.h"
+#include "Zandle/QtTranslations.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setDesktopFileName(QStringLiteral("zandle"));
+    QApplication::setApplicationVersion(QStringLiteral(ZANDLE_VERSION));
+    if (!zandle::installQtTranslations(app)) zandle::diagnose("Qt's Chinese translations are not installed");
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
