@@ -47,6 +47,16 @@ wait_for menu_closed 10 || fail "the menu stayed open"
 wait_for "grep -q '\"title\": \"新围栏\"' '$(ZANDLE_DOC)'" 10 || fail "no 新围栏 saved: $(cat "$(ZANDLE_DOC)")"
 wait_for '[ -n "$(fence_window 新围栏)" ]' 10 || fail "the new fence has no window"
 
+# "关于 Zandle", the entry above the last, opens the About window with the document's path.
+open_menu 1 || fail "the menu did not open again"
+xdotool key Up Up Return
+wait_for "xdotool search --onlyvisible --name '^关于 Zandle\$'" 10 || fail "no About window"
+about=$(xdotool search --onlyvisible --name '^关于 Zandle$' | head -1)
+import -window root "$E2E_TMP/about.png"
+cp "$E2E_TMP/about.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-about.png" 2>/dev/null || true
+xdotool windowactivate --sync "$about" key Escape 2>/dev/null || xdotool windowclose "$about"
+wait_for "! xdotool search --onlyvisible --name '^关于 Zandle\$'" 10 || fail "the About window did not close"
+
 # The right click opens the same menu; Up wraps to the last entry, "退出 Zandle".
 open_menu 3 || fail "a right click on the icon opened no menu"
 xdotool key Up Return
