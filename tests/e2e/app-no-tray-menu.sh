@@ -31,6 +31,19 @@ wait_for '[ -n "$(fence_window 新围栏)" ]' 10 || fail "the new fence has no w
 xdotool mousemove $((x + 60)) $((y + 15)) click 3
 sleep 0.5
 xdotool key Escape
+
+# A tray that starts later gets the icon.
+if command -v trayer >/dev/null; then
+  e2e_spawn trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
+    --transparent false --tint 0x333333
+  tray_icon() {
+    local w
+    for w in $(xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w")" = Zandle ] && { echo "$w"; return; }
+    done
+  }
+  wait_for '[ -n "$(tray_icon)" ]' 20 || fail "the tray started later shows no icon"
+fi
 zandle_stop
 [ "$(grep -c -F "$line" "$E2E_TMP/zandle.log")" -eq 1 ] || fail "logged more than once: $(cat "$E2E_TMP/zandle.log")"
 echo "PASS"
