@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "Platform/Dispatch/TerminationSignals.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setDesktopFileName(QStringLiteral("zandle"));
     QApplication::setApplicationVersion(QStringLiteral(ZANDLE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
     if (!zandle::installQtTranslations(app)) zandle::diagnose("Qt's Chinese translations are not installed");
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
