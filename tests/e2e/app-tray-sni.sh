@@ -74,5 +74,16 @@ cp "$E2E_TMP/sni-menu.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-sni-menu.png" 
 xdotool key Down Return
 wait_for "! visible_windows | grep -q -x $menu" 10 || fail "the menu stayed open"
 wait_for "grep -q '\"title\": \"新围栏\"' '$(ZANDLE_DOC)'" 10 || fail "no 新围栏 saved: $(cat "$(ZANDLE_DOC)")"
+
+# A right click shows the same menu as the host draws it from the exported entries.
+all_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
+before=$(all_windows)
+xdotool mousemove $((px + 12)) $((py + ph / 2)) click 3
+wait_for '[ -n "$(comm -13 <(echo "$before") <(all_windows))" ]' 10 || fail "a right click opened no menu"
+sleep 0.5
+import -window root "$E2E_TMP/sni-host-menu.png"
+cp "$E2E_TMP/sni-host-menu.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-sni-host-menu.png" 2>/dev/null || true
+xdotool key Down Return
+wait_for "[ \"\$(grep -c '\"title\": \"新围栏\"' '$(ZANDLE_DOC)')\" -eq 2 ]" 10 || fail "the host's menu made no second 新围栏"
 zandle_stop
 echo "PASS"
