@@ -88,8 +88,7 @@ void StatusBarController::fill(QMenu& menu, const std::vector<StatusMenuEntry>& 
                 if (!entry.shortcut.empty())
                     action->setShortcut(QKeySequence(QString::fromStdString(entry.shortcut)));
                 if (entry.tag != StatusMenuTag::none) tagged_[entry.tag] = action;
-                // Tags, titles and snapshots may change after the entry was made: look at the
-                // entry as it is when chosen only for what does not change.
+                // Titles change with every refresh; what the entry does does not.
                 const StatusCommand command = entry.command;
                 const std::optional<Uuid> snapshotID = entry.snapshotID;
                 connect(action, &QAction::triggered, this, [this, command, snapshotID] {
