@@ -3,8 +3,10 @@
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Zandle/AboutDialog.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/Prompts.h"
+#include "Zandle/StatusBarController.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -34,6 +36,8 @@ AppDelegate::AppDelegate(AppServices services)
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) runningDelegate = nullptr;
+    aboutDialog_.reset();
+    statusBar_.reset();
     manager_.reset();  // the windows go before the store they show
 }
 
@@ -56,12 +60,34 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 // Steps that later parts of the application fill in; they keep their place in the sequence.
-void AppDelegate::createStatusBar() {}
-void AppDelegate::wireActions() {}
+void AppDelegate::beginDrawingFence() {}  // the drawing overlay
 void AppDelegate::registerHotkey() {}
 void AppDelegate::wireDesktopClickMonitor() {}
 void AppDelegate::openSettings() {}
 void AppDelegate::finishDrawingIfActive() {}  // the drawing overlay: an active drawing ends first
+
+void AppDelegate::createStatusBar() {
+    statusBar_ = std::make_unique<StatusBarController>(store_, *services_.desktopIcons);
+}
+
+// The delegate outlives the menu it owns, so the callbacks may hold it directly.
+void AppDelegate::wireActions() {
+    StatusBarController& bar = *statusBar_;
+    bar.onMenuWillOpen = [this] { statusBar_->refreshMenu(); };
+    bar.onNewFence = [this] { createCollectionFence("新围栏"); };
+    bar.onDrawFence = [this] { beginDrawingFence(); };
+    bar.onNewPortalFence = [this] { createPortalFenceFlow(); };
+    bar.onToggleClean = [this] { toggleCleanDesktop(); };
+    bar.onToggleFences = [this] { manager_->toggleHidden(); };
+    bar.onToggleDesktopIcons = [this] { toggleRealDesktopIcons(); };
+    bar.onOpenSettings = [this] { openSettings(); };
+    bar.onAbout = [this] { showAbout(); };
+}
+
+void AppDelegate::showAbout() {
+    if (!aboutDialog_) aboutDialog_ = std::make_unique<AboutDialog>(store_->fileURL());
+    aboutDialog_->present();
+}
 
 void AppDelegate::hideRealDesktopIconsIfSet() {
     if (store_->document().settings.hideRealDesktopIcons) services_.desktopIcons->setDesktopIconsHidden(true);

@@ -10,12 +10,14 @@
 
 namespace zandle {
 
+class AboutDialog;
 class DesktopIcons;
 class FenceManager;
 class FenceStore;
 class MainQueue;
 class Prompts;
 class Screens;
+class StatusBarController;
 class WindowSystem;
 class Workspace;
 
@@ -57,17 +59,20 @@ public:
     void toggleCleanDesktop();
     void toggleRealDesktopIcons();
     void openSettings();
+    void showAbout();
     // Another file manager now draws the desktop (for example one that started after Zandle):
     // it gets the icon setting too.
     void desktopFileManagerChanged();
 
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }
+    StatusBarController* statusBar() const { return statusBar_.get(); }
 
 private:
     void seedFirstRunIfNeeded();
     void createStatusBar();
     void wireActions();
+    void beginDrawingFence();
     void registerHotkey();
     void wireDesktopClickMonitor();
     void finishDrawingIfActive();
@@ -78,6 +83,8 @@ private:
     AppServices services_;
     std::shared_ptr<FenceStore> store_;
     std::unique_ptr<FenceManager> manager_;
+    std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<AboutDialog> aboutDialog_;
     Subscription screenObserver_;
 };
 

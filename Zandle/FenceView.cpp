@@ -19,6 +19,7 @@
 #include "Zandle/FenceWindowController.h"
 #include "Zandle/PanelChrome.h"
 #include "Zandle/Prompts.h"
+#include "Zandle/StatusBarController.h"
 #include "Zandle/SymbolIcons.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -264,6 +265,12 @@ QMenu* FenceView::makeFenceMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
+    // Without a tray the application's own menu is reached from here.
+    const AppDelegate* delegate = AppDelegate::current();
+    if (StatusBarController* bar = delegate ? delegate->statusBar() : nullptr; bar && !bar->hasTray()) {
+        menu->addSeparator();
+        menu->addMenu(bar->menu());
+    }
     return menu;
 }
 

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
 #include "ZandleCore/Files/InstanceLock.h"
+#include "Zandle/QtTranslations.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setDesktopFileName(QStringLiteral("zandle"));
+    QApplication::setApplicationVersion(QStringLiteral(ZANDLE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
+    if (!zandle::installQtTranslations(app)) zandle::diagnose("Qt's Chinese translations are not installed");
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/LoginItem/LoginItem.h"
+
+namespace zandle {
+
+// For tests: a login item whose status and failures the test sets, counting the calls.
+class FakeLoginItem final : public LoginItem {
+public:
+    bool enabled = false;
+    bool failChanges = false;
+    int registerCalls = 0;
+    int unregisterCalls = 0;
+
+    bool isEnabled() const override { return enabled; }
+    bool registerItem() override {
+        ++registerCalls;
+        if (failChanges) return false;
+        enabled = true;
+        return true;
+    }
+    bool unregisterItem() override {
+        ++unregisterCalls;
+        if (failChanges) return false;
+        enabled = false;
+        return true;
+    }
+};
+
+}  // namespace zandle

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace zandle {
+
+// The application's own entry among the programs the desktop starts at login.
+class LoginItem {
+public:
+    virtual ~LoginItem() = default;
+    virtual bool isEnabled() const = 0;
+    // Each returns whether the change was made.
+    virtual bool registerItem() = 0;
+    virtual bool unregisterItem() = 0;
+};
+
+// Used where the desktop has no login items: never enabled, every change fails.
+class NoLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    bool registerItem() override { return false; }
+    bool unregisterItem() override { return false; }
+};
+
+// The "开机自动启动" switch turned to `wanted`: registers or unregisters, and returns what the
+// switch shows afterwards, the choice when the change was made, else the real status.
+bool switchLaunchAtLogin(LoginItem& item, bool wanted);
+
+// The login item of the running program for the current user.
+std::unique_ptr<LoginItem> makeLoginItem();
+
+}  // namespace zandle

@@ -1,0 +1,113 @@
+#include "Platform/LoginItem/XdgAutostartLoginItem.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "ZandleCore/Files/AtomicFile.h"
+
+namespace zandle {
+namespace {
+
+constexpr std::string_view reservedInExec = " \t\n\"'\\><~|&;$*?#`()";
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::optional<Url> userConfigHome() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return Url(config);
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return Url(home) / ".config";
+    return std::nullopt;
+}
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(Url configHome, std::string appID, Url executable)
+    : entryPath_(configHome / "autostart" / (appID + ".desktop")), executable_(std::move(executable)) {}
+
+std::optional<std::string> XdgAutostartLoginItem::execArgument(const std::string& path) {
+    if (path.find_first_of("\n\r") != std::string::npos) return std::nullopt;
+    // The program runs exactly this file: a path that looks like shell or like a field code
+    // is quoted and escaped, never interpreted.
+    std::string quoted;
+    const bool quote = path.find_first_of(reservedInExec) != std::string::npos;
+    for (char c : path) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    if (quote) quoted = '"' + quoted + '"';
+    // The value is a desktop-entry string too, whose own escapes apply on top of the quoting.
+    std::string escaped;
+    for (char c : quoted) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\t')
+            escaped += "\\t";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+std::optional<std::string> XdgAutostartLoginItem::entryText(const Url& executable) {
+    const std::optional<std::string> exec = execArgument(executable.string());
+    if (!exec) return std::nullopt;
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Zandle\n"
+           "Comment=Fences for the desktop\n"
+           "Comment[zh_CN]=桌面围栏整理\n"
+           "Exec=" +
+           *exec +
+           "\n"
+           "Icon=zandle\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool XdgAutostartLoginItem::isEnabled() const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(entryPath_, error)) return false;
+    std::ifstream in(entryPath_);
+    if (!in) return false;
+    bool inMainGroup = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        if (text.front() == '[') {
+            inMainGroup = text == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (!inMainGroup || equals == std::string::npos) continue;
+        const std::string key = trimmed(std::string_view(text).substr(0, equals));
+        const std::string value = trimmed(std::string_view(text).substr(equals + 1));
+        if (key == "Hidden" && value == "true") return false;
+        if (key == "X-GNOME-Autostart-enabled" && value == "false") return false;
+    }
+    return true;
+}
+
+bool XdgAutostartLoginItem::registerItem() {
+    const std::optional<std::string> text = entryText(executable_);
+    if (!text) return false;
+    std::error_code error;
+    std::filesystem::create_directories(entryPath_.parent_path(), error);
+    if (error) return false;
+    return writeFileAtomically(entryPath_, *text);
+}
+
+bool XdgAutostartLoginItem::unregisterItem() {
+    std::error_code error;
+    std::filesystem::remove(entryPath_, error);
+    return !error;
+}
+
+}  // namespace zandle

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/LoginItem/LoginItem.h"
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// A freedesktop autostart entry, <config home>/autostart/<app id>.desktop, that runs `executable`.
+class XdgAutostartLoginItem final : public LoginItem {
+public:
+    XdgAutostartLoginItem(Url configHome, std::string appID, Url executable);
+
+    const Url& entryPath() const { return entryPath_; }
+
+    // Enabled when the entry exists and neither hides itself nor is switched off.
+    bool isEnabled() const override;
+    // Writes the entry atomically (creating the folder); an existing entry is replaced.
+    bool registerItem() override;
+    // Removes the entry; an absent entry counts as removed.
+    bool unregisterItem() override;
+
+    // The entry's text for `executable`, or nothing when the path cannot be written as an Exec
+    // line (a line break in it).
+    static std::optional<std::string> entryText(const Url& executable);
+    // `path` as one argument of an Exec line, quoted and escaped where it needs it.
+    static std::optional<std::string> execArgument(const std::string& path);
+
+private:
+    Url entryPath_;
+    Url executable_;
+};
+
+// $XDG_CONFIG_HOME, else ~/.config; nothing without either.
+std::optional<Url> userConfigHome();
+
+}  // namespace zandle

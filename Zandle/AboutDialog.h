@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ZandleCore/Runtime/Vocabulary.h"
+
+namespace zandle {
+
+// A small window with the program's name, version, what it does, its licence and where the
+// document is kept. One per application, shown again when asked for again.
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(const Url& documentPath, QWidget* parent = nullptr);
+
+    static QString versionText();
+    static QString descriptionText();
+    static QString licenceText();
+
+    // Shows the window, or brings it forward when it is already open.
+    void present();
+};
+
+}  // namespace zandle

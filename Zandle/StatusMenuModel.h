@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZandleCore/Runtime/Uuid.h"
+
+namespace zandle {
+
+struct AppSettings;
+struct LayoutSnapshot;
+
+// What a tray menu entry does when chosen.
+enum class StatusCommand {
+    none,  // separators and the snapshot submenu's own entry
+    newFence,
+    drawFence,
+    newPortal,
+    toggleClean,
+    toggleFences,
+    toggleDesktopIcons,
+    openSettings,
+    about,
+    saveSnapshot,
+    restoreSnapshot,
+    quit,
+};
+
+// Tags that find the entries whose title or check mark follows the current state.
+enum class StatusMenuTag {
+    none = 0,
+    fences = 1,
+    desktopIcons = 2,
+    cleanDesktop = 3,
+    snapshots = 4,
+};
+
+// One entry of the tray menu, independent of any toolkit.
+struct StatusMenuEntry {
+    enum class Kind { action, submenu, separator };
+    Kind kind = Kind::action;
+    std::string title;
+    StatusCommand command = StatusCommand::none;
+    std::string shortcut;  // portable key sequence text ("Ctrl+Alt+N"), empty for none
+    StatusMenuTag tag = StatusMenuTag::none;
+    bool checked = false;
+    std::optional<Uuid> snapshotID;         // restoreSnapshot entries only
+    std::vector<StatusMenuEntry> children;  // submenus only
+
+    bool operator==(const StatusMenuEntry&) const = default;
+};
+
+// What the menu's titles and check marks depend on.
+struct StatusMenuState {
+    bool fencesHidden = false;
+    bool desktopIconsHidden = false;  // the file manager's own setting, not the document's
+    bool cleanModeActive = false;
+    std::vector<LayoutSnapshot> snapshots;
+};
+
+StatusMenuState statusMenuState(const AppSettings& settings, bool desktopIconsHidden);
+
+// The tray menu, its thirteen rows in order, for the given state.
+std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
+
+// The "布局快照" submenu: "保存当前布局", then a separator and one entry per snapshot in stored order.
+std::vector<StatusMenuEntry> buildSnapshotMenu(const std::vector<LayoutSnapshot>& snapshots);
+
+// The state-dependent parts of an entry, found by its tag; entries without a tag keep their look.
+void refreshStatusEntry(StatusMenuEntry& entry, const StatusMenuState& state);
+
+}  // namespace zandle

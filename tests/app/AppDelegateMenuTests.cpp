@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "Zandle/AboutDialog.h"
+#include "Zandle/AppDelegate.h"
+#include "Zandle/FenceManager.h"
+#include "Zandle/FenceView.h"
+#include "Zandle/FenceWindowController.h"
+#include "Zandle/StatusBarController.h"
+#include "ZandleCore/Store/FenceStore.h"
+#include "tests/app/support/AppTestSupport.h"
+#include "tests/core/support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+QAction* actionTitled(QMenu& menu, const QString& title) {
+    for (QAction* a : menu.actions())
+        if (a->text() == title) return a;
+    return nullptr;
+}
+
+// The delegate as the program builds it (offscreen: no tray), with fake desktop services.
+class AppDelegateMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        std::filesystem::create_directories(home / "Desktop");
+        AppServices services;
+        services.mainQueue = std::make_shared<QtMainQueue>();
+        services.folders = SystemFolders{home / "data", home / "Desktop"};
+        auto icons = std::make_unique<test::FakeDesktopIcons>();
+        desktopIcons = icons.get();
+        services.desktopIcons = std::move(icons);
+        services.screens = std::make_unique<test::FakeScreens>();
+        services.windowSystem = std::make_unique<NoWindowSystem>();
+        services.prompts = std::make_unique<test::FakePrompts>();
+        delegate = std::make_unique<AppDelegate>(std::move(services));
+        testing::internal::CaptureStderr();
+        delegate->applicationDidFinishLaunching();
+        launchLog = testing::internal::GetCapturedStderr();
+    }
+
+    QMenu& menu() { return *delegate->statusBar()->menu(); }
+    void choose(const QString& title) {
+        QAction* action = actionTitled(menu(), title);
+        ASSERT_NE(action, nullptr) << title.toStdString();
+        action->trigger();
+    }
+    // Opens the menu as the tray does: the delegate refreshes it first.
+    void open() { Q_EMIT menu().aboutToShow(); }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const Fence& f : delegate->store().document().fences) out.push_back(f.title);
+        return out;
+    }
+
+    test::TempFolder home;
+    test::FakeDesktopIcons* desktopIcons = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+    std::string launchLog;
+};
+
+TEST_F(AppDelegateMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
+    choose("新建空围栏");
+    choose("新建空围栏");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"桌面", "新围栏", "新围栏"}));
+    EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
+    const auto& fences = delegate->store().document().fences;
+    EXPECT_NE(fences[1].frame.rect(), fences[2].frame.rect());  // the second goes to the next free spot
+}
+
+TEST_F(AppDelegateMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpening) {
+    choose("隐藏所有围栏");
+    EXPECT_TRUE(delegate->store().document().settings.fencesHidden);
+    open();
+    ASSERT_NE(actionTitled(menu(), "显示所有围栏"), nullptr);
+
+    choose("显示所有围栏");
+    open();
+    choose("清爽桌面");
+    EXPECT_TRUE(delegate->store().document().settings.cleanModeActive);
+    open();
+    ASSERT_NE(actionTitled(menu(), "退出清爽桌面"), nullptr);
+    EXPECT_TRUE(actionTitled(menu(), "退出清爽桌面")->isChecked());
+
+    choose("退出清爽桌面");
+    open();
+    const bool iconsBefore = desktopIcons->hidden;
+    choose(iconsBefore ? "恢复桌面真实图标" : "隐藏桌面真实图标");
+    EXPECT_EQ(desktopIcons->hidden, !iconsBefore);
+    EXPECT_EQ(delegate->store().document().settings.hideRealDesktopIcons, !iconsBefore);
+}
+
+TEST_F(AppDelegateMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLoggedOnce) {
+    ASSERT_FALSE(delegate->statusBar()->hasTray());
+    const std::string line = "Zandle: no system tray; the menu is in every fence's menu\n";
+    EXPECT_NE(launchLog.find(line), std::string::npos) << launchLog;
+    EXPECT_EQ(launchLog.find(line), launchLog.rfind(line));
+
+    choose("新建空围栏");
+    for (const Fence& fence : delegate->store().document().fences) {
+        testing::internal::CaptureStderr();
+        QMenu* fenceMenu = delegate->manager()->controller(fence.id)->view().makeFenceMenu();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // not logged again
+        ASSERT_NE(fenceMenu, nullptr);
+        QAction* zandle = fenceMenu->actions().last();
+        EXPECT_EQ(zandle->text(), "Zandle");
+        EXPECT_EQ(zandle->menu(), &menu());
+        delete fenceMenu;
+    }
+    // The shared menu survives the fence menus it was shown in.
+    ASSERT_NE(actionTitled(menu(), "新建空围栏"), nullptr);
+    choose("新建空围栏");
+    EXPECT_EQ(titles().size(), 3u);
+}
+
+TEST_F(AppDelegateMenuTest, AboutShowsNameVersionDescriptionLicenceAndDocument) {
+    choose("关于 Zandle");
+    AboutDialog* about = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<AboutDialog*>(w); d && d->isVisible()) about = d;
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "关于 Zandle");
+    auto text = [about](const char* name) { return about->findChild<QLabel*>(name)->text(); };
+    EXPECT_EQ(text("name"), "Zandle");
+    EXPECT_EQ(text("version"), QStringLiteral("版本 ") + QStringLiteral(ZANDLE_VERSION));
+    EXPECT_FALSE(QStringLiteral(ZANDLE_VERSION).isEmpty());
+    EXPECT_FALSE(text("description").isEmpty());
+    EXPECT_FALSE(text("licence").isEmpty());
+    EXPECT_TRUE(text("document")
+                    .endsWith(QString::fromStdString((home / "data" / "Zandle" / "fences.json").string())))
+        << text("document").toStdString();
+
+    choose("关于 Zandle");  // asked again: the same window, not a second one
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<AboutDialog*>(w) && w->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+}
+
+}  // namespace
+}  // namespace zandle
