@@ -76,7 +76,7 @@ bool DesktopIconsMemory::remember(const HiddenDesktopIcons& record) {
     const std::lock_guard lock(mutex_);
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);
-    if (writeFileAtomically(path_, *text)) return true;
+    if (const auto failure = writeFileAtomically(path_, *text); !failure) return true;
     std::cerr << "Zandle: cannot write " << path_.string() << "\n";
     return false;
 }

@@ -101,7 +101,7 @@ bool XdgAutostartLoginItem::registerItem() {
     std::error_code error;
     std::filesystem::create_directories(entryPath_.parent_path(), error);
     if (error) return false;
-    return writeFileAtomically(entryPath_, *text);
+    return !writeFileAtomically(entryPath_, *text).has_value();
 }
 
 bool XdgAutostartLoginItem::unregisterItem() {

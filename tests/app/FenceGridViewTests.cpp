@@ -194,10 +194,9 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndWorkspace
     grid->perform(menu[4], id);  // 移到废纸篓: the workspace trashes, the document is not touched
     EXPECT_EQ(fx.workspace.trashed, std::vector<Url>{file});
     EXPECT_EQ(visible().size(), 1u);
-    grid->perform(menu[3], id);  // 移到桌面
-    EXPECT_TRUE(visible().empty());
-    EXPECT_TRUE(
-        test::runEventsUntil([&] { return std::filesystem::exists(fx.folder / "Desktop" / "a.txt"); }));
+    grid->perform(menu[3], id);  // 移到桌面: the item goes once its file is back on the Desktop
+    EXPECT_TRUE(test::runEventsUntil(
+        [&] { return visible().empty() && std::filesystem::exists(fx.folder / "Desktop" / "a.txt"); }));
 }
 
 TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {

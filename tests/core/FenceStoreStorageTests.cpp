@@ -145,7 +145,9 @@ TEST_F(ManagedStorage, ReconcileThatFindsNothingToChangeSendsNoSignal) {
     EXPECT_EQ(changes, 0);
 }
 
-TEST(ManagedStorageStartUp, StartingDoesNotReconcile) {
+// A file that reached the storage folder while Zandle was not running (a crash between an add's
+// move and the save) shows as soon as the store starts watching, without waiting for another change.
+TEST(ManagedStorageStartUp, StartingReconcilesWhatArrivedWhileAway) {
     StoreHarness h;
     Fence fence = collectionFence();
     fence.source = FenceSource::items({});
@@ -158,8 +160,7 @@ TEST(ManagedStorageStartUp, StartingDoesNotReconcile) {
     h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, dir);
     h.store->startWatchingAllPortals();
     EXPECT_TRUE(h.store->hasWatcher(fence.id));
-    h.loop->runFor(400ms);
-    EXPECT_TRUE(h.items(fence.id).empty());
+    EXPECT_TRUE(h.waitFor([&] { return h.items(fence.id).size() == 1; }));
     writeText(dir / "FencedItems" / fence.id.toString() / "poke.txt", "p");
     EXPECT_TRUE(h.waitFor([&] { return h.items(fence.id).size() == 2; }));
 }
