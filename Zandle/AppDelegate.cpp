@@ -113,11 +113,13 @@ void AppDelegate::openSettings() {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        scroll->setWidget(
-            new SettingsView(store_, *services_.desktopIcons, *services_.loginItem, *services_.workspace));
+        auto* view =
+            new SettingsView(store_, *services_.desktopIcons, *services_.loginItem, *services_.workspace);
+        scroll->setWidget(view);
         auto* column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(scroll);
+        view->focusFirstControl();
         window->setMinimumSize(settingsMinimumSize);
         window->resize(settingsSize);
         if (const QScreen* screen = QGuiApplication::primaryScreen())

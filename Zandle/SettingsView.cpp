@@ -1,5 +1,7 @@
 #include "Zandle/SettingsView.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFontDatabase>
@@ -193,8 +195,14 @@ SettingsView::SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desk
 
 SettingsView::~SettingsView() = default;
 
-QString SettingsView::snapshotDateText(const QDateTime& date) {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+void SettingsView::focusFirstControl() {
+    launchAtLogin_->setFocus();
+}
+
+// A session without a locale (C/POSIX) would get month names and seconds: it gets an ISO date.
+QString SettingsView::snapshotDateText(const QDateTime& date, const QLocale& locale) {
+    if (locale.language() == QLocale::C) return date.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return locale.toString(date, QLocale::ShortFormat);
 }
 
 QWidget* SettingsView::buildHeader() {
@@ -290,7 +298,13 @@ QWidget* SettingsView::buildFenceBlocks() {
         FenceControls controls{id, nullptr, nullptr, nullptr, nullptr, nullptr};
 
         QHBoxLayout* opacityRow = row();
-        opacityRow->addWidget(label(QStringLiteral("不透明度"), block, 11));
+        // One width for both labels, so that the two sliders line up.
+        QLabel* opacityLabel = label(QStringLiteral("不透明度"), block, 11);
+        QLabel* radiusLabel = label(QStringLiteral("圆角"), block, 11);
+        const int labelWidth = std::max(opacityLabel->sizeHint().width(), radiusLabel->sizeHint().width());
+        opacityLabel->setFixedWidth(labelWidth);
+        radiusLabel->setFixedWidth(labelWidth);
+        opacityRow->addWidget(opacityLabel);
         controls.opacity =
             slider(SettingsValues::opacitySliderMinimum, SettingsValues::opacitySliderMaximum, block);
         controls.opacity->setObjectName(QStringLiteral("opacity"));
@@ -304,7 +318,7 @@ QWidget* SettingsView::buildFenceBlocks() {
         lines->addLayout(opacityRow);
 
         QHBoxLayout* radiusRow = row();
-        radiusRow->addWidget(label(QStringLiteral("圆角"), block, 11));
+        radiusRow->addWidget(radiusLabel);
         controls.cornerRadius = slider(0, SettingsValues::cornerRadiusRange.lastIndex(), block);
         controls.cornerRadius->setObjectName(QStringLiteral("cornerRadius"));
         connect(controls.cornerRadius, &QSlider::valueChanged, this, [this, id](int index) {
@@ -371,7 +385,8 @@ QWidget* SettingsView::buildSnapshotRows() {
         texts->addWidget(sized(label(qs(snapshot.name), line, 12), 12, QFont::Medium));
         const auto millis =
             std::chrono::duration_cast<std::chrono::milliseconds>(snapshot.date.time_since_epoch()).count();
-        QLabel* date = secondary(label(snapshotDateText(QDateTime::fromMSecsSinceEpoch(millis)), line, 10));
+        QLabel* date = secondary(
+            label(snapshotDateText(QDateTime::fromMSecsSinceEpoch(millis), QLocale::system()), line, 10));
         date->setObjectName(QStringLiteral("date"));
         texts->addWidget(date);
         r->addLayout(texts);

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QDateTime;
 class QLabel;
+class QLocale;
 class QSlider;
 class QVBoxLayout;
 
@@ -31,8 +32,11 @@ public:
                  Workspace& workspace, QWidget* parent = nullptr);
     ~SettingsView() override;
 
+    // Where the keyboard starts when the window opens: the first switch.
+    void focusFirstControl();
+
     // A snapshot's date as the user's locale writes a numeric date and a short time.
-    static QString snapshotDateText(const QDateTime& date);
+    static QString snapshotDateText(const QDateTime& date, const QLocale& locale);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -54,6 +54,17 @@ TEST(SettingsValuesTest, SteppedRangesReachOnlyTheirSteps) {
     EXPECT_EQ(SettingsValues::cornerRadiusRange.valueAt(7), 18);
 }
 
+TEST(SettingsValuesTest, SnapshotDatesAreNumericWithAShortTime) {
+    const QDateTime date(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const std::pair<QLocale, QString> cases[] = {
+        {QLocale(QStringLiteral("zh_CN")), QStringLiteral("2026/12/14 09:05")},
+        {QLocale(QStringLiteral("de_DE")), QStringLiteral("14.12.26 09:05")},
+        {QLocale::c(), QStringLiteral("2026-12-14 09:05")},  // no month names, no seconds
+    };
+    for (const auto& [locale, expected] : cases)
+        EXPECT_EQ(SettingsView::snapshotDateText(date, locale), expected) << locale.name().toStdString();
+}
+
 // A settings view over a store in a temporary folder, with fake desktop services.
 class SettingsViewTest : public ::testing::Test {
 protected:
@@ -224,7 +235,7 @@ TEST_F(SettingsViewTest, SnapshotRowsInStoredOrderAndDeleteRemovesOneAtOnce) {
             std::chrono::duration_cast<std::chrono::milliseconds>(snapshots[i].date.time_since_epoch())
                 .count();
         EXPECT_EQ(rows[i]->findChild<QLabel*>(QStringLiteral("date"))->text(),
-                  QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(millis), QLocale::ShortFormat));
+                  SettingsView::snapshotDateText(QDateTime::fromMSecsSinceEpoch(millis), QLocale::system()));
     }
     // Rows appear in the stored order, whatever their layout position.
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1]->y(), rows[i]->y());
