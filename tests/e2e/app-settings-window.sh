@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# "设置…" in the tray menu opens the settings window "Zandle 设置" at 560 × 700, centred, and only
+# "设置…" in the tray menu (and "更多外观设置…" in a fence's menu) opens the settings window "Zandle 设置" at 560 × 700, centred, and only
 # one of it; switching "开机自动启动" on writes an autostart entry that desktop-file-validate accepts.
 # The window is shown with two fences and two layout snapshots (screenshot for the README).
 source "$(dirname "$0")/lib/xsession.sh"
@@ -83,11 +83,27 @@ xdotool windowactivate --sync "$win" key space
 wait_for "[ ! -e '$autostart' ]" 10 || fail "switching 开机自动启动 off left the entry"
 wait_for "grep -q '\"launchAtLogin\": false' '$(ZANDLE_DOC)'" 10 || fail "the second choice was not saved"
 
+# Tab reaches the icon-size slider; one step to the right is the next size, 68.
+xdotool windowactivate --sync "$win" key Tab Right
+wait_for "grep -q '\"globalIconSize\": 68' '$(ZANDLE_DOC)'" 10 || fail "the icon-size slider did not step to 68"
+
 # Closing and asking again builds a fresh window.
 wmctrl -i -c "$win"
 wait_for '[ -z "$(settings_windows)" ]' 10 || fail "the settings window did not close"
 menu_keys Up Up Up Return
 wait_for '[ -n "$(settings_windows)" ]' 10 || fail "the settings window did not open again"
+wmctrl -i -c "$(settings_windows | head -1)"
+wait_for '[ -z "$(settings_windows)" ]' 10 || fail "the settings window did not close again"
+
+# A fence's menu: 外观 → 更多外观设置… opens it too.
+fence=$(fence_window 新围栏)
+[ -n "$fence" ] || fail "no window for 新围栏"
+read -r fx fy fw fh < <(window_geometry "$fence")
+before=$(visible_windows)
+xdotool mousemove $((fx + 60)) $((fy + 15)) click 3
+wait_for '[ -n "$(comm -13 <(echo "$before") <(visible_windows))" ]' 10 || fail "no fence menu"
+xdotool key Down Down Down Down Down Right Down Down Down Return
+wait_for '[ -n "$(settings_windows)" ]' 10 || fail "更多外观设置… opened no settings window"
 
 zandle_stop
 echo "PASS"
