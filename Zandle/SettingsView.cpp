@@ -365,6 +365,7 @@ QWidget* SettingsView::buildSnapshotSection() {
     r->addWidget(secondary(label(QStringLiteral("一键保存/恢复所有围栏的位置与卷起状态"), box, 10)));
     r->addStretch(1);
     auto* save = new QPushButton(QStringLiteral("保存当前布局"), box);
+    saveSnapshot_ = save;
     connect(save, &QPushButton::clicked, this, [this] { (void)store_->saveLayoutSnapshot(); });
     r->addWidget(save);
     snapshotLayout_->addLayout(r);
@@ -420,10 +421,22 @@ QWidget* SettingsView::buildDataSection() {
     path->setText(qs(store_->fileURL().string()));
     r->addWidget(path, 1);
     auto* reveal = new QPushButton(QStringLiteral("在访达中显示"), box);
+    reveal_ = reveal;
     connect(reveal, &QPushButton::clicked, this, [this] { workspace_.reveal(store_->fileURL()); });
     r->addWidget(reveal);
     column->addLayout(r);
     return box;
+}
+
+// Rebuilt rows join the end of the focus chain; Tab follows the window from top to bottom again.
+void SettingsView::updateTabOrder() {
+    std::vector<QWidget*> order{launchAtLogin_, iconSize_, desktopIconsHidden_, doubleClickToggle_};
+    for (const FenceControls& c : fenceControls_)
+        order.insert(order.end(), {c.opacity, c.cornerRadius, c.clearGlass});
+    order.push_back(saveSnapshot_);
+    for (QPushButton* button : snapshotRows_->findChildren<QPushButton*>()) order.push_back(button);
+    order.push_back(reveal_);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void SettingsView::refresh() {
@@ -435,7 +448,9 @@ void SettingsView::refresh() {
 
     std::vector<std::string> fenceKeys;
     for (const Fence& fence : document.fences) fenceKeys.push_back(fence.id.toString() + "\n" + fence.title);
+    bool rebuilt = false;
     if (!fenceBlocks_ || fenceKeys != fenceKeys_) {
+        rebuilt = true;
         // The old rows may be running the click that led here: they go once it has returned.
         if (fenceBlocks_) {
             fenceBlocks_->hide();
@@ -461,6 +476,7 @@ void SettingsView::refresh() {
         snapshotKeys.push_back(s.id.toString() + "\n" + s.name + "\n" +
                                std::to_string(s.date.time_since_epoch().count()));
     if (!snapshotRows_ || snapshotKeys != snapshotKeys_) {
+        rebuilt = true;
         if (snapshotRows_) {
             snapshotRows_->hide();
             snapshotRows_->deleteLater();
@@ -470,6 +486,7 @@ void SettingsView::refresh() {
         snapshotRows_->show();
         snapshotKeys_ = std::move(snapshotKeys);
     }
+    if (rebuilt) updateTabOrder();
 }
 
 void SettingsView::launchAtLoginSwitched(bool wanted) {

@@ -52,6 +52,7 @@ private:
     QWidget* buildFenceBlocks();
     QWidget* buildSnapshotRows();
     void refresh();
+    void updateTabOrder();
     void launchAtLoginSwitched(bool wanted);
     void desktopIconsSwitched(bool hidden);
 
@@ -69,6 +70,8 @@ private:
     QWidget* fenceBlocks_ = nullptr;
     QVBoxLayout* snapshotLayout_ = nullptr;
     QWidget* snapshotRows_ = nullptr;
+    QWidget* saveSnapshot_ = nullptr;
+    QWidget* reveal_ = nullptr;
     // What the rebuilt parts were last built from; other changes only update values in place, so
     // a slider being dragged is never replaced under the pointer.
     std::vector<std::string> fenceKeys_;

@@ -215,6 +215,33 @@ TEST_F(SettingsViewTest, AppearanceSectionFollowsTheFences) {
     EXPECT_EQ(child<QLabel>(*block, QStringLiteral("opacityText"))->text(), QStringLiteral("80%"));
 }
 
+// Rows built after the window opened still come in their place when the user presses Tab.
+TEST_F(SettingsViewTest, TabFollowsTheWindowFromTopToBottomAfterRowsAreRebuilt) {
+    auto view = makeView();
+    const Fence a = fx.addFence({0, 0, 300, 200}, "A");
+    fx.store->saveLayoutSnapshot(std::string("一"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto nextByTab = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+        return w;
+    };
+    QWidget* w = child<QCheckBox>(*view, QStringLiteral("doubleClickToggle"));
+    ASSERT_NE(w, nullptr);
+    QWidget* block = fenceBlock(*view, a);
+    ASSERT_NE(block, nullptr);
+    w = nextByTab(w);
+    EXPECT_EQ(w, block->findChild<QSlider*>(QStringLiteral("opacity")));
+    w = nextByTab(nextByTab(w));
+    EXPECT_EQ(w, block->findChild<QCheckBox*>(QStringLiteral("clearGlass")));
+    w = nextByTab(w);
+    EXPECT_EQ(w, button(*view, QStringLiteral("保存当前布局")));
+    w = nextByTab(w);
+    EXPECT_EQ(w, button(*view, QStringLiteral("恢复")));
+    w = nextByTab(nextByTab(w));
+    EXPECT_EQ(w, button(*view, QStringLiteral("在访达中显示")));
+}
+
 TEST_F(SettingsViewTest, SnapshotRowsInStoredOrderAndDeleteRemovesOneAtOnce) {
     fx.addFence({0, 0, 300, 200}, "A");
     fx.store->saveLayoutSnapshot(std::string("一"));
