@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Workspace/Workspace.h"
@@ -83,8 +84,25 @@ QLabel* valueLabel(int width, int pixelSize, QWidget* parent) {
     return secondary(l);
 }
 
+// A slider that leaves the wheel to the scrolling window unless the user has put the keyboard on
+// it: scrolling through the settings never moves a slider that passes under the pointer.
+class FormSlider : public QSlider {
+public:
+    explicit FormSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus())
+            QSlider::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
 QSlider* slider(int minimum, int maximum, QWidget* parent) {
-    auto* s = new QSlider(Qt::Horizontal, parent);
+    auto* s = new FormSlider(parent);
     s->setRange(minimum, maximum);
     s->setSingleStep(1);
     s->setPageStep(1);
@@ -307,6 +325,8 @@ QWidget* SettingsView::buildFenceBlocks() {
         opacityRow->addWidget(opacityLabel);
         controls.opacity =
             slider(SettingsValues::opacitySliderMinimum, SettingsValues::opacitySliderMaximum, block);
+        controls.opacity->setSingleStep(10);  // keys move by 1 %, the pointer by any amount
+        controls.opacity->setPageStep(100);
         controls.opacity->setObjectName(QStringLiteral("opacity"));
         connect(controls.opacity, &QSlider::valueChanged, this, [this, id](int value) {
             store_->updateAppearance(id, SettingsValues::opacityAt(value), std::nullopt, std::nullopt);

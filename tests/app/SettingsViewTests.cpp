@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include "Platform/LoginItem/FakeLoginItem.h"
 #include "Zandle/AppDelegate.h"
@@ -126,6 +127,29 @@ TEST_F(SettingsViewTest, IconSizeSliderGivesOnlyTheStepsAndEveryIntermediateValu
     // Paging and single steps, as keys and wheel move it, land on steps too.
     slider->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(fx.store->document().settings.globalIconSize, 92);
+}
+
+// Scrolling the window with the wheel passes over sliders without moving them; a slider the
+// keyboard is on takes the wheel.
+TEST_F(SettingsViewTest, WheelMovesOnlyTheSliderWithTheKeyboard) {
+    auto view = makeView();
+    auto* slider = child<QSlider>(*view, QStringLiteral("globalIconSize"));
+    ASSERT_NE(slider, nullptr);
+    const auto wheelDown = [slider] {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheelDown());
+    EXPECT_EQ(fx.store->document().settings.globalIconSize, 64);
+
+    QApplication::setActiveWindow(view.get());
+    slider->setFocus();
+    ASSERT_TRUE(slider->hasFocus());
+    EXPECT_TRUE(wheelDown());
+    EXPECT_EQ(fx.store->document().settings.globalIconSize, 60);
 }
 
 TEST_F(SettingsViewTest, LoginSwitchRevertsWhenRegistrationFailsAndStoresFalse) {

@@ -40,9 +40,9 @@ xdotool windowactivate --sync "$win" key space
 wait_for has_pcmanfm_desktop 20 || fail "switching back did not bring pcmanfm's desktop back"
 wait_for "grep -q '\"hideRealDesktopIcons\": false' '$(ZANDLE_DOC)'" 10 || fail "showing was not saved"
 
-# On past "双击空白桌面…" to fence A's opacity slider: one step down from 100%.
+# On past "双击空白桌面…" to fence A's opacity slider: one key step (1 %) down from 100 %.
 xdotool windowactivate --sync "$win" key Tab Tab Left
-wait_for "grep -q '\"opacity\": 0.999' '$(ZANDLE_DOC)'" 10 ||
+wait_for "grep -q '\"opacity\": 0.99,' '$(ZANDLE_DOC)'" 10 ||
   fail "the opacity slider did not reach the fence: $(grep opacity "$(ZANDLE_DOC)")"
 
 zandle_stop
