@@ -1,11 +1,21 @@
 #include "Zandle/AppDelegate.h"
 
+#include <utility>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/AboutDialog.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/Prompts.h"
+#include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Layout/GridLayout.h"
@@ -19,6 +29,8 @@ AppDelegate* runningDelegate = nullptr;
 constexpr Size firstRunSize{400, 300};
 constexpr Size newFenceSize{360, 260};
 constexpr Rect noScreenFrame{0, 0, 1440, 900};
+constexpr QSize settingsSize{560, 700};
+constexpr QSize settingsMinimumSize{480, 480};
 
 }  // namespace
 
@@ -31,11 +43,13 @@ AppDelegate::AppDelegate(AppServices services)
     : services_(std::move(services)),
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
     if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
+    if (!services_.loginItem) services_.loginItem = std::make_unique<NoLoginItem>();
     runningDelegate = this;
 }
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) runningDelegate = nullptr;
+    delete std::exchange(settingsWindow_, nullptr);
     aboutDialog_.reset();
     statusBar_.reset();
     manager_.reset();  // the windows go before the store they show
@@ -63,7 +77,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::beginDrawingFence() {}  // the drawing overlay
 void AppDelegate::registerHotkey() {}
 void AppDelegate::wireDesktopClickMonitor() {}
-void AppDelegate::openSettings() {}
 void AppDelegate::finishDrawingIfActive() {}  // the drawing overlay: an active drawing ends first
 
 void AppDelegate::createStatusBar() {
@@ -87,6 +100,39 @@ void AppDelegate::wireActions() {
 void AppDelegate::showAbout() {
     if (!aboutDialog_) aboutDialog_ = std::make_unique<AboutDialog>(store_->fileURL());
     aboutDialog_->present();
+}
+
+// One settings window at a time: asking again brings it forward; once closed it is gone, and the
+// next request builds a fresh one.
+void AppDelegate::openSettings() {
+    if (!settingsWindow_) {
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Zandle 设置"));
+        auto* scroll = new QScrollArea(window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        auto* view =
+            new SettingsView(store_, *services_.desktopIcons, *services_.loginItem, *services_.workspace);
+        scroll->setWidget(view);
+        auto* column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(scroll);
+        view->focusFirstControl();
+        window->setMinimumSize(settingsMinimumSize);
+        window->resize(settingsSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() -
+                         QPoint(settingsSize.width() / 2, settingsSize.height() / 2));
+        QObject::connect(window, &QObject::destroyed, [this, window] {
+            if (settingsWindow_ == window) settingsWindow_ = nullptr;
+        });
+        settingsWindow_ = window;
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
 }
 
 void AppDelegate::hideRealDesktopIconsIfSet() {

@@ -8,12 +8,15 @@
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Store/SystemFolders.h"
 
+class QWidget;
+
 namespace zandle {
 
 class AboutDialog;
 class DesktopIcons;
 class FenceManager;
 class FenceStore;
+class LoginItem;
 class MainQueue;
 class Prompts;
 class Screens;
@@ -36,6 +39,7 @@ struct AppServices {
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<LoginItem> loginItem;  // absent: launching at login is not available
 };
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
@@ -67,6 +71,7 @@ public:
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }
     StatusBarController* statusBar() const { return statusBar_.get(); }
+    QWidget* settingsWindow() const { return settingsWindow_; }
 
 private:
     void seedFirstRunIfNeeded();
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<FenceManager> manager_;
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<AboutDialog> aboutDialog_;
+    QWidget* settingsWindow_ = nullptr;  // deletes itself when closed
     Subscription screenObserver_;
 };
 

@@ -16,8 +16,13 @@ void ElidedLabel::setText(const QString& text) {
     update();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    return fontMetrics().elidedText(text_, elideMode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const {

@@ -12,6 +12,8 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    // Where the "…" goes; at the end unless set.
+    void setElideMode(Qt::TextElideMode mode);
     // The text as it is drawn at the current width.
     QString shownText() const;
 
@@ -24,6 +26,7 @@ protected:
 
 private:
     QString text_;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 }  // namespace zandle

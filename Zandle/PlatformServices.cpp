@@ -3,6 +3,7 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
@@ -29,6 +30,7 @@ AppServices makeAppServices(SystemFolders folders) {
     services.windowSystem = makeWindowSystem();
     services.prompts = std::make_unique<QtPrompts>();
     services.workspace = makeWorkspace();
+    services.loginItem = makeLoginItem();
     return services;
 }
 
