@@ -67,10 +67,18 @@ std::vector<std::uint8_t> blurredAlpha(const QImage& source, int radius, float t
         sumAlongColumns(values, w, h, radius);
     }
     const double window = double(2 * radius + 1);
-    const float perSum = float(double(tint) / (window * window * window * window));
+    const double perSum = double(tint) / (window * window * window * window);
     std::vector<std::uint8_t> alpha(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        alpha[i] = std::uint8_t(std::clamp(int(float(values[i]) * perSum + 0.5f), 0, 255));
+    if constexpr (sizeof(Sum) == sizeof(std::uint32_t)) {
+        // In fixed point with 32 fraction bits: a sum below 2^32 times at most 1/255 of 2^32 fits.
+        const auto scale = std::uint64_t(std::llround(perSum * 4294967296.0));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            alpha[i] = std::uint8_t(
+                std::min<std::uint64_t>(255, (std::uint64_t(values[i]) * scale + (1ull << 31)) >> 32));
+    } else {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            alpha[i] = std::uint8_t(std::clamp(std::llround(double(values[i]) * perSum), 0ll, 255ll));
+    }
     return alpha;
 }
 
