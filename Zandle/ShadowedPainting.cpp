@@ -55,29 +55,47 @@ void sumAlongColumns(std::vector<Sum>& values, int width, int height, int radius
 template <typename Sum>
 std::vector<std::uint8_t> blurredAlpha(const QImage& source, int radius, float tint) {
     const int w = source.width(), h = source.height();
-    std::vector<Sum> values(std::size_t(w) * std::size_t(h));
+    std::vector<std::uint8_t> alpha(std::size_t(w) * std::size_t(h), 0);
+    // Only what casts a shadow, and as far around it as two passes reach, is blurred: the rest
+    // stays clear. A name is often much narrower than its cell.
+    int left = w, top = h, right = -1, bottom = -1;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        Sum* out = values.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) out[x] = Sum(qAlpha(row[x]));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(row[x])) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0) return alpha;
+    const int reach = 2 * radius;
+    const int x0 = std::max(0, left - reach), y0 = std::max(0, top - reach);
+    const int rw = std::min(w, right + reach + 1) - x0, rh = std::min(h, bottom + reach + 1) - y0;
+    std::vector<Sum> values(std::size_t(rw) * std::size_t(rh));
+    for (int y = 0; y < rh; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y0 + y)) + x0;
+        Sum* out = values.data() + std::size_t(y) * std::size_t(rw);
+        for (int x = 0; x < rw; ++x) out[x] = Sum(qAlpha(row[x]));
     }
     // Two box passes come close enough to a gaussian of the same radius for a soft shadow.
     for (int pass = 0; pass < 2; ++pass) {
-        sumAlongRows(values, w, h, radius);
-        sumAlongColumns(values, w, h, radius);
+        sumAlongRows(values, rw, rh, radius);
+        sumAlongColumns(values, rw, rh, radius);
     }
     const double window = double(2 * radius + 1);
     const double perSum = double(tint) / (window * window * window * window);
-    std::vector<std::uint8_t> alpha(values.size());
-    if constexpr (sizeof(Sum) == sizeof(std::uint32_t)) {
-        // In fixed point with 32 fraction bits: a sum below 2^32 times at most 1/255 of 2^32 fits.
-        const auto scale = std::uint64_t(std::llround(perSum * 4294967296.0));
-        for (std::size_t i = 0; i < values.size(); ++i)
-            alpha[i] = std::uint8_t(
-                std::min<std::uint64_t>(255, (std::uint64_t(values[i]) * scale + (1ull << 31)) >> 32));
-    } else {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            alpha[i] = std::uint8_t(std::clamp(std::llround(double(values[i]) * perSum), 0ll, 255ll));
+    // In fixed point with 32 fraction bits: a 32-bit sum times at most 1/255 of 2^32 fits in 64 bits.
+    const auto fixedScale = std::uint64_t(std::llround(perSum * 4294967296.0));
+    for (int y = 0; y < rh; ++y) {
+        const Sum* from = values.data() + std::size_t(y) * std::size_t(rw);
+        std::uint8_t* to = alpha.data() + std::size_t(y0 + y) * std::size_t(w) + std::size_t(x0);
+        for (int x = 0; x < rw; ++x) {
+            if constexpr (sizeof(Sum) == sizeof(std::uint32_t))
+                to[x] = std::uint8_t(
+                    std::min<std::uint64_t>(255, (std::uint64_t(from[x]) * fixedScale + (1ull << 31)) >> 32));
+            else
+                to[x] = std::uint8_t(std::clamp(std::llround(double(from[x]) * perSum), 0ll, 255ll));
+        }
     }
     return alpha;
 }
