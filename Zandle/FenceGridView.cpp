@@ -85,10 +85,8 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
         if (fence == shownFence_ && size == iconSize_) return;
         refresh();
     });
-    portalSubscription_ = store_->observePortalContents([this](const PortalContents& contents) {
-        if (!isPortal_) return;
-        const auto it = contents.find(fenceID_);
-        if (it == contents.end() ? !shownPortalItems_ : shownPortalItems_ == it->second) return;
+    portalSubscription_ = store_->observePortalContents([this](const PortalContents&) {
+        if (!isPortal_ || store_->portalContentsVersion(fenceID_) == shownPortalVersion_) return;
         refresh();
     });
     refresh();
@@ -109,9 +107,7 @@ void FenceGridView::setThumbnailer(Thumbnailer& thumbnailer) {
 
 void FenceGridView::refresh() {
     shownFence_ = store_->fence(fenceID_);
-    const auto& contents = store_->portalContents();
-    const auto portal = contents.find(fenceID_);
-    shownPortalItems_ = portal == contents.end() ? std::nullopt : std::optional(portal->second);
+    shownPortalVersion_ = store_->portalContentsVersion(fenceID_);
     if (!shownFence_) {
         model_->setItems({});
         return;
@@ -195,6 +191,7 @@ void FenceGridView::paintEvent(QPaintEvent* event) {
 
 void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last) {
     model_->setThumbnailCapacity(int(last - first));
+    model_->forgetAwaitedOutside(int(first), int(last));
     // The shared picture cache grows and shrinks with the cells all grids show.
     thumbnailer_->noteVisibleCells(this, last - first);
     std::vector<ThumbnailRequests::Request> wanted;

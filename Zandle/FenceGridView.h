@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,7 @@ private:
     Subscription portalSubscription_;
 
     std::optional<Fence> shownFence_;
-    std::optional<std::vector<FenceItem>> shownPortalItems_;
+    std::uint64_t shownPortalVersion_ = 0;
     bool isPortal_ = false;
     double iconSize_ = 64;
     std::optional<Uuid> selectedID_;

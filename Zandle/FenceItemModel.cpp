@@ -125,16 +125,43 @@ QString FenceItemModel::thumbnailKey(const Url& url, double iconSize) {
 
 bool FenceItemModel::hasThumbnail(int row) const {
     const std::optional<Url> file = url(row);
-    return !file || thumbnails_.contains(thumbnailKey(*file, iconSize_));
+    if (!file) return true;
+    const QString key = thumbnailKey(*file, iconSize_);
+    if (thumbnails_.contains(key)) return true;
+    awaitThumbnail(key, row);
+    return false;
+}
+
+void FenceItemModel::awaitThumbnail(const QString& key, int row) const {
+    std::vector<QPersistentModelIndex>& rows = awaited_[key];
+    for (const QPersistentModelIndex& waiting : rows)
+        if (waiting.row() == row) return;
+    rows.emplace_back(index(row));
 }
 
 void FenceItemModel::setThumbnail(const QString& key, const QImage& picture) {
     thumbnails_.insert(key, new QImage(picture));
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Row& r = rows_[i];
-        if (!r.url || !*r.url || thumbnailKey(**r.url, iconSize_) != key) continue;
-        const QModelIndex changed = index(int(i));
+    const auto waiting = awaited_.find(key);
+    if (waiting == awaited_.end()) return;
+    const std::vector<QPersistentModelIndex> rows = std::move(waiting.value());
+    awaited_.erase(waiting);
+    for (const QPersistentModelIndex& row : rows) {
+        if (!row.isValid()) continue;  // removed meanwhile
+        // The row may show another file or size by now; its own picture repaints it then.
+        const std::optional<Url> file = url(row.row());
+        if (!file || thumbnailKey(*file, iconSize_) != key) continue;
+        const QModelIndex changed = index(row.row());
         Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
+    }
+}
+
+void FenceItemModel::forgetAwaitedOutside(int first, int last) {
+    for (auto it = awaited_.begin(); it != awaited_.end();) {
+        std::vector<QPersistentModelIndex>& rows = it.value();
+        std::erase_if(rows, [&](const QPersistentModelIndex& row) {
+            return !row.isValid() || row.row() < first || row.row() >= last;
+        });
+        it = rows.empty() ? awaited_.erase(it) : std::next(it);
     }
 }
 
@@ -153,7 +180,9 @@ QVariant FenceItemModel::data(const QModelIndex& index, int role) const {
         case ThumbnailRole: {
             const std::optional<Url> file = url(index.row());
             if (!file) return {};
-            const QImage* picture = thumbnails_.object(thumbnailKey(*file, iconSize_));
+            const QString key = thumbnailKey(*file, iconSize_);
+            const QImage* picture = thumbnails_.object(key);
+            if (!picture) awaitThumbnail(key, index.row());
             return picture && !picture->isNull() ? QVariant(*picture) : QVariant();
         }
         default:

@@ -2,7 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QHash>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +45,8 @@ public:
     bool hasThumbnail(int row) const;
     void setThumbnail(const QString& key, const QImage& picture);
     void setThumbnailCapacity(int cells);
+    // Rows scrolled out of [first, last) need no repaint when their picture arrives.
+    void forgetAwaitedOutside(int first, int last);
 
 private:
     struct Row {
@@ -52,12 +56,16 @@ private:
         mutable std::optional<bool> managed;
     };
     void reorderRows(const std::vector<std::size_t>& order);
+    void awaitThumbnail(const QString& key, int row) const;
 
     std::shared_ptr<FenceStore> store_;
     Uuid fenceID_;
     double iconSize_ = 64;
     std::vector<Row> rows_;
     QCache<QString, QImage> thumbnails_;
+    // The rows shown without their picture, by the picture's key: a picture that arrives repaints
+    // these and nothing else, without looking through every row.
+    mutable QHash<QString, std::vector<QPersistentModelIndex>> awaited_;
 };
 
 }  // namespace zandle

@@ -143,14 +143,21 @@ void FenceStore::mutateDocument(const std::function<void(FenceDocument&)>& chang
     documentChanged_.emit(document_);
 }
 
+std::uint64_t FenceStore::portalContentsVersion(const Uuid& fenceID) const {
+    const auto it = portalVersions_.find(fenceID);
+    return it == portalVersions_.end() ? 0 : it->second;
+}
+
 void FenceStore::setPortalContents(const Uuid& fenceID, std::vector<FenceItem> items) {
     portalContents_[fenceID] = std::move(items);
+    portalVersions_[fenceID] = ++lastPortalVersion_;
     changed_.emit();
     portalContentsChanged_.emit(portalContents_);
 }
 
 void FenceStore::erasePortalContents(const Uuid& fenceID) {
     portalContents_.erase(fenceID);
+    portalVersions_.erase(fenceID);
     changed_.emit();
     portalContentsChanged_.emit(portalContents_);
 }

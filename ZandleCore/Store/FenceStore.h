@@ -38,6 +38,9 @@ public:
 
     const FenceDocument& document() const { return document_; }
     const PortalContents& portalContents() const { return portalContents_; }
+    // Changes each time a portal's list is set again (0: none), so a viewer can tell it has a new
+    // list without keeping a copy of the old one to compare.
+    std::uint64_t portalContentsVersion(const Uuid& fenceID) const;
     const Url& fileURL() const { return fileURL_; }
     const Url& directory() const { return directory_; }
     const SystemFolders& systemFolders() const { return folders_; }
@@ -148,6 +151,8 @@ private:
     Url fileURL_;
     FenceDocument document_;
     PortalContents portalContents_;
+    std::map<Uuid, std::uint64_t> portalVersions_;
+    std::uint64_t lastPortalVersion_ = 0;
     TaskHandle saveWorkItem_;
     bool unreadableAwaitingSetAside_ = false;  // fences.json exists but could not be read or decoded
     bool saveFailing_ = false;                 // the last save failed and has been reported

@@ -129,6 +129,44 @@ TEST_F(FenceGridViewTest, TheModelFollowsTheStoreByStepsThatKeepPersistentIndexe
     EXPECT_EQ(resets, 0);
 }
 
+// A picture that arrives repaints the rows shown waiting for it, wherever they have moved since, and
+// nothing for rows that were never shown without it or have been scrolled away.
+TEST_F(FenceGridViewTest, AnArrivingPictureRepaintsTheRowsWaitingForIt) {
+    store({"a.txt", "b.txt", "c.txt"});
+    std::vector<FenceItem> items = visible();
+    ASSERT_EQ(items.size(), 3u);
+    FenceItemModel model(fx.store, fence.id);
+    model.setItems(items);
+    const auto keyOf = [&](int row) {
+        return FenceItemModel::thumbnailKey(*model.url(row), model.iconSize());
+    };
+    const QString a = keyOf(0), b = keyOf(1), c = keyOf(2);
+    std::vector<int> repainted;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row) repainted.push_back(row);
+                     });
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::gray);
+
+    EXPECT_FALSE(model.data(model.index(1), FenceItemModel::ThumbnailRole).isValid());  // b is shown waiting
+    EXPECT_FALSE(model.hasThumbnail(2));                                                // c is asked for
+    model.setItems({items[2], items[0], items[1]});  // b is now row 2, c row 0
+    repainted.clear();
+
+    model.setThumbnail(b, picture);
+    EXPECT_EQ(repainted, std::vector<int>{2});
+    EXPECT_TRUE(model.data(model.index(2), FenceItemModel::ThumbnailRole).isValid());
+
+    repainted.clear();
+    model.setThumbnail(a, picture);  // never shown waiting
+    EXPECT_TRUE(repainted.empty());
+
+    model.forgetAwaitedOutside(1, 3);  // c, in row 0, has scrolled away
+    model.setThumbnail(c, picture);
+    EXPECT_TRUE(repainted.empty());
+}
+
 // Portal listings may hand out new ids: the grid then shows exactly the new list all the same.
 TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     const Url folder = fx.folder / "Shared";

@@ -48,6 +48,35 @@ TEST(FenceItemPainting, PicturesAreStretchedToTheSquare) {
     EXPECT_LT(qRed(below), 60);
 }
 
+// One opaque dot casts a shadow whose every pixel is known: two box passes each way make a
+// triangle of weights 1..5..1 along each axis, all over 5^4.
+TEST(FenceItemPainting, ShadowsSpreadAsTwoBoxPassesEachWay) {
+    test::ensureApplication();
+    QImage dot(1, 1, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::white);
+    struct Case {
+        double tint;
+        QPointF offset;
+    };
+    for (const Case& c : {Case{1.0, {3, 0}}, Case{0.6, {0, -2}}, Case{0.25, {-1, 1}}}) {
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, float(c.tint)), 4, c.offset};  // radius 2 at scale 1
+        const QImage shadowed = withShadow(dot, QSizeF(1, 1), 1, shadow);
+        const int margin = int(shadowMargin(shadow));
+        ASSERT_EQ(shadowed.size(), QSize(2 * margin + 1, 2 * margin + 1));
+        const QPoint dotAt(margin, margin), centre = dotAt + c.offset.toPoint();
+        EXPECT_EQ(shadowed.pixel(dotAt), qRgba(255, 255, 255, 255));
+        for (int y = 0; y < shadowed.height(); ++y)
+            for (int x = 0; x < shadowed.width(); ++x) {
+                if (QPoint(x, y) == dotAt) continue;
+                const int i = std::abs(x - centre.x()), j = std::abs(y - centre.y());
+                const double weight = (i <= 4 && j <= 4) ? double((5 - i) * (5 - j)) / 625 : 0;
+                const QRgb pixel = shadowed.pixel(x, y);
+                EXPECT_NEAR(qAlpha(pixel), 255 * c.tint * weight, 1.0) << x << "," << y;
+                EXPECT_EQ(qRed(pixel) | qGreen(pixel) | qBlue(pixel), 0) << x << "," << y;
+            }
+    }
+}
+
 TEST(FenceItemPainting, NamesTakeAtMostTwoLinesCutAtTheEnd) {
     test::ensureApplication();
     QFont font;
