@@ -175,7 +175,7 @@ void FolderWatcher::detachLocked() {
     watch_->entry.reset();
 }
 
-void FolderWatcher::start() {
+void FolderWatcher::start(bool reportOnceWatching) {
     std::uint64_t generation;
     {
         std::lock_guard lock(watch_->mutex);
@@ -183,8 +183,11 @@ void FolderWatcher::start() {
         detachLocked();
     }
     std::weak_ptr<FolderWatcher> weak = weak_from_this();
-    Hub::shared().opener.async([weak, generation] {
-        if (auto self = weak.lock()) self->openAndResume(generation);
+    Hub::shared().opener.async([weak, generation, reportOnceWatching] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->openAndResume(generation);
+        if (reportOnceWatching && !self->isLost()) self->postChange();
     });
 }
 

@@ -28,7 +28,9 @@ public:
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
 
-    void start();
+    // `reportOnceWatching`: one change is reported as soon as the watch is in place, so that a
+    // listing made then misses nothing written before the watch existed.
+    void start(bool reportOnceWatching = false);
     void stop();
 
     // True when the last opening failed or the watched directory went away (deleted, or its file

@@ -79,7 +79,7 @@ public:
     Url itemsDirectory(const Uuid& fenceID) const;
 
     // ---- managed storage ----
-    void watchStorage(const Uuid& fenceID);
+    void watchStorage(const Uuid& fenceID, bool reconcileOnceWatching = false);
     void reconcileManagedStorage(const Uuid& fenceID);
     // At start-up: finishes returning to the Desktop the storage folders of removeFence that a
     // crash cut short, drops their mark where the fence was not removed after all, and clears up
@@ -127,7 +127,7 @@ private:
 
     std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID,
                                        FileError& error) const;  // any thread
-    void watchPortal(const Uuid& fenceID);
+    void watchPortal(const Uuid& fenceID, bool refreshOnceWatching = false);
     static std::map<Url, FileError> performMove(const std::vector<Url>& urls,
                                                 const Url& folder);  // any thread
     void returnStorageToDesktop(const Uuid& fenceID);                // schedules the file step of removeFence

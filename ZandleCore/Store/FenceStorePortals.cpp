@@ -182,7 +182,7 @@ std::optional<std::vector<FenceItem>> FenceStore::presortedPortalItems(const Fen
     return state->second->published->sorted(fence.sortOrder);
 }
 
-void FenceStore::watchPortal(const Uuid& fenceID) {
+void FenceStore::watchPortal(const Uuid& fenceID, bool refreshOnceWatching) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) {  // an older watcher for the id stays as it is
         watchForPortalReturn(fenceID);
@@ -201,7 +201,7 @@ void FenceStore::watchPortal(const Uuid& fenceID) {
             });
         },
         mainQueue_, !onRemovableVolume(*folder));
-    watcher->start();
+    watcher->start(refreshOnceWatching);
     watchers_[fenceID] = std::move(watcher);
 }
 
@@ -239,7 +239,8 @@ void FenceStore::followMovedPortal(const Uuid& fenceID, const Url& movedTo) {
                 });
                 store->touch();
                 ++store->portalState(fenceID).epoch;  // a listing in flight names the old place
-                store->watchPortal(fenceID);
+                // The new watch replaces the old one: list again once it is in place.
+                store->watchPortal(fenceID, true);
             }
             store->refreshPortal(fenceID);
         });
@@ -294,10 +295,10 @@ void FenceStore::startWatchingAllPortals() {
             refreshPortal(id);
             watchPortal(id);
         } else {
-            watchStorage(id);
             // Files that reached the storage folder while Zandle was not running (a crash between
-            // an add's move and its save) are shown now, not at the folder's next change.
-            reconcileManagedStorage(id);
+            // an add's move and its save) are shown now, not at the folder's next change; the
+            // reconcile runs once the watch is in place, so nothing written meanwhile is missed.
+            watchStorage(id, true);
         }
     }
 }

@@ -106,7 +106,7 @@ void returnEntriesToDesktop(const Url& storageRoot, const Url& folder, const Url
 
 }  // namespace
 
-void FenceStore::watchStorage(const Uuid& fenceID) {
+void FenceStore::watchStorage(const Uuid& fenceID, bool reconcileOnceWatching) {
     const Url folder = itemsDirectory(fenceID);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
@@ -122,7 +122,7 @@ void FenceStore::watchStorage(const Uuid& fenceID) {
             });
         },
         mainQueue_);
-    watcher->start();
+    watcher->start(reconcileOnceWatching);
     watchers_[fenceID] = std::move(watcher);
 }
 
