@@ -2,6 +2,7 @@
 # With no tray on the desktop, the application's menu is the "Zandle" submenu of every fence menu:
 # the fact is logged once, and "新建空围栏" chosen there with the keyboard adds a fence "新围栏".
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/tray.sh"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 start_xsession 1024x768
 wait_for_compositor
@@ -34,14 +35,7 @@ xdotool key Escape
 
 # A tray that starts later gets the icon.
 if command -v trayer >/dev/null; then
-  e2e_spawn trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-    --transparent false --tint 0x333333
-  tray_icon() {
-    local w
-    for w in $(xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w")" = Zandle ] && { echo "$w"; return; }
-    done
-  }
+  start_xembed_tray
   wait_for '[ -n "$(tray_icon)" ]' 20 || fail "the tray started later shows no icon"
 fi
 zandle_stop

@@ -3,25 +3,18 @@
 # one of it; switching "开机自动启动" on writes an autostart entry that desktop-file-validate accepts.
 # The window is shown with two fences and two layout snapshots (screenshot for the README).
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/tray.sh"
 command -v trayer >/dev/null || skip "trayer is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed"
 start_xsession 1280x1024
 wait_for_compositor
 
-e2e_spawn trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-  --transparent false --tint 0x333333
-wait_for "xdotool search --classname '^panel\$'" 10 || fail "trayer did not start"
+start_xembed_tray
 
 zandle_start
 wait_for "grep -q '\"hasCompletedFirstRun\": true' '$(ZANDLE_DOC)'" 30 || fail "no saved first-run document"
 
-tray_icon() {
-  local w
-  for w in $(xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w")" = Zandle ] && { echo "$w"; return; }
-  done
-}
 wait_for '[ -n "$(tray_icon)" ]' 20 || fail "no tray icon: $(cat "$E2E_TMP/zandle.log")"
 read -r ix iy iw ih < <(window_geometry "$(tray_icon)")
 visible_windows() { xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null | sort || true; }

@@ -2,25 +2,17 @@
 # The tray icon beside a real XEmbed tray (trayer): a click opens the menu, "新建空围栏" chosen with
 # the keyboard adds a fence "新围栏" to the saved document, "退出 Zandle" saves and ends the process.
 source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/tray.sh"
 command -v trayer >/dev/null || skip "trayer is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 start_xsession 1024x768
 wait_for_compositor
 
-e2e_spawn trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-  --transparent false --tint 0x333333
-wait_for "xdotool search --classname '^panel\$'" 10 || fail "trayer did not start"
+start_xembed_tray
 
 zandle_start
 wait_for "grep -q '\"hasCompletedFirstRun\": true' '$(ZANDLE_DOC)'" 30 || fail "no saved first-run document"
 
-# The icon is embedded in the tray: a visible Zandle window inside trayer's panel.
-tray_icon() {
-  local w
-  for w in $(xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w")" = Zandle ] && { echo "$w"; return; }
-  done
-}
 wait_for '[ -n "$(tray_icon)" ]' 20 || fail "no tray icon: $(cat "$E2E_TMP/zandle.log")"
 icon=$(tray_icon)
 read -r ix iy iw ih < <(window_geometry "$icon")
