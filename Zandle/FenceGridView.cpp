@@ -382,7 +382,10 @@ void FenceGridView::setHighlight(bool on) {
 }
 
 void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
+    // Decided once per drag: the payload does not change while it moves, and asking an outside
+    // drag source for its types costs a round trip.
+    dragTaken_ = event->mimeData() && FenceDrop::offersAcceptedType(*event->mimeData());
+    if (!dragTaken_) {
         event->ignore();
         return;
     }
@@ -393,7 +396,7 @@ void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
 void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
     // The base class scrolls a long grid while the drag nears its edges; what is taken is ours.
     QAbstractItemView::dragMoveEvent(event);
-    if (!event->mimeData() || !FenceDrop::offersAcceptedType(*event->mimeData())) {
+    if (!dragTaken_) {
         event->ignore();
         return;
     }
