@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "Platform/DesktopShell/AccessibilityBusReader.h"
 #include "Platform/DesktopShell/CajaDesktopShell.h"
 #include "Platform/DesktopShell/DesktopEnvironment.h"
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
@@ -37,6 +38,16 @@ Url configHome() {
 Url desktopFolder() {
     const std::optional<SystemFolders> folders = SystemFolders::fromEnvironment();
     return folders ? folders->desktop : Url();
+}
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<AccessibleItem> readPcmanfmItems(std::uint32_t pid, std::chrono::milliseconds timeout) {
+    return readAccessibleDesktopItems(pid, "pcmanfm", timeout);
 }
 
 DesktopShellKind rememberedKind(const DesktopIconsMemory& memory) {
@@ -81,7 +92,8 @@ private:
                 return std::make_shared<PcmanfmDesktopShell>(
                     runner_, windows_, monitors_, memory_,
                     PcmanfmDesktopShell::Paths{"pcmanfm", configHome(), desktopFolder(), "/proc",
-                                               waitForProcessExit});
+                                               waitForProcessExit, readPcmanfmItems,
+                                               environment("GTK_MODULES")});
             case DesktopShellKind::caja:
                 return std::make_shared<CajaDesktopShell>(runner_, monitors_, memory_, desktopFolder(),
                                                           readGioAttribute);

@@ -1,5 +1,6 @@
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -8,7 +9,9 @@
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "Platform/DesktopShell/DesktopShellKind.h"
+#include "Platform/DesktopShell/GioMetadata.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
+#include "ZandleCore/Files/BookmarkResolver.h"
 
 namespace zandle {
 
@@ -113,8 +116,10 @@ void PcmanfmDesktopShell::setDesktopIconsHidden(bool hidden) {
     if (record && record->backend == "pcmanfm" && !profileSeen() && isPlainFileName(record->earlierValue))
         startProfile = record->earlierValue;
     // The desktop is a long-running process of its own; a running instance takes the request over
-    // and the started one exits.
-    runner_.startDetached(paths_.tool, {"--desktop", "--profile", startProfile});
+    // and the started one exits. The bridge puts the desktop on the accessibility bus, the one
+    // place that tells where pcmanfm put icons nobody moved.
+    runner_.startDetached("env", {"GTK_MODULES=" + gtkModulesWithAccessibility(paths_.gtkModules),
+                                  paths_.tool, "--desktop", "--profile", startProfile});
     if (windows_.waitForDesktopWindows(showsPcmanfmDesktop, desktopBackTimeout)) {
         observeDesktop();
         memory_->forget("pcmanfm");
@@ -127,10 +132,38 @@ DesktopWindowIdentity PcmanfmDesktopShell::desktopWindowIdentity() const {
 
 std::vector<DesktopIconPosition> PcmanfmDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
-    const Url folder = paths_.configHome / "pcmanfm" / profile();
+    if (monitors.empty()) return {};
     const std::optional<std::string> libfm = readFile(paths_.configHome / "libfm" / "libfm.conf");
     const double iconSize =
         (libfm ? libfmBigIconSize(*libfm) : std::nullopt).value_or(defaultDesktopIconSize);
+    std::vector<DesktopIconPosition> positions = accessiblePositions(monitors, iconSize);
+    // Stored places stand in for whatever the bus did not show (all of it when pcmanfm is not on it).
+    for (DesktopIconPosition& stored : storedPositions(monitors, iconSize)) {
+        const bool known =
+            std::any_of(positions.begin(), positions.end(),
+                        [&](const DesktopIconPosition& shown) { return shown.url == stored.url; });
+        if (!known) positions.push_back(std::move(stored));
+    }
+    return positions;
+}
+
+std::vector<DesktopIconPosition> PcmanfmDesktopShell::accessiblePositions(const std::vector<Rect>& monitors,
+                                                                          double iconSize) {
+    if (!paths_.readAccessibleItems) return {};
+    observeDesktop();
+    const std::vector<AccessibleItem> items = paths_.readAccessibleItems(pid(), accessibleItemsTimeout);
+    if (items.empty()) return {};
+    std::vector<ShownEntry> entries;
+    for (const Url& entry : desktopEntries(paths_.desktopFolder))
+        entries.push_back({entry, BookmarkResolver::displayName(entry)});
+    return matchAccessibleItems(
+        items, entries, [iconSize](const Rect& extents) { return pcmanfmItemIconCentre(extents, iconSize); },
+        {monitors.front().x, monitors.front().y});
+}
+
+std::vector<DesktopIconPosition> PcmanfmDesktopShell::storedPositions(const std::vector<Rect>& monitors,
+                                                                      double iconSize) {
+    const Url folder = paths_.configHome / "pcmanfm" / profile();
     std::vector<DesktopIconPosition> positions;
     for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor) {
         const auto text = readFile(folder / ("desktop-items-" + std::to_string(monitor) + ".conf"));

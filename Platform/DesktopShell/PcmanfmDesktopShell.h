@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "Platform/DesktopShell/AccessibleDesktopItems.h"
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
@@ -19,8 +21,11 @@ class ProcessRunner;
 
 // pcmanfm drawing the desktop. Its icons are "on" while it has a desktop window; switching them off
 // ends its desktop (and pcmanfm with it, unless it has file windows open), switching them on starts
-// `pcmanfm --desktop` again with the same profile. Both return once the desktop window has gone or
-// come. Icon places are the ones the user moved, kept per monitor in desktop-items-<n>.conf.
+// `pcmanfm --desktop` again with the same profile, with the accessibility bridge loaded. Both return
+// once the desktop window has gone or come. Icon places come from the accessibility bus, which shows
+// every icon, placed by hand or by pcmanfm, when the desktop runs with the bridge (as every desktop
+// Zandle starts does); without it, they are the ones the user moved, kept per monitor in
+// desktop-items-<n>.conf, which also fill in any icon the bus left out.
 class PcmanfmDesktopShell final : public DesktopShell {
 public:
     struct Paths {
@@ -30,6 +35,12 @@ public:
         Url processes = "/proc";
         // Blocks until a process has ended or the time is up; says whether it ended.
         std::function<bool(std::uint32_t pid, std::chrono::milliseconds timeout)> waitForExit;
+        // The children of the desktop windows of the pcmanfm process `pid` (0: not known) on the
+        // accessibility bus, read within `timeout`; empty when it is not on the bus.
+        std::function<std::vector<AccessibleItem>(std::uint32_t pid, std::chrono::milliseconds timeout)>
+            readAccessibleItems;
+        // GTK_MODULES as Zandle was started with it, kept for the desktop it starts.
+        std::optional<std::string> gtkModules;
     };
 
     PcmanfmDesktopShell(ProcessRunner& runner, DesktopWindowSource& windows,
@@ -40,6 +51,8 @@ public:
     static constexpr std::chrono::milliseconds desktopGoneTimeout{5000};
     static constexpr std::chrono::milliseconds desktopBackTimeout{10000};
     static constexpr std::chrono::milliseconds exitTimeout{2000};
+    // How long reading the icons from the accessibility bus may take before the stored places stand in.
+    static constexpr std::chrono::milliseconds accessibleItemsTimeout{2000};
 
     bool areDesktopIconsHidden() override;
     void setDesktopIconsHidden(bool hidden) override;
@@ -53,6 +66,10 @@ private:
     std::string profile() const;
     bool profileSeen() const;
     std::uint32_t pid() const;
+    // Every icon's place as the accessibility bus shows it; empty when pcmanfm is not on it.
+    std::vector<DesktopIconPosition> accessiblePositions(const std::vector<Rect>& monitors, double iconSize);
+    // The places of the icons the user moved, from desktop-items-<n>.conf.
+    std::vector<DesktopIconPosition> storedPositions(const std::vector<Rect>& monitors, double iconSize);
 
     ProcessRunner& runner_;
     DesktopWindowSource& windows_;

@@ -297,14 +297,20 @@ protected:
         writeText(folder / "proc" / "4242" / "cmdline",
                   std::string("pcmanfm\0--desktop\0--profile\0work\0", 34));
     }
-    std::unique_ptr<PcmanfmDesktopShell> make(std::vector<Rect> screens = {{0, 0, 1280, 800}}) {
+    std::unique_ptr<PcmanfmDesktopShell> make(std::vector<Rect> screens = {{0, 0, 1280, 800}},
+                                              std::optional<std::string> gtkModules = std::nullopt) {
         return std::make_unique<PcmanfmDesktopShell>(
             runner, windows, monitors(std::move(screens)), memory,
             PcmanfmDesktopShell::Paths{"pcmanfm", folder / "config", folder / "Desktop", folder / "proc",
                                        [this](std::uint32_t pid, std::chrono::milliseconds) {
                                            exitWaits.push_back(pid);
                                            return true;
-                                       }});
+                                       },
+                                       [this](std::uint32_t pid, std::chrono::milliseconds timeout) {
+                                           accessibleReads.push_back({pid, timeout});
+                                           return accessibleItems;
+                                       },
+                                       std::move(gtkModules)});
     }
 
     TempFolder folder;
@@ -313,6 +319,9 @@ protected:
     std::shared_ptr<DesktopIconsMemory> memory =
         std::make_shared<DesktopIconsMemory>(folder / "state/desktop-icons");
     std::vector<std::uint32_t> exitWaits;
+    // What pcmanfm shows on the accessibility bus, and who asked.
+    std::vector<AccessibleItem> accessibleItems;
+    std::vector<std::pair<std::uint32_t, std::chrono::milliseconds>> accessibleReads;
 };
 
 TEST_F(PcmanfmShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
@@ -329,8 +338,10 @@ TEST_F(PcmanfmShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
     shell->setDesktopIconsHidden(false);
     EXPECT_FALSE(shell->areDesktopIconsHidden()) << "showing returned before the desktop window came";
 
-    EXPECT_EQ(runner.calls, (std::vector<std::string>{"run pcmanfm <--desktop-off>",
-                                                      "start pcmanfm <--desktop> <--profile> <work>"}));
+    EXPECT_EQ(runner.calls,
+              (std::vector<std::string>{
+                  "run pcmanfm <--desktop-off>",
+                  "start env <GTK_MODULES=gail:atk-bridge> <pcmanfm> <--desktop> <--profile> <work>"}));
     EXPECT_EQ(windows.waits,
               (std::vector<std::chrono::milliseconds>{PcmanfmDesktopShell::desktopGoneTimeout,
                                                       PcmanfmDesktopShell::desktopBackTimeout}));
@@ -341,7 +352,9 @@ TEST_F(PcmanfmShellTest, StartsTheDefaultProfileWhenNoneWasSeen) {
     auto shell = make();
     EXPECT_TRUE(shell->areDesktopIconsHidden());
     shell->setDesktopIconsHidden(false);
-    EXPECT_EQ(runner.calls, std::vector<std::string>{"start pcmanfm <--desktop> <--profile> <default>"});
+    EXPECT_EQ(runner.calls,
+              std::vector<std::string>{
+                  "start env <GTK_MODULES=gail:atk-bridge> <pcmanfm> <--desktop> <--profile> <default>"});
 }
 
 TEST_F(PcmanfmShellTest, BringsBackTheDesktopItHidBeforeARestart) {
@@ -363,8 +376,10 @@ TEST_F(PcmanfmShellTest, BringsBackTheDesktopItHidBeforeARestart) {
     EXPECT_TRUE(memory->recall().has_value()) << "a desktop that did not come back can still be asked for";
     windows.afterTool = std::vector<DesktopWindowInfo>{{pcmanfmDesktop, 4343}};
     restarted->setDesktopIconsHidden(false);
-    EXPECT_EQ(runner.calls, (std::vector<std::string>{"start pcmanfm <--desktop> <--profile> <work>",
-                                                      "start pcmanfm <--desktop> <--profile> <work>"}));
+    EXPECT_EQ(runner.calls,
+              (std::vector<std::string>{
+                  "start env <GTK_MODULES=gail:atk-bridge> <pcmanfm> <--desktop> <--profile> <work>",
+                  "start env <GTK_MODULES=gail:atk-bridge> <pcmanfm> <--desktop> <--profile> <work>"}));
     EXPECT_EQ(memory->recall(), std::nullopt);
 
     // Showing a desktop that is there starts nothing.
@@ -395,6 +410,53 @@ TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
     writeText(folder / "config/libfm/libfm.conf", "[config]\nsingle_click=0\n[ui]\nbig_icon_size=64\n");
     EXPECT_EQ(shell->desktopIconPositions().front(),
               (DesktopIconPosition{folder / "Desktop/a.txt", 178, 139}));
+}
+
+TEST_F(PcmanfmShellTest, StartsTheDesktopWithTheAccessibilityBridgeBesideTheUsersModules) {
+    auto shell = make({{0, 0, 1280, 800}}, "canberra-gtk-module");
+    shell->setDesktopIconsHidden(false);
+    EXPECT_EQ(runner.calls,
+              std::vector<std::string>{"start env <GTK_MODULES=canberra-gtk-module:gail:atk-bridge> "
+                                       "<pcmanfm> <--desktop> <--profile> <default>"});
+}
+
+TEST_F(PcmanfmShellTest, ReadsEveryIconFromTheAccessibilityBusAndStoredPlacesForTheRest) {
+    windows.windows = {{pcmanfmDesktop, 4242}};
+    for (const char* name : {"auto.txt", "moved.txt", "hidden-from-bus.txt"})
+        writeText(folder / "Desktop" / name, "");
+    writeText(folder / "Desktop/launch.desktop",
+              "[Desktop Entry]\nType=Application\nName=Launch Me\nExec=true\n");
+    writeText(folder / "config/pcmanfm/work/desktop-items-0.conf",
+              "[*]\nwallpaper_mode=color\n[moved.txt]\nx=120\ny=100\n[hidden-from-bus.txt]\nx=400\ny=300\n");
+    // The primary monitor lies right of another; the bus reports root-window pixels.
+    auto shell = make({{1280, 0, 1280, 800}, {0, 0, 1280, 800}});
+
+    // Not on the bus (started by someone else without the bridge): the stored places alone.
+    const std::vector<DesktopIconPosition> stored = {{folder / "Desktop/moved.txt", 178, 131},
+                                                     {folder / "Desktop/hidden-from-bus.txt", 458, 331}};
+    EXPECT_EQ(shell->desktopIconPositions(), stored);
+
+    accessibleItems = {{"Trash", "unknown", {1282, 2, 82, 80}},
+                       {"auto.txt", "unknown", {1282, 108, 90, 80}},
+                       {"Launch Me", "unknown", {1282, 214, 105, 80}},
+                       // Moved by hand: the bus and the stored place agree.
+                       {"moved.txt", "unknown", {1280 + 120, 100, 98, 80}}};
+    const std::vector<DesktopIconPosition> expected = {{folder / "Desktop/auto.txt", 60, 139},
+                                                       {folder / "Desktop/launch.desktop", 60, 245},
+                                                       {folder / "Desktop/moved.txt", 178, 131},
+                                                       {folder / "Desktop/hidden-from-bus.txt", 458, 331}};
+    EXPECT_EQ(shell->desktopIconPositions(), expected);
+    ASSERT_EQ(accessibleReads.size(), 2u);
+    EXPECT_EQ(accessibleReads.back(),
+              std::make_pair(std::uint32_t{4242}, PcmanfmDesktopShell::accessibleItemsTimeout))
+        << "the bus must be asked for the process that draws the desktop";
+
+    // With 64-pixel icons both sources move the centre alike.
+    writeText(folder / "config/libfm/libfm.conf", "[ui]\nbig_icon_size=64\n");
+    const auto larger = shell->desktopIconPositions();
+    ASSERT_EQ(larger.size(), 4u);
+    EXPECT_EQ(larger[0], (DesktopIconPosition{folder / "Desktop/auto.txt", 60, 147}));
+    EXPECT_EQ(larger[3], (DesktopIconPosition{folder / "Desktop/hidden-from-bus.txt", 458, 339}));
 }
 
 TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
