@@ -36,4 +36,24 @@ expect_line backend
 
 expect_icons_drawn_where_read 20 3 "$desktop/Projects"
 
+# Moved by hand, the folder is reported where it now is, and the others stay where they are drawn.
+folder_at() {
+  local position px py path
+  for position in "${POSITIONS[@]}"; do
+    read -r px py path <<<"$position"
+    [ "$path" = "$desktop/Projects" ] && { printf '%.0f %.0f\n' "$px" "$py"; return 0; }
+  done
+  return 1
+}
+read -r x y < <(folder_at)
+drag_pointer "$x" "$y" $((x + 400)) $((y + 250))
+xdotool mousemove 1200 760 click 1  # ends the selection, which would cover the icon's surroundings
+moved_away() {
+  local now_x now_y
+  read_positions
+  read -r now_x now_y < <(folder_at) && [ $((now_x - x)) -gt 200 ] && [ $((now_y - y)) -gt 100 ]
+}
+wait_for moved_away 15 || fail "the folder moved by hand is still reported near ($x, $y): ${POSITIONS[*]}"
+expect_icons_drawn_where_read 20 3 "$desktop/Projects"
+
 echo "PASS: xfdesktop positions match the icons on screen"
