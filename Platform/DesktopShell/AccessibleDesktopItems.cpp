@@ -30,7 +30,10 @@ std::optional<std::string> sessionBusAddress(
     std::optional<std::string_view> configured, std::optional<std::string_view> runtimeDirectory,
     const std::function<bool(const std::string& path)>& socketExists) {
     if (configured && !configured->empty()) {
-        if (configured->substr(0, 9) == "disabled:") return std::nullopt;
+        // Turned off, or left to be started on demand, which would leave a bus behind.
+        if (configured->substr(0, 9) == "disabled:" ||
+            configured->find("autolaunch:") != std::string_view::npos)
+            return std::nullopt;
         return std::string(*configured);
     }
     if (!runtimeDirectory || runtimeDirectory->empty() || runtimeDirectory->front() != '/')

@@ -33,7 +33,8 @@ bool isDesktopItemRole(std::string_view role);
 std::string gtkModulesWithAccessibility(std::optional<std::string_view> existing);
 
 // The session bus to ask without ever starting one: $DBUS_SESSION_BUS_ADDRESS when set (absent for
-// "disabled:"), else the user bus socket $XDG_RUNTIME_DIR/bus when `socketExists` says it is there.
+// "disabled:" and for addresses that would autolaunch a bus), else the user bus socket
+// $XDG_RUNTIME_DIR/bus when `socketExists` says it is there.
 std::optional<std::string> sessionBusAddress(
     std::optional<std::string_view> configured, std::optional<std::string_view> runtimeDirectory,
     const std::function<bool(const std::string& path)>& socketExists);

@@ -38,6 +38,8 @@ TEST(AccessibleDesktopItems, FindsTheSessionBusWithoutStartingOne) {
     } cases[] = {
         {"unix:path=/tmp/dbus-x", "/run/user/1000", "unix:path=/tmp/dbus-x"},
         {"disabled:", "/run/user/1000", std::nullopt},  // the user turned the bus off
+        {"autolaunch:", "/run/user/1000", std::nullopt},
+        {"unix:path=/gone;autolaunch:", "/run/user/1000", std::nullopt},
         {std::nullopt, "/run/user/1000", "unix:path=/run/user/1000/bus"},
         {"", "/run/user/1000", "unix:path=/run/user/1000/bus"},
         {std::nullopt, "/run/user/0", std::nullopt},  // no user bus there: never autolaunch one
