@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The application switches the real desktop file manager's icons: with "hide the real desktop
-# icons" set, launching Zandle ends pcmanfm's desktop, and quitting brings it back.
+# icons" set, launching Zandle ends pcmanfm's desktop, and quitting brings it back, with the
+# accessibility bridge loaded beside the modules Zandle was started with.
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
 
@@ -21,7 +22,7 @@ cat >"$XDG_DATA_HOME/Zandle/fences.json" <<'DOC'
 {"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true, "hideRealDesktopIcons": true}}
 DOC
 
-"$app" >"$E2E_TMP/zandle.log" 2>&1 &
+GTK_MODULES=canberra-gtk-module "$app" >"$E2E_TMP/zandle.log" 2>&1 &
 app_pid=$!
 E2E_PIDS+=("$app_pid")
 wait_for '! desktop_up' 20 || fail "launching with hidden icons left pcmanfm's desktop: $(cat "$E2E_TMP/zandle.log")"
@@ -34,6 +35,11 @@ wait_for desktop_up 15 || fail "quitting did not bring pcmanfm's desktop back"
 for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,); do
   pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')
   [ -n "$pid" ] && E2E_PIDS+=("$pid")
+done
+for id in $(pcmanfm_desktop_windows); do
+  pid=$(xprop -id "$id" _NET_WM_PID | sed -n 's/.* = //p')
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GTK_MODULES=canberra-gtk-module:gail:atk-bridge' ||
+    fail "the desktop Zandle brought back runs without the accessibility bridge"
 done
 
 echo "PASS: Zandle switches pcmanfm's desktop icons"
