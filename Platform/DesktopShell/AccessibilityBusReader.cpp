@@ -142,6 +142,11 @@ public:
         return pid;
     }
 
+    std::string ownName() const {
+        const char* name = g_dbus_connection_get_unique_name(connection_);
+        return name ? name : "";
+    }
+
 private:
     GDBusConnection* connection_;
     std::chrono::steady_clock::time_point deadline_;
@@ -151,6 +156,7 @@ private:
 std::optional<std::string> findProgram(const DeadlineCaller& bus, std::uint32_t pid,
                                        const std::string& applicationName) {
     for (const std::string& name : bus.busNames()) {
+        if (name == bus.ownName()) continue;
         const bool matches =
             pid != 0 ? bus.processOf(name) == pid : bus.name(name.c_str(), rootPath) == applicationName;
         if (matches) return name;
