@@ -17,7 +17,7 @@ std::unique_ptr<LoginItem> makeLoginItem() {
     const Url executable = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::optional<Url> configHome = userConfigHome();
     if (error || !configHome || executable.empty()) return std::make_unique<NoLoginItem>();
-    return std::make_unique<XdgAutostartLoginItem>(*configHome, "zandle", executable);
+    return std::make_unique<XdgAutostartLoginItem>(*configHome, ZANDLE_APP_ID, executable);
 }
 
 }  // namespace zandle

@@ -63,7 +63,7 @@ convert "$E2E_TMP/settings-top.png" "$E2E_TMP/settings-end.png" +append "$E2E_TM
 cp "$E2E_TMP/settings-both.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-settings.png" 2>/dev/null || true
 
 # The window opens with "开机自动启动" focused: Space switches it on.
-autostart="$XDG_CONFIG_HOME/autostart/zandle.desktop"
+autostart="$XDG_CONFIG_HOME/autostart/org.zandle.Zandle.desktop"
 [ ! -e "$autostart" ] || fail "an autostart entry exists before the switch was turned on"
 xdotool windowactivate --sync "$win" key space
 wait_for "[ -f '$autostart' ]" 10 || fail "switching 开机自动启动 on wrote no autostart entry (focus $(xdotool getwindowfocus) win $win): $(cat "$E2E_TMP/zandle.log"); $(ls -la "$XDG_CONFIG_HOME")"
