@@ -26,6 +26,11 @@ first_run_installed "$prefix/bin/zandle"
 import -window root "$E2E_TMP/installed.png"
 cp "$E2E_TMP/installed.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-installed.png" 2>/dev/null || true
 
+# A new install over the running program, as an upgrade does it, leaves it running a deleted file.
+cp "$prefix/bin/zandle" "$prefix/bin/zandle.new"
+mv "$prefix/bin/zandle.new" "$prefix/bin/zandle"
+[[ $(readlink "/proc/$ZANDLE_PID/exe") == *" (deleted)" ]] || fail "the running program was not replaced"
+
 # "开机自动启动" switched on in the settings window writes an entry that runs the installed program.
 wait_for '[ -n "$(tray_icon)" ]' 20 || fail "no tray icon: $(cat "$E2E_TMP/zandle.log")"
 read -r ix iy iw ih < <(window_geometry "$(tray_icon)")
