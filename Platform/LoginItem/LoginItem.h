@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
-
-#include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
 
@@ -29,11 +25,6 @@ public:
 // The "开机自动启动" switch turned to `wanted`: registers or unregisters, and returns what the
 // switch shows afterwards, the choice when the change was made, else the real status.
 bool switchLaunchAtLogin(LoginItem& item, bool wanted);
-
-// The running program's path from the target of /proc/self/exe. A program file replaced while it
-// runs (a package upgrade, a new install over the old) reads "<path> (deleted)"; the path itself
-// then holds the program to start, so the marker is dropped where `exists` says the path is there.
-Url runningProgramPath(const std::string& exeLinkTarget, const std::function<bool(const Url&)>& exists);
 
 // The login item of the running program for the current user.
 std::unique_ptr<LoginItem> makeLoginItem();

@@ -2,12 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <vector>
 
 #include "Platform/LoginItem/FakeLoginItem.h"
-#include "Platform/LoginItem/LoginItem.h"
 #include "Platform/LoginItem/XdgAutostartLoginItem.h"
 #include "ZandleCore/Desktop/ProcessRunner.h"
 #include "tests/core/support/TempFolder.h"
@@ -137,29 +134,6 @@ TEST_F(XdgAutostartTest, AReadOnlyAutostartFolderFailsBothChangesAndKeepsTheTrut
         ::testing::ExitedWithCode(0), "");
     chmod(entry().parent_path().c_str(), 0755);
     chmod(configHome.path().c_str(), 0755);
-}
-
-TEST(RunningProgramPath, AProgramReplacedWhileRunningIsStartedFromItsPath) {
-    struct Case {
-        const char* linkTarget;
-        std::vector<Url> files;  // what exists
-        Url expected;
-    };
-    const Case cases[] = {
-        {"/usr/bin/zandle", {"/usr/bin/zandle"}, "/usr/bin/zandle"},
-        {"/usr/bin/zandle (deleted)", {"/usr/bin/zandle"}, "/usr/bin/zandle"},  // upgraded in place
-        {"/usr/bin/zandle (deleted)", {}, "/usr/bin/zandle (deleted)"},         // removed: nothing better
-        {"/x/zandle (deleted)",
-         {"/x/zandle (deleted)", "/x/zandle"},
-         "/x/zandle (deleted)"},  // its real name
-        {"/x/zandle (deleted) (deleted)", {"/x/zandle (deleted)"}, "/x/zandle (deleted)"},
-    };
-    for (const Case& c : cases) {
-        const auto exists = [&](const Url& p) {
-            return std::find(c.files.begin(), c.files.end(), p) != c.files.end();
-        };
-        EXPECT_EQ(runningProgramPath(c.linkTarget, exists), c.expected) << c.linkTarget;
-    }
 }
 
 TEST(LaunchAtLoginSwitch, AFailedChangeShowsTheRealStatus) {

@@ -26,7 +26,8 @@ first_run_installed "$prefix/bin/zandle"
 import -window root "$E2E_TMP/installed.png"
 cp "$E2E_TMP/installed.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-installed.png" 2>/dev/null || true
 
-# A new install over the running program, as an upgrade does it, leaves it running a deleted file.
+# A new install over the running program, as an upgrade does it, leaves it running a deleted file;
+# the entry still names the installed program (its path is read when Zandle starts).
 cp "$prefix/bin/zandle" "$prefix/bin/zandle.new"
 mv "$prefix/bin/zandle.new" "$prefix/bin/zandle"
 [[ $(readlink "/proc/$ZANDLE_PID/exe") == *" (deleted)" ]] || fail "the running program was not replaced"
