@@ -18,6 +18,7 @@
 #include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
+#include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
 
@@ -184,7 +185,8 @@ Fence AppDelegate::createCollectionFence(const std::string& title) {
 }
 
 void AppDelegate::createPortalFenceFlow() {
-    const auto folder = services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容");
+    const auto folder =
+        services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容", std::nullopt);
     if (!folder || !manager_) return;
     const Url path = folder->has_filename() ? *folder : folder->parent_path();
     const Fence fence =
@@ -194,7 +196,11 @@ void AppDelegate::createPortalFenceFlow() {
 }
 
 void AppDelegate::makePortal(const Uuid& fenceID) {
-    const auto folder = services_.prompts->chooseFolder("绑定文件夹", "");
+    // Changing a portal's folder starts where the portal is now: the new folder is usually near.
+    std::optional<Url> current;
+    if (const std::optional<Fence> fence = store_->fence(fenceID); fence && fence->source.isFolder())
+        current = BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
+    const auto folder = services_.prompts->chooseFolder("绑定文件夹", "", current);
     if (folder) store_->makePortal(fenceID, *folder);
 }
 

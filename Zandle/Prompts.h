@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,16 +15,25 @@ public:
     enum class DeleteChoice { moveFilesToDesktop, keepFiles, cancel };
 
     virtual ~Prompts() = default;
-    // A chooser for one folder; `prompt` is the accept button's title. Absent when cancelled.
-    virtual std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message) = 0;
+    // A chooser for one folder; `prompt` is the accept button's title. It opens in
+    // `currentFolder` (the folder a portal mirrors now) when given, else on the Desktop. Absent
+    // when cancelled.
+    virtual std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message,
+                                            const std::optional<Url>& currentFolder) = 0;
     // The alert with the buttons "文件移到桌面" (default), "文件留在原地" and "取消".
     virtual DeleteChoice askDelete(const std::string& message, const std::string& informative) = 0;
 };
 
+// The folder a chooser opens in: `currentFolder` while it is still a folder, else the Desktop
+// while it is one, else the home folder. `isFolder` answers for the file system.
+Url folderChooserStart(const std::optional<Url>& currentFolder, const std::optional<Url>& desktop,
+                       const Url& home, const std::function<bool(const Url&)>& isFolder);
+
 // Qt dialogs.
 class QtPrompts final : public Prompts {
 public:
-    std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message) override;
+    std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message,
+                                    const std::optional<Url>& currentFolder) override;
     DeleteChoice askDelete(const std::string& message, const std::string& informative) override;
 };
 

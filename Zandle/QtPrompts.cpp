@@ -2,18 +2,39 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 #include "Zandle/Prompts.h"
 
 namespace zandle {
 
-std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message) {
+namespace {
+
+std::optional<Url> desktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) return std::nullopt;
+    return Url(desktop.toStdString());
+}
+
+bool isFolder(const Url& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message,
+                                           const std::optional<Url>& currentFolder) {
     QFileDialog dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
     dialog.setWindowTitle(QString::fromStdString(message));
-    dialog.setDirectory(QDir::home());
+    const Url start =
+        folderChooserStart(currentFolder, desktopFolder(), QDir::homePath().toStdString(), isFolder);
+    dialog.setDirectory(QString::fromStdString(start.string()));
     dialog.raise();
     dialog.activateWindow();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -5,8 +5,8 @@
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
-#include "ZandleCore/Files/InstanceLock.h"
 #include "Zandle/QtTranslations.h"
+#include "ZandleCore/Files/InstanceLock.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     zandle::installQtMessageFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
-    QApplication::setDesktopFileName(QStringLiteral("zandle"));
+    QApplication::setDesktopFileName(QStringLiteral(ZANDLE_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(ZANDLE_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
     if (!zandle::installQtTranslations(app)) zandle::diagnose("Qt's Chinese translations are not installed");

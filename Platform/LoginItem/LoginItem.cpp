@@ -17,6 +17,8 @@ std::unique_ptr<LoginItem> makeLoginItem() {
     const Url executable = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::optional<Url> configHome = userConfigHome();
     if (error || !configHome || executable.empty()) return std::make_unique<NoLoginItem>();
+    // The autostart file keeps the short name users find in ~/.config/autostart; the entry itself
+    // names the installed application's icon.
     return std::make_unique<XdgAutostartLoginItem>(*configHome, "zandle", executable);
 }
 

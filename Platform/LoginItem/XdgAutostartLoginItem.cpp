@@ -66,7 +66,8 @@ std::optional<std::string> XdgAutostartLoginItem::entryText(const Url& executabl
            "Exec=" +
            *exec +
            "\n"
-           "Icon=zandle\n"
+           "Icon=" ZANDLE_APP_ID
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

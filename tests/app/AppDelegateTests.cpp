@@ -112,6 +112,28 @@ TEST_F(AppDelegateTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
     EXPECT_EQ(prompts->folderPrompts.back(), "绑定文件夹");
 }
 
+TEST_F(AppDelegateTest, FolderChooserStartsInThePortalsCurrentFolder) {
+    auto delegate = launch();
+    const Uuid desktopPortal = delegate->store().document().fences[0].id;
+    EXPECT_TRUE(
+        test::runEventsUntil([&] { return delegate->store().fence(desktopPortal)->source.isFolder(); }));
+    const Uuid collection = delegate->createCollectionFence("新围栏").id;
+
+    delegate->createPortalFenceFlow();  // a new portal has no folder yet
+    delegate->makePortal(collection);   // nor has a collection fence
+    delegate->makePortal(desktopPortal);
+    // A folder renamed since it was bound is found where it is now.
+    std::filesystem::rename(home / "Desktop", home / "Schreibtisch");
+    delegate->makePortal(desktopPortal);
+    // A folder that is gone leaves the choice to the chooser (the Desktop).
+    std::filesystem::remove(home / "Schreibtisch");
+    delegate->makePortal(desktopPortal);
+
+    EXPECT_EQ(prompts->folderStarts,
+              (std::vector<std::optional<Url>>{std::nullopt, std::nullopt, home / "Desktop",
+                                               home / "Schreibtisch", std::nullopt}));
+}
+
 TEST_F(AppDelegateTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
     {
         auto delegate = launch();

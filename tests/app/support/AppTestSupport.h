@@ -43,10 +43,13 @@ public:
     std::optional<Url> folderAnswer;
     DeleteChoice deleteAnswer = DeleteChoice::cancel;
     std::vector<std::string> folderPrompts;
+    std::vector<std::optional<Url>> folderStarts;
     std::vector<std::pair<std::string, std::string>> deleteQuestions;
 
-    std::optional<Url> chooseFolder(const std::string& prompt, const std::string&) override {
+    std::optional<Url> chooseFolder(const std::string& prompt, const std::string&,
+                                    const std::optional<Url>& currentFolder) override {
         folderPrompts.push_back(prompt);
+        folderStarts.push_back(currentFolder);
         return folderAnswer;
     }
     DeleteChoice askDelete(const std::string& message, const std::string& informative) override {
