@@ -60,6 +60,11 @@ DrawView::DrawView(const QRect& frame, Completion completion)
     setGeometry(frame);
 }
 
+void DrawView::setBackdrop(const QPixmap& backdrop) {
+    backdrop_ = backdrop;
+    update();
+}
+
 void DrawView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::RightButton) {
@@ -96,7 +101,10 @@ void DrawView::report(const DrawResult& result) {
 void DrawView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+    if (backdrop_.isNull())
+        painter.fillRect(rect(), Qt::transparent);
+    else
+        painter.drawPixmap(rect(), backdrop_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     paintHint(painter);

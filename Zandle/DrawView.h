@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // `frame` is the screen's geometry in Qt's global coordinates.
     DrawView(const QRect& frame, Completion completion);
 
+    // What the screen showed before the overlay covered it, painted where translucency is not
+    // composited (the overlay would be black there); null: the overlay is clear.
+    void setBackdrop(const QPixmap& backdrop);
+    bool hasBackdrop() const { return !backdrop_.isNull(); }
     // Ends the view's part in the drawing: later clicks report nothing.
     void detach() { completion_ = nullptr; }
 
@@ -48,6 +53,7 @@ private:
     std::optional<Point> start_;
     std::optional<Point> current_;
     Completion completion_;
+    QPixmap backdrop_;
 };
 
 }  // namespace zandle

@@ -1,5 +1,8 @@
 #include "Zandle/FenceDrawController.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/Windows/ScreenSpace.h"
 #include "Platform/Windows/Screens.h"
@@ -7,6 +10,17 @@
 #include "Zandle/DrawView.h"
 
 namespace zandle {
+namespace {
+
+// The screen as it is now, from under the windows about to cover it.
+QPixmap screenBackdrop(const QRect& qtFrame) {
+    QScreen* screen = QGuiApplication::screenAt(qtFrame.center());
+    if (!screen) return {};
+    const QPoint offset = qtFrame.topLeft() - screen->geometry().topLeft();
+    return screen->grabWindow(0, offset.x(), offset.y(), qtFrame.width(), qtFrame.height());
+}
+
+}  // namespace
 
 Rect screenRectFromOverlay(const Rect& viewRect, Point overlayTopLeft, const Rect& primaryQt) {
     const Rect global{viewRect.x + overlayTopLeft.x, viewRect.y + overlayTopLeft.y, viewRect.width,
@@ -37,13 +51,17 @@ void FenceDrawController::begin() {
     if (isActive_) return;
     isActive_ = true;
     const Rect primaryQt = screens_.primaryQtGeometry();
+    const bool composited = windowSystem_.isCompositing();
     for (const Rect& frame : screens_.fullFrames()) {
+        const QRect qtFrame = toQRect(qtFromDocument(frame, primaryQt));
         auto slot = std::make_shared<DrawView*>(nullptr);
         std::unique_ptr<DrawView, LaterDeleter> view(
-            new DrawView(toQRect(qtFromDocument(frame, primaryQt)), [this, slot](const DrawResult& result) {
+            new DrawView(qtFrame, [this, slot](const DrawResult& result) {
                 if (*slot) complete(**slot, result);
             }));
         *slot = view.get();
+        // Without a compositor a translucent window shows black: it shows the screen instead.
+        if (!composited) view->setBackdrop(screenBackdrop(qtFrame));
         view->winId();  // the native window, so its hints are in place before the first map
         windowSystem_.prepareDrawingOverlay(*view);
         view->show();

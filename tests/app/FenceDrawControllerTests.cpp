@@ -172,6 +172,29 @@ TEST_F(FenceDrawControllerTest, TheOverlayGoesOnceTheEventThatEndedItIsHandled) 
     EXPECT_TRUE(test::runEventsUntil([&] { return view.isNull(); }));
 }
 
+// A display without a compositing manager: translucent windows would show black.
+class UncompositedWindowSystem final : public WindowSystem {
+public:
+    void prepareDesktopPanel(QWidget&) override {}
+    bool isCompositing() const override { return false; }
+    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
+    void giveActivationTo(std::optional<WindowId>) override {}
+    void placeForSystemMove(QWidget&, const QPoint&) override {}
+};
+
+TEST_F(FenceDrawControllerTest, WithoutACompositorTheOverlaysShowTheScreenBeneath) {
+    controller.begin();
+    for (DrawView* view : controller.overlays()) EXPECT_FALSE(view->hasBackdrop());
+    controller.finish();
+
+    UncompositedWindowSystem plain;
+    FenceDrawController uncomposited{screens, plain, keyboard};
+    screens.frames.resize(1);
+    uncomposited.begin();
+    ASSERT_EQ(uncomposited.overlays().size(), 1u);
+    EXPECT_TRUE(uncomposited.overlays()[0]->hasBackdrop());
+}
+
 // The overlay is clear but for the hint at the top and the rectangle being drawn.
 TEST(DrawViewPainting, ClearButForTheHintAndTheRectangle) {
     test::ensureApplication();
@@ -205,6 +228,19 @@ TEST(DrawViewPainting, ClearButForTheHintAndTheRectangle) {
     EXPECT_GT(qAlpha(image.pixel(350, 200)), 120);      // the 1.5-point border at 90 %
     EXPECT_EQ(qAlpha(image.pixel(350, 460)), 0);
     EXPECT_EQ(qAlpha(image.pixel(201, 201)), 0);  // outside the rounded corner
+}
+
+TEST(DrawViewPainting, ABackdropIsPaintedOpaqueBeneathTheHint) {
+    test::ensureApplication();
+    DrawView view(QRect(0, 0, 400, 300), [](const DrawResult&) {});
+    QPixmap backdrop(400, 300);
+    backdrop.fill(QColor(200, 40, 40));
+    view.setBackdrop(backdrop);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(image.pixel(200, 200), qRgb(200, 40, 40));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(200, 40, 40));
 }
 
 }  // namespace

@@ -6,65 +6,17 @@
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/tray.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
+source "$(dirname "$0")/lib/draw.sh"
 command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
 command -v trayer >/dev/null || skip "trayer is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 start_xsession 1280x800
 wait_for_compositor
 
-# Icons placed by hand, so their places are known: pcmanfm keeps each item's top-left corner, and
-# the icon image is centred 58 right of and 31 below it.
-desktop="$HOME/Desktop"
-echo R >"$desktop/report.pdf"
-echo N >"$desktop/My Notes.txt"
-echo F >"$desktop/far.txt"
-items="$XDG_CONFIG_HOME/pcmanfm/default/desktop-items-0.conf"
-mkdir -p "$(dirname "$items")"
-cat >"$items" <<'CONF'
-[*]
-wallpaper_mode=color
-desktop_bg=#2f4f6f
+start_desktop_with_icons
+shot=$DESKTOP_SHOT
+start_zandle_with_tray
 
-[report.pdf]
-x=120
-y=100
-
-[My Notes.txt]
-x=300
-y=44
-
-[far.txt]
-x=900
-y=500
-CONF
-e2e_spawn pcmanfm --desktop --profile default
-wait_for has_pcmanfm_desktop 15 || fail "pcmanfm did not show its desktop window"
-# The icons are drawn where the places say (centres (178, 131), (358, 75), (958, 531)).
-shot="$E2E_TMP/desktop.png"
-icons_drawn() { import -window root "$shot" && icon_centred_at 178 131 "$shot" && icon_centred_at 358 75 "$shot"; }
-wait_for icons_drawn 15 || fail "pcmanfm did not draw the icons where they were placed: $ICON_FOUND"
-
-mkdir -p "$XDG_DATA_HOME/Zandle"
-cat >"$(ZANDLE_DOC)" <<'DOC'
-{"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true}}
-DOC
-start_xembed_tray
-zandle_start
-wait_for '[ -n "$(tray_icon)" ]' 30 || fail "no tray icon: $(cat "$E2E_TMP/zandle.log")"
-icon=$(tray_icon)
-read -r ix iy iw ih < <(window_geometry "$icon")
-
-visible_windows() { xdotool search --onlyvisible --class '^Zandle$' 2>/dev/null | sort || true; }
-# Opens the tray menu and chooses the entry $1 rows down.
-choose_from_menu() {
-  local before keys=() i
-  before=$(visible_windows)
-  xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
-  wait_for '[ -n "$(comm -13 <(echo "$before") <(visible_windows))" ]' 10 || fail "the tray menu did not open"
-  for ((i = 0; i < $1; i++)); do keys+=(Down); done
-  xdotool key "${keys[@]}" Return
-}
-overlay() { xdotool search --onlyvisible --name '^Zandle 框选新建围栏$' 2>/dev/null | head -1; }
 new_fences() { grep -c '"title": "新围栏"' "$(ZANDLE_DOC)" || true; }
 
 # An empty fence first, so that the overlay is seen above a fence panel.
@@ -86,10 +38,6 @@ above_panel() {
   local o p
   o=$(stack_index "$(overlay)") && p=$(stack_index "$panel") && [ "$o" -gt "$p" ]
 }
-begin_drawing() {
-  choose_from_menu 2
-  wait_for '[ -n "$(overlay)" ]' 10 || fail "choosing 框选新建围栏 showed no overlay: $(cat "$E2E_TMP/zandle.log")"
-}
 
 # ---- the overlay, its hint, and a rectangle being drawn ----
 begin_drawing
@@ -102,11 +50,6 @@ xprop -id "$(overlay)" WM_HINTS | grep -q 'accepts input or input focus: False' 
 # The hint capsule: dark, centred near the top; the rest of the desktop shows through unchanged.
 import -window root "$E2E_TMP/hint.png"
 cp "$E2E_TMP/hint.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-draw-hint.png" 2>/dev/null || true
-# "r g b" of the pixel ($2, $3) of the picture $1.
-pixel() { echo "$(convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:)"; }
-# Share of the pixels in the band 30..50 below the top, around the centre, brighter than 20 %:
-# nearly all on the bare desktop, only the text's inside the dark capsule.
-bright_share() { convert "$1" -crop 240x20+520+30 +repage -colorspace gray -threshold 20% -format '%[fx:int(100*mean)]' info:; }
 [ "$(bright_share "$shot")" -gt 90 ] || fail "the desktop behind the hint is not the plain colour expected"
 [ "$(bright_share "$E2E_TMP/hint.png")" -lt 60 ] || fail "no dark hint capsule at the top centre"
 read -r r g b < <(pixel "$E2E_TMP/hint.png" 640 400)
