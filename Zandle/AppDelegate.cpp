@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/AboutDialog.h"
+#include "Zandle/FenceDrawController.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/SettingsView.h"
@@ -45,11 +47,18 @@ AppDelegate::AppDelegate(AppServices services)
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
     if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
     if (!services_.loginItem) services_.loginItem = std::make_unique<NoLoginItem>();
+    if (!services_.keyboardGrab) services_.keyboardGrab = std::make_unique<NoKeyboardGrab>();
+    drawController_ = std::make_unique<FenceDrawController>(*services_.screens, *services_.windowSystem,
+                                                            *services_.keyboardGrab);
+    iconCollector_ =
+        std::make_unique<DesktopIconCollector>(services_.desktopIconPositions, services_.mainQueue);
     runningDelegate = this;
 }
 
 AppDelegate::~AppDelegate() {
     if (runningDelegate == this) runningDelegate = nullptr;
+    iconCollector_.reset();  // a collection still asking the file manager ends before the store goes
+    drawController_.reset();
     delete std::exchange(settingsWindow_, nullptr);
     aboutDialog_.reset();
     statusBar_.reset();
@@ -75,10 +84,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 // Steps that later parts of the application fill in; they keep their place in the sequence.
-void AppDelegate::beginDrawingFence() {}  // the drawing overlay
+void AppDelegate::beginDrawingFence() {
+    drawController_->begin();
+}
 void AppDelegate::registerHotkey() {}
 void AppDelegate::wireDesktopClickMonitor() {}
-void AppDelegate::finishDrawingIfActive() {}  // the drawing overlay: an active drawing ends first
+void AppDelegate::finishDrawingIfActive() {
+    drawController_->cancelIfActive();
+}
 
 void AppDelegate::createStatusBar() {
     statusBar_ = std::make_unique<StatusBarController>(store_, *services_.desktopIcons);
@@ -96,6 +109,7 @@ void AppDelegate::wireActions() {
     bar.onToggleDesktopIcons = [this] { toggleRealDesktopIcons(); };
     bar.onOpenSettings = [this] { openSettings(); };
     bar.onAbout = [this] { showAbout(); };
+    drawController_->onDraw = [this](const Rect& frame) { createFence(frame); };
 }
 
 void AppDelegate::showAbout() {
@@ -182,6 +196,25 @@ Fence AppDelegate::createCollectionFence(const std::string& title) {
     const Fence fence = store_->addFence(newFence(title, frame));
     if (manager_) manager_->bringToFront(fence.id);
     return fence;
+}
+
+void AppDelegate::createFence(const Rect& frame) {
+    const Fence fence = store_->addFence(newFence("新围栏", frame));
+    // Drawing a fence leaves the clean desktop; the file manager's icons stay as they are.
+    store_->updateSettings([](AppSettings& s) {
+        s.fencesHidden = false;
+        s.cleanModeActive = false;
+    });
+    if (manager_) manager_->bringToFront(fence.id);
+    collectDesktopIcons(frame, fence.id);
+}
+
+// The icon places are measured from the top-left of the main display, the rectangle from its
+// bottom-left: its height turns one into the other.
+void AppDelegate::collectDesktopIcons(const Rect& rect, const Uuid& fenceID) {
+    const bool anyScreen = !services_.screens->fullFrames().empty();
+    const double mainHeight = anyScreen ? services_.screens->primaryQtGeometry().height : 0;
+    iconCollector_->collect(rect, mainHeight, store_, fenceID);
 }
 
 void AppDelegate::createPortalFenceFlow() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ZandleCore/Desktop/DesktopIconCollector.h"
 #include "ZandleCore/Model/Fence.h"
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Store/SystemFolders.h"
@@ -14,7 +15,9 @@ namespace zandle {
 
 class AboutDialog;
 class DesktopIcons;
+class FenceDrawController;
 class FenceManager;
+class KeyboardGrab;
 class FenceStore;
 class LoginItem;
 class MainQueue;
@@ -40,6 +43,10 @@ struct AppServices {
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<LoginItem> loginItem;  // absent: launching at login is not available
+    // Drawing a fence: Escape while the overlay has no keyboard (absent: never seen), and where
+    // the desktop file manager placed its icons (absent: no icons are gathered).
+    std::unique_ptr<KeyboardGrab> keyboardGrab;
+    DesktopIconPositionSource desktopIconPositions;
 };
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
@@ -61,6 +68,11 @@ public:
     void createPortalFenceFlow();
     void makePortal(const Uuid& fenceID);
     void toggleCleanDesktop();
+    // A fence of exactly `frame` (document coordinates) from a drawn rectangle, shown in front,
+    // gathering the desktop icons inside it.
+    void createFence(const Rect& frame);
+    // Returns at once; the icons are looked up off the main thread and added later.
+    void collectDesktopIcons(const Rect& rect, const Uuid& fenceID);
     void toggleRealDesktopIcons();
     void openSettings();
     void showAbout();
@@ -72,6 +84,7 @@ public:
     FenceManager* manager() const { return manager_.get(); }
     StatusBarController* statusBar() const { return statusBar_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_; }
+    FenceDrawController& drawController() const { return *drawController_; }
 
 private:
     void seedFirstRunIfNeeded();
@@ -92,6 +105,8 @@ private:
     std::unique_ptr<AboutDialog> aboutDialog_;
     QWidget* settingsWindow_ = nullptr;  // deletes itself when closed
     Subscription screenObserver_;
+    std::unique_ptr<FenceDrawController> drawController_;
+    std::unique_ptr<DesktopIconCollector> iconCollector_;
 };
 
 }  // namespace zandle

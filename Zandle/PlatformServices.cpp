@@ -3,6 +3,7 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
@@ -13,11 +14,19 @@
 
 namespace zandle {
 
-// The icons of whichever desktop file manager draws the desktop (none: nothing to switch).
-std::unique_ptr<DesktopIcons> makeDesktopIcons() {
+namespace {
+
+std::unique_ptr<DesktopShell> makeSessionDesktopShell() {
     return makeDesktopShell([] {
         if (AppDelegate* delegate = AppDelegate::current()) delegate->desktopFileManagerChanged();
     });
+}
+
+}  // namespace
+
+// The icons of whichever desktop file manager draws the desktop (none: nothing to switch).
+std::unique_ptr<DesktopIcons> makeDesktopIcons() {
+    return makeSessionDesktopShell();
 }
 
 AppServices makeAppServices(SystemFolders folders) {
@@ -25,7 +34,11 @@ AppServices makeAppServices(SystemFolders folders) {
     services.mainQueue = std::make_shared<QtMainQueue>();
     configurePlatformThumbnailer(services.mainQueue);
     services.folders = std::move(folders);
-    services.desktopIcons = makeDesktopIcons();
+    auto shell = makeSessionDesktopShell();
+    // The shell lives as long as the delegate, which ends every collection before it goes.
+    services.desktopIconPositions = [desktop = shell.get()] { return desktop->desktopIconPositions(); };
+    services.desktopIcons = std::move(shell);
+    services.keyboardGrab = makeKeyboardGrab();
     services.screens = std::make_unique<QtScreens>();
     services.windowSystem = makeWindowSystem();
     services.prompts = std::make_unique<QtPrompts>();

@@ -19,6 +19,9 @@ public:
     // Marks a native but not yet shown window as a desktop panel: on every workspace, sticky,
     // below ordinary windows, never in a taskbar or pager.
     virtual void prepareDesktopPanel(QWidget& window) = 0;
+    // Marks a native but not yet shown window as the fence-drawing overlay: on every workspace,
+    // above the panels and ordinary windows, never in a taskbar or pager.
+    virtual void prepareDrawingOverlay(QWidget&) {}
     // Whether a compositing manager runs; without one, translucent pixels show as black.
     virtual bool isCompositing() const = 0;
     // The window that has the keyboard now; absent when none has (the desktop) or nobody says.

@@ -51,6 +51,18 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     xcb_flush(connection_);
 }
 
+void X11WindowSystem::prepareDrawingOverlay(QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                        32, 1, &allDesktops);
+    const std::vector<std::uint32_t> states = {atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STICKY"),
+                                               atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                               atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_flush(connection_);
+}
+
 std::uint32_t X11WindowSystem::rootWindow() const {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = 0; i < screenNumber_ && it.rem > 1; ++i) xcb_screen_next(&it);

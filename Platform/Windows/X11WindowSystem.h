@@ -16,6 +16,7 @@ public:
     X11WindowSystem(xcb_connection_t* connection, int screenNumber);
 
     void prepareDesktopPanel(QWidget& window) override;
+    void prepareDrawingOverlay(QWidget& window) override;
     bool isCompositing() const override;
     std::optional<WindowId> activeWindow() const override;
     void giveActivationTo(std::optional<WindowId> window) override;

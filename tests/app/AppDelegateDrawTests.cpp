@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/KeyboardGrab/FakeKeyboardGrab.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "Zandle/AppDelegate.h"
+#include "Zandle/DrawView.h"
+#include "Zandle/FenceDrawController.h"
+#include "Zandle/FenceManager.h"
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Store/FenceStore.h"
+#include "tests/app/support/AppTestSupport.h"
+#include "tests/core/support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+// A launched delegate on a 1440 x 900 screen beside a desktop file manager whose icon places the
+// test sets (top-left origin, y down).
+class AppDelegateDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        std::filesystem::create_directories(home / "Desktop");
+        AppServices services;
+        services.mainQueue = std::make_shared<QtMainQueue>();
+        services.folders = SystemFolders{home / "data", home / "Desktop"};
+        auto icons = std::make_unique<test::FakeDesktopIcons>();
+        desktopIcons = icons.get();
+        services.desktopIcons = std::move(icons);
+        services.screens = std::make_unique<test::FakeScreens>();
+        services.windowSystem = std::make_unique<NoWindowSystem>();
+        services.prompts = std::make_unique<test::FakePrompts>();
+        auto grab = std::make_unique<FakeKeyboardGrab>();
+        keyboard = grab.get();
+        services.keyboardGrab = std::move(grab);
+        services.desktopIconPositions = [this] { return positions; };
+        delegate = std::make_unique<AppDelegate>(std::move(services));
+        delegate->applicationDidFinishLaunching();
+    }
+
+    std::filesystem::path desktop() const { return home / "Desktop"; }
+    const Fence* fenceTitled(const std::string& title) const {
+        for (const Fence& f : delegate->store().document().fences)
+            if (f.title == title) return &f;
+        return nullptr;
+    }
+
+    test::TempFolder home;
+    std::vector<DesktopIconPosition> positions;
+    test::FakeDesktopIcons* desktopIcons = nullptr;
+    FakeKeyboardGrab* keyboard = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+void drag(QWidget* view, QPointF from, QPointF to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+// From the overlay to the fence: the drawn frame exactly, in front, and the two icons inside it
+// (one of them just outside the drawn edge) moved into its storage; the one outside stays.
+TEST_F(AppDelegateDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
+    for (const char* name : {"report.pdf", "notes.txt", "far.txt"}) test::writeText(desktop() / name, name);
+    positions = {{desktop() / "report.pdf", 120, 100},
+                 {desktop() / "notes.txt", 325, 150},  // 5 right of the drawn edge
+                 {desktop() / "far.txt", 600, 100}};
+    delegate->drawController().begin();
+    ASSERT_EQ(delegate->drawController().overlays().size(), 1u);
+    drag(delegate->drawController().overlays()[0], {100, 50}, {320, 250});
+    EXPECT_FALSE(delegate->drawController().isActive());
+
+    const Fence* fence = fenceTitled("新围栏");
+    ASSERT_NE(fence, nullptr);
+    const Uuid id = fence->id;
+    EXPECT_EQ(fence->frame.rect(), (Rect{100, 650, 220, 200}));
+    EXPECT_EQ(fence->tint, FenceTint::neutral);
+    for (const Fence& other : delegate->store().document().fences) {
+        if (other.id != id) EXPECT_LT(other.zIndex, fence->zIndex);
+    }
+    EXPECT_NE(delegate->manager()->controller(id), nullptr);
+
+    FenceStore& store = delegate->store();
+    ASSERT_TRUE(test::runEventsUntil([&] { return store.fence(id)->source.itemList()->size() == 2; }));
+    const Url storage = store.itemsDirectory(id);
+    std::vector<Url> paths;
+    const Fence drawnFence = *store.fence(id);
+    for (const FenceItem& item : *drawnFence.source.itemList()) paths.push_back(*store.resolvedURL(item));
+    EXPECT_EQ(paths, (std::vector<Url>{storage / "report.pdf", storage / "notes.txt"}));
+    EXPECT_FALSE(std::filesystem::exists(desktop() / "report.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(desktop() / "far.txt"));
+}
+
+TEST_F(AppDelegateDrawTest, DrawingLeavesTheCleanDesktopButNotTheIconSwitch) {
+    delegate->toggleCleanDesktop();
+    ASSERT_TRUE(delegate->store().document().settings.cleanModeActive);
+    ASSERT_TRUE(desktopIcons->hidden);
+    delegate->createFence({200, 200, 300, 200});
+    const AppSettings& settings = delegate->store().document().settings;
+    EXPECT_FALSE(settings.cleanModeActive);
+    EXPECT_FALSE(settings.fencesHidden);
+    EXPECT_FALSE(delegate->manager()->isHidden());
+    EXPECT_TRUE(desktopIcons->hidden);
+    EXPECT_TRUE(settings.hideRealDesktopIcons);
+}
+
+TEST_F(AppDelegateDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWithoutAFence) {
+    delegate->drawController().begin();
+    ASSERT_TRUE(keyboard->held);
+    delegate->toggleCleanDesktop();
+    EXPECT_FALSE(delegate->drawController().isActive());
+    EXPECT_TRUE(delegate->drawController().overlays().empty());
+    EXPECT_FALSE(keyboard->held);
+    EXPECT_TRUE(delegate->store().document().settings.cleanModeActive);
+    EXPECT_EQ(fenceTitled("新围栏"), nullptr);
+}
+
+TEST_F(AppDelegateDrawTest, EscapeMakesNoFence) {
+    test::writeText(desktop() / "report.pdf", "r");
+    positions = {{desktop() / "report.pdf", 120, 100}};
+    delegate->drawController().begin();
+    keyboard->pressEscape();
+    EXPECT_FALSE(delegate->drawController().isActive());
+    test::drainEvents();
+    EXPECT_EQ(fenceTitled("新围栏"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(desktop() / "report.pdf"));
+}
+
+}  // namespace
+}  // namespace zandle
