@@ -330,17 +330,18 @@ void restoreFrom(int fd, const Url& folder, const Url& name) {
 
 enum class Removal { removed, kept, missing };
 
-// Removes the entry (not a folder) at `path` while it is still `seen`. Unless `parking` is empty
-// (the name is already one of ours), the entry first leaves its name for that folder, which no
-// one else uses, so that an entry saved over the name meanwhile is never the one removed, and it
-// comes back when it turns out changed. A regular file is held open across the unlink, so a
-// write landing through a descriptor opened earlier is noticed and written back.
-Removal removeEntry(const Url& path, const Identity& seen, const Url& parking,
+// Removes the entry (not a folder) at `path` while it is still `seen` (its ctime aside when we
+// renamed it ourselves since). Unless `parking` is empty (the name is already one of ours), the
+// entry first leaves its name for that folder, which no one else uses, so that an entry saved
+// over the name meanwhile is never the one removed; a changed one comes back. A regular file is
+// held open across the unlink, so a write landing through a descriptor opened earlier is noticed
+// and written back.
+Removal removeEntry(const Url& path, const Identity& seen, bool withCtime, const Url& parking,
                     const std::function<void(const Url&)>& beforeRemoving) {
     const bool ours = parking.empty();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
-    if (!unchanged(seen, st, !ours)) return Removal::kept;
+    if (!unchanged(seen, st, withCtime)) return Removal::kept;
     const Url parked = ours ? path : parking / path.filename();
     if (!ours) {
         if (const int error = renameWithoutReplacing(path, parked))
@@ -384,9 +385,10 @@ std::vector<Removal> removeCopied(const Url& aside, const std::vector<CopiedEntr
         const CopiedEntry& entry = entries[i];
         const bool top = entry.relative.empty();
         const Url path = top ? aside : aside / entry.relative;
-        result[i] = entry.source.kind == S_IFDIR
-                        ? removeFolder(path, entry.source)
-                        : removeEntry(path, entry.source, top ? Url() : parking, options.beforeRemovingEntry);
+        result[i] =
+            entry.source.kind == S_IFDIR
+                ? removeFolder(path, entry.source)
+                : removeEntry(path, entry.source, !top, top ? Url() : parking, options.beforeRemovingEntry);
     }
     return result;
 }
@@ -445,6 +447,24 @@ std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entrie
     return duplicates;
 }
 
+// True when an entry of `folder` is the object `seen`, holding the same version.
+bool isInFolder(const Url& folder, const Identity& seen) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (entry->d_ino == seen.ino &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameVersion(identityOf(st), seen)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 FileError changed(const Url& source) {
     return {"file", FileError::changedWhileMoving, source.string() + ": changed while it was being moved"};
 }
@@ -480,7 +500,16 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
     const Identity& top = entries.front().source;
     if (options.beforeRemovingSource) options.beforeRemovingSource(source);
     struct stat now {};
-    if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) return changed(source);
+    if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) {
+        // A file renamed beside its old name after the copy (an editor's temporary file saved over
+        // the real one) is still here as it was copied: the copy would hold it a second time.
+        if (top.kind != S_IFDIR && isInFolder(sourceFolder, top)) {
+            WorkFolder dropping(targetFolder, leavingPrefix);
+            // Putting the copy in place changed its ctime.
+            if (!dropping.error()) removeEntry(target, entries.front().copy, false, dropping.path(), {});
+        }
+        return changed(source);
+    }
     // Renamed aside first, so that a file saved under the source's name meanwhile is never the
     // one removed.
     WorkFolder leaving(sourceFolder, leavingPrefix);
@@ -509,7 +538,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
             const Url copy = target / entries[i].relative;
             const Removal removal = entries[i].copy.kind == S_IFDIR
                                         ? removeFolder(copy, entries[i].copy)
-                                        : removeEntry(copy, entries[i].copy, dropping.path(), {});
+                                        : removeEntry(copy, entries[i].copy, true, dropping.path(), {});
             accounted += removal == Removal::removed;
         }
     }

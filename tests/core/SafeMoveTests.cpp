@@ -441,6 +441,39 @@ TEST(SafeMove, FolderChangedWhileItIsRemovedKeepsEveryVersionOnce) {
     }
 }
 
+// The moved file itself leaves its name after the copy but stays beside it, as it was: the copy
+// must not keep that version a second time.
+TEST(SafeMove, MovedFileRenamedBesideItAfterTheCopyIsNotKeptTwice) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& source)> change;
+        Files after;  // the source's folder afterwards
+    };
+    const std::vector<Case> cases = {
+        {"an editor's temporary file saved over the real one",
+         [](const fs::path& s) { fs::rename(s, s.parent_path() / "a.txt"); },
+         {{"a.txt", "saved"}}},
+        {"kept as a backup while a new file takes its name",
+         [](const fs::path& s) {
+             fs::rename(s, s.parent_path() / "backup");
+             writeText(s, "newer");
+         },
+         {{".save-1", "newer"}, {"backup", "saved"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder disk;
+        TempFolder memory(shm);
+        writeText(disk / ".save-1", "saved");
+        SafeMove::Options options;
+        options.beforeRemovingSource = c.change;
+        const auto error = SafeMove::moveItem(disk / ".save-1", memory / ".save-1", options);
+        EXPECT_TRUE(isChanged(error)) << (error ? error->description : "reported as moved");
+        EXPECT_EQ(filesUnder(disk.path()), c.after);
+        EXPECT_EQ(filesUnder(memory.path()), Files{});
+    }
+}
+
 // A file renamed over another of the moved folder while the copy runs, before that one is copied:
 // both copies hold the same version. The folder ends up moved as it is now, with that version once.
 TEST(SafeMove, FileRenamedOverAnotherDuringTheCopyIsMovedOnce) {
