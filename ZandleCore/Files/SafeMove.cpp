@@ -566,6 +566,19 @@ int lockAbandoned(const Url& path) {
     return fd;
 }
 
+// Gives everything in the abandoned work folder `path` back to `folder`, with the entry that was
+// leaving the set-aside source when the move ended (in a work folder of its own inside).
+void giveBackAll(const Url& path, const Url& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        if (entry.path().filename().string().rfind(leavingPrefix, 0) != 0) continue;
+        if (const Fd locked(lockAbandoned(entry.path())); locked.fd >= 0) giveBackAll(entry.path(), path);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(path, error))
+        giveBack(entry.path(), folder, entry.path().filename());
+    ::rmdir(path.c_str());
+}
+
 }  // namespace
 
 int renameWithoutReplacing(const Url& source, const Url& target) {
@@ -601,13 +614,8 @@ void recoverUnfinishedMoves(const Url& folder) {
             removeTree(path);
             continue;
         }
-        // A source set aside after its copy was put in place: give it back rather than guess,
-        // with the entry that was leaving it when the move ended.
-        recoverUnfinishedMoves(path);
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(path, error))
-            giveBack(entry.path(), folder, entry.path().filename());
-        ::rmdir(path.c_str());
+        // A source set aside after its copy was put in place: give it back rather than guess.
+        giveBackAll(path, folder);
     }
 }
 
