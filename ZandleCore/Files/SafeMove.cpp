@@ -328,6 +328,14 @@ void restoreFrom(int fd, const Url& folder, const Url& name) {
     ::fsync(to.fd);
 }
 
+// Moves `path` to the name `ours`, in a work folder of this move that no one else uses. A plain
+// rename replaces nothing there and takes the entry from its name in one step, where the
+// no-replace fallback (link + unlink) would remove by name whatever was saved over it meanwhile.
+int renameIntoOwnFolder(const Url& path, const Url& ours) {
+    if (entryExists(ours)) return EEXIST;
+    return ::rename(path.c_str(), ours.c_str()) == 0 ? 0 : errno;
+}
+
 enum class Removal { removed, kept, missing };
 
 // Removes the entry (not a folder) at `path` while it is still `seen` (its ctime aside when we
@@ -344,7 +352,7 @@ Removal removeEntry(const Url& path, const Identity& seen, bool withCtime, const
     if (!unchanged(seen, st, withCtime)) return Removal::kept;
     const Url parked = ours ? path : parking / path.filename();
     if (!ours) {
-        if (const int error = renameWithoutReplacing(path, parked))
+        if (const int error = renameIntoOwnFolder(path, parked))
             return error == ENOENT ? Removal::missing : Removal::kept;
     }
     const Fd held(
@@ -515,8 +523,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
     WorkFolder leaving(sourceFolder, leavingPrefix);
     if (leaving.error()) return FileError::posix(leaving.error(), source.string());
     const Url aside = leaving.path() / source.filename();
-    if (const int error = renameWithoutReplacing(source, aside))
-        return FileError::posix(error, source.string());
+    if (const int error = renameIntoOwnFolder(source, aside)) return FileError::posix(error, source.string());
     std::optional<WorkFolder> parking;
     if (entries.size() > 1) {
         parking.emplace(leaving.path(), leavingPrefix);
