@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZandleCore/Files/FolderWatcher.h"
@@ -95,125 +99,6 @@ bool removeTree(const Url& path) {
     return ::rmdir(path.c_str()) == 0 && ok;
 }
 
-// What a copied entry looked like while it was copied: a later difference means someone changed
-// it, and then it is not ours to remove.
-struct Seen {
-    Url relative;  // empty for the moved entry itself
-    mode_t kind = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    timespec ctime{};
-};
-
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-Seen seenFrom(const struct stat& st, Url relative) {
-    return {std::move(relative), static_cast<mode_t>(st.st_mode & S_IFMT),
-            st.st_dev,           st.st_ino,
-            st.st_size,          st.st_mtim,
-            st.st_ctim};
-}
-
-// The same object with the same content. `withCtime` is off only for the moved entry itself once
-// we have renamed it aside, which changes its ctime.
-bool unchanged(const Seen& seen, const struct stat& now, bool withCtime = true) {
-    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || now.st_dev != seen.dev ||
-        now.st_ino != seen.ino)
-        return false;
-    if (seen.kind == S_IFDIR) return true;  // its entries are checked one by one
-    return now.st_size == seen.size && sameTime(now.st_mtim, seen.mtime) &&
-           (!withCtime || sameTime(now.st_ctim, seen.ctime));
-}
-
-constexpr int changedDuringCopy = -1;  // copyTree's result when a source changed under it
-
-// Files and folders that even their owner (or root) cannot remove.
-bool isImmutable(int fd) {
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
-    return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-}
-
-// Copies `source` to the new path `target` (which must not exist), recording each entry as it
-// was read into `seen`, parents before children. A regular file is read from the file opened
-// once and checked against it afterwards. Returns 0, an errno or changedDuringCopy; the caller
-// removes what was made.
-int copyTree(const Url& source, const Url& target, const Url& relative, std::vector<Seen>& seen) {
-    struct stat st {};
-    if (::lstat(source.c_str(), &st) != 0) return errno;
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-
-    if (S_ISLNK(st.st_mode)) {
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(source.c_str(), link.data(), link.size());
-        if (n < 0) return errno;
-        link.resize(static_cast<std::size_t>(n));
-        if (::symlink(link.c_str(), target.c_str()) != 0) return errno;
-        (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
-        ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        seen.push_back(seenFrom(st, relative));
-        return 0;
-    }
-    if (S_ISREG(st.st_mode)) {
-        Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (from.fd < 0) return errno;
-        struct stat before {};
-        if (::fstat(from.fd, &before) != 0) return errno;
-        if (!S_ISREG(before.st_mode) || before.st_ino != st.st_ino) return changedDuringCopy;
-        if (isImmutable(from.fd)) return EPERM;
-        Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (to.fd < 0) return errno;
-        if (!copyBytes(from.fd, to.fd)) return errno ? errno : EIO;
-        const timespec copiedTimes[2] = {before.st_atim, before.st_mtim};
-        (void)::fchown(to.fd, before.st_uid, before.st_gid);
-        if (::fchmod(to.fd, before.st_mode & 07777) != 0) return errno;
-        if (::futimens(to.fd, copiedTimes) != 0) return errno;
-        if (::fsync(to.fd) != 0) return errno;
-        struct stat after {};
-        if (::fstat(from.fd, &after) != 0) return errno;
-        Seen record = seenFrom(before, relative);
-        if (!unchanged(record, after)) return changedDuringCopy;
-        seen.push_back(std::move(record));
-        return 0;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        // Every folder of the tree must be one we can empty, or the move would leave the source
-        // half there after the copy.
-        if (::access(source.c_str(), W_OK | X_OK) != 0) return errno;
-        Fd self(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (self.fd < 0) return errno;
-        if (isImmutable(self.fd)) return EPERM;
-        if (::mkdir(target.c_str(), 0700) != 0) return errno;
-        seen.push_back(seenFrom(st, relative));
-        DIR* dir = ::opendir(source.c_str());
-        if (!dir) return errno;
-        std::vector<std::string> names;
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-        }
-        ::closedir(dir);
-        for (const auto& name : names)
-            if (const int error = copyTree(source / name, target / name, relative / name, seen)) return error;
-        (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
-        if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return errno;
-        if (::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-        syncPath(target);
-        return 0;
-    }
-    if (S_ISFIFO(st.st_mode)) {
-        if (::mkfifo(target.c_str(), st.st_mode & 07777) != 0) return errno;
-        ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        seen.push_back(seenFrom(st, relative));
-        return 0;
-    }
-    return ENOTSUP;  // sockets and device nodes are not moved across file systems
-}
-
 // The no-replace rename where renameat2 lacks RENAME_NOREPLACE: link + unlink for files (link
 // fails when the name is taken), an empty placeholder folder for folders (rename may replace
 // only an empty folder, and only the one we just made).
@@ -294,25 +179,140 @@ void giveBack(const Url& entry, const Url& folder, const Url& name) {
     }
 }
 
-// Removes the entries of a set-aside source that are still exactly what was copied, deepest
-// first. True when nothing is left.
-bool removeCopied(const Url& aside, const std::vector<Seen>& seen) {
-    bool all = true;
-    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
-        const bool top = it->relative.empty();
-        const Url path = top ? aside : aside / it->relative;
-        struct stat now {};
-        if (::lstat(path.c_str(), &now) != 0 || !unchanged(*it, now, !top)) {
-            all = false;
-            continue;
+// What an entry looked like: a later difference means someone changed it, and then it is not
+// ours to remove.
+struct Identity {
+    mode_t kind = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+};
+
+Identity identityOf(const struct stat& st) {
+    return {
+        static_cast<mode_t>(st.st_mode & S_IFMT), st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same object with the same content. `withCtime` is off once we have renamed the entry
+// ourselves, which changes its ctime.
+bool unchanged(const Identity& seen, const struct stat& now, bool withCtime = true) {
+    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || now.st_dev != seen.dev ||
+        now.st_ino != seen.ino)
+        return false;
+    if (seen.kind == S_IFDIR) return true;  // its entries are checked one by one
+    return now.st_size == seen.size && sameTime(now.st_mtim, seen.mtime) &&
+           (!withCtime || sameTime(now.st_ctim, seen.ctime));
+}
+
+// The same object holding the same version (a rename changes only the ctime).
+bool sameVersion(const Identity& a, const Identity& b) {
+    if (a.kind != b.kind || a.dev != b.dev || a.ino != b.ino) return false;
+    return a.kind == S_IFDIR || (a.size == b.size && sameTime(a.mtime, b.mtime));
+}
+
+// One entry of a moved tree: what the source was when it was copied, and what the copy was when
+// it was made.
+struct CopiedEntry {
+    Url relative;  // empty for the moved entry itself
+    Identity source;
+    Identity copy;
+};
+
+constexpr int changedDuringCopy = -1;  // copyTree's result when a source changed under it
+
+// Files and folders that even their owner (or root) cannot remove.
+bool isImmutable(int fd) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
+    return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+Identity identityAt(const Url& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? identityOf(st) : Identity{};
+}
+
+// Copies `source` to the new path `target` (which must not exist), recording each entry as it
+// was read into `entries`, parents before children. A regular file is read from the file opened
+// once and checked against it afterwards. Returns 0, an errno or changedDuringCopy; the caller
+// removes what was made.
+int copyTree(const Url& source, const Url& target, const Url& relative, std::vector<CopiedEntry>& entries,
+             const Options& options) {
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0) return errno;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+
+    if (S_ISLNK(st.st_mode)) {
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(source.c_str(), link.data(), link.size());
+        if (n < 0) return errno;
+        link.resize(static_cast<std::size_t>(n));
+        if (::symlink(link.c_str(), target.c_str()) != 0) return errno;
+        (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
+        ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        entries.push_back({relative, identityOf(st), identityAt(target)});
+    } else if (S_ISREG(st.st_mode)) {
+        Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (from.fd < 0) return errno;
+        struct stat before {};
+        if (::fstat(from.fd, &before) != 0) return errno;
+        if (!S_ISREG(before.st_mode) || before.st_ino != st.st_ino) return changedDuringCopy;
+        if (isImmutable(from.fd)) return EPERM;
+        Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (to.fd < 0) return errno;
+        if (!copyBytes(from.fd, to.fd)) return errno ? errno : EIO;
+        const timespec copiedTimes[2] = {before.st_atim, before.st_mtim};
+        (void)::fchown(to.fd, before.st_uid, before.st_gid);
+        if (::fchmod(to.fd, before.st_mode & 07777) != 0) return errno;
+        if (::futimens(to.fd, copiedTimes) != 0) return errno;
+        if (::fsync(to.fd) != 0) return errno;
+        struct stat after {
+        }, made{};
+        if (::fstat(from.fd, &after) != 0 || ::fstat(to.fd, &made) != 0) return errno;
+        const Identity seen = identityOf(before);
+        if (!unchanged(seen, after)) return changedDuringCopy;
+        entries.push_back({relative, seen, identityOf(made)});
+    } else if (S_ISDIR(st.st_mode)) {
+        // Every folder of the tree must be one we can empty, or the move would leave the source
+        // half there after the copy.
+        if (::access(source.c_str(), W_OK | X_OK) != 0) return errno;
+        Fd self(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (self.fd < 0) return errno;
+        if (isImmutable(self.fd)) return EPERM;
+        if (::mkdir(target.c_str(), 0700) != 0) return errno;
+        const std::size_t index = entries.size();
+        entries.push_back({relative, identityOf(st), identityAt(target)});
+        DIR* dir = ::opendir(source.c_str());
+        if (!dir) return errno;
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
         }
-        if (it->kind == S_IFDIR) {
-            if (::rmdir(path.c_str()) != 0) all = false;  // something new inside: it stays
-        } else if (::unlink(path.c_str()) != 0) {
-            all = false;
-        }
+        ::closedir(dir);
+        for (const auto& name : names)
+            if (const int error = copyTree(source / name, target / name, relative / name, entries, options))
+                return error;
+        (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
+        if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return errno;
+        if (::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        syncPath(target);
+        entries[index].copy = identityAt(target);
+    } else if (S_ISFIFO(st.st_mode)) {
+        if (::mkfifo(target.c_str(), st.st_mode & 07777) != 0) return errno;
+        ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        entries.push_back({relative, identityOf(st), identityAt(target)});
+    } else {
+        return ENOTSUP;  // sockets and device nodes are not moved across file systems
     }
-    return all;
+    if (options.afterCopying) options.afterCopying(source);
+    return 0;
 }
 
 // Writes what the open file holds now back into `folder`: its content changed after the last
@@ -328,6 +328,151 @@ void restoreFrom(int fd, const Url& folder, const Url& name) {
     ::fsync(to.fd);
 }
 
+// Moves `path` to the name `ours`, in a work folder of this move that no one else uses. A plain
+// rename replaces nothing there and takes the entry from its name in one step, where the
+// no-replace fallback (link + unlink) would remove by name whatever was saved over it meanwhile.
+int renameIntoOwnFolder(const Url& path, const Url& ours) {
+    if (entryExists(ours)) return EEXIST;
+    return ::rename(path.c_str(), ours.c_str()) == 0 ? 0 : errno;
+}
+
+enum class Removal { removed, kept, missing };
+
+// Removes the entry (not a folder) at `path` while it is still `seen` (its ctime aside when we
+// renamed it ourselves since). Unless `parking` is empty (the name is already one of ours), the
+// entry first leaves its name for that folder, which no one else uses, so that an entry saved
+// over the name meanwhile is never the one removed; a changed one comes back. A regular file is
+// held open across the unlink, so a write landing through a descriptor opened earlier is noticed
+// and written back.
+Removal removeEntry(const Url& path, const Identity& seen, bool withCtime, const Url& parking,
+                    const std::function<void(const Url&)>& beforeRemoving) {
+    const bool ours = parking.empty();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
+    if (!unchanged(seen, st, withCtime)) return Removal::kept;
+    const Url parked = ours ? path : parking / path.filename();
+    if (!ours) {
+        if (const int error = renameIntoOwnFolder(path, parked))
+            return error == ENOENT ? Removal::missing : Removal::kept;
+    }
+    const Fd held(
+        seen.kind == S_IFREG ? ::open(parked.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
+    struct stat now {};
+    const int statted = held.fd >= 0 ? ::fstat(held.fd, &now) : ::lstat(parked.c_str(), &now);
+    const bool same = statted == 0 && unchanged(seen, now, false);
+    if (same && beforeRemoving) beforeRemoving(path);
+    if (!same || ::unlink(parked.c_str()) != 0) {
+        if (!ours) giveBack(parked, path.parent_path(), path.filename());
+        return Removal::kept;
+    }
+    if (held.fd >= 0) {
+        struct stat last {};
+        if (::fstat(held.fd, &last) != 0 || !unchanged(seen, last, false)) {
+            restoreFrom(held.fd, path.parent_path(), path.filename());
+            return Removal::kept;
+        }
+    }
+    return Removal::removed;
+}
+
+// Removes the folder at `path` if it is still the one seen and now empty.
+Removal removeFolder(const Url& path, const Identity& seen) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
+    if (!unchanged(seen, st)) return Removal::kept;
+    if (::rmdir(path.c_str()) == 0) return Removal::removed;
+    return errno == ENOENT ? Removal::missing : Removal::kept;  // something new inside: it stays
+}
+
+// Removes the entries of a set-aside source that are still exactly what was copied, deepest
+// first, and says what became of each. `parking` holds each entry below the top while it goes.
+std::vector<Removal> removeCopied(const Url& aside, const std::vector<CopiedEntry>& entries,
+                                  const Url& parking, const Options& options) {
+    std::vector<Removal> result(entries.size(), Removal::kept);
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const CopiedEntry& entry = entries[i];
+        const bool top = entry.relative.empty();
+        const Url path = top ? aside : aside / entry.relative;
+        result[i] =
+            entry.source.kind == S_IFDIR
+                ? removeFolder(path, entry.source)
+                : removeEntry(path, entry.source, !top, top ? Url() : parking, options.beforeRemovingEntry);
+    }
+    return result;
+}
+
+using InodeKey = std::pair<dev_t, ino_t>;
+
+// Every entry still under `path`, by inode.
+void listRemaining(const Url& path, std::map<InodeKey, Identity>& found) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    found[{st.st_dev, st.st_ino}] = identityOf(st);
+    if (!S_ISDIR(st.st_mode)) return;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names) listRemaining(path / name, found);
+}
+
+// The entries whose source went from its name while the move ran and whose copy holds a version
+// that is kept elsewhere all the same: the entry was renamed within the moved tree (an editor's
+// save by rename), so it is still in the source under its new name, or it was copied a second
+// time under that name. Deepest first.
+std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entries,
+                                          const std::vector<Removal>& removals, const Url& aside) {
+    std::map<InodeKey, Identity> remaining;
+    listRemaining(aside, remaining);
+    std::map<InodeKey, std::vector<std::size_t>> copiesOf;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        copiesOf[{entries[i].source.dev, entries[i].source.ino}].push_back(i);
+
+    std::vector<std::size_t> duplicates;
+    for (std::size_t i = entries.size(); i-- > 1;) {
+        if (removals[i] != Removal::missing) continue;
+        const Identity& seen = entries[i].source;
+        const InodeKey key{seen.dev, seen.ino};
+        if (const auto it = remaining.find(key); it != remaining.end() && sameVersion(it->second, seen)) {
+            duplicates.push_back(i);
+            continue;
+        }
+        // Copied more than once: the copy to keep is the one whose source name held until the
+        // end, or else the last one made.
+        std::size_t keeper = entries.size();
+        for (const std::size_t j : copiesOf[key]) {
+            if (!sameVersion(entries[j].source, seen)) continue;
+            if (removals[j] != Removal::missing || keeper == entries.size() ||
+                removals[keeper] == Removal::missing)
+                keeper = j;
+        }
+        if (keeper != entries.size() && keeper != i) duplicates.push_back(i);
+    }
+    return duplicates;
+}
+
+// True when an entry of `folder` is the object `seen`, holding the same version.
+bool isInFolder(const Url& folder, const Identity& seen) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (entry->d_ino == seen.ino &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameVersion(identityOf(st), seen)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 FileError changed(const Url& source) {
     return {"file", FileError::changedWhileMoving, source.string() + ": changed while it was being moved"};
 }
@@ -339,12 +484,12 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
     if (entryExists(target)) return FileError::posix(EEXIST, target.string());
 
     const Url targetFolder = target.parent_path();
-    std::vector<Seen> seen;
+    std::vector<CopiedEntry> entries;
     {
         WorkFolder staging(targetFolder, copyPrefix);
         if (staging.error()) return FileError::posix(staging.error(), target.string());
         const Url copy = staging.path() / target.filename();
-        if (const int error = copyTree(source, copy, Url(), seen)) {
+        if (const int error = copyTree(source, copy, Url(), entries, options)) {
             removeTree(copy);
             if (error == changedDuringCopy) return changed(source);
             return FileError::posix(error, source.string());
@@ -360,35 +505,52 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
 
     // The copy is in place. The source goes only while it is still what was copied; otherwise
     // both stay and the move counts as failed.
-    const Seen& top = seen.front();
-    Fd held(top.kind == S_IFREG ? ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
-                                : -1);
+    const Identity& top = entries.front().source;
     if (options.beforeRemovingSource) options.beforeRemovingSource(source);
     struct stat now {};
-    if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) return changed(source);
-    if (held.fd >= 0) {
-        struct stat opened {};
-        if (::fstat(held.fd, &opened) != 0 || !unchanged(top, opened)) return changed(source);
+    if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) {
+        // A file renamed beside its old name after the copy (an editor's temporary file saved over
+        // the real one) is still here as it was copied: the copy would hold it a second time.
+        if (top.kind != S_IFDIR && isInFolder(sourceFolder, top)) {
+            WorkFolder dropping(targetFolder, leavingPrefix);
+            // Putting the copy in place changed its ctime.
+            if (!dropping.error()) removeEntry(target, entries.front().copy, false, dropping.path(), {});
+        }
+        return changed(source);
     }
     // Renamed aside first, so that a file saved under the source's name meanwhile is never the
     // one removed.
     WorkFolder leaving(sourceFolder, leavingPrefix);
     if (leaving.error()) return FileError::posix(leaving.error(), source.string());
     const Url aside = leaving.path() / source.filename();
-    if (const int error = renameWithoutReplacing(source, aside))
-        return FileError::posix(error, source.string());
-
-    bool removed = removeCopied(aside, seen);
-    if (removed && held.fd >= 0) {
-        // A write through a descriptor opened earlier may land between the check and the
-        // unlink: the open file still has it.
-        struct stat last {};
-        if (::fstat(held.fd, &last) != 0 || !unchanged(top, last, false)) {
-            restoreFrom(held.fd, sourceFolder, source.filename());
-            removed = false;
+    if (const int error = renameIntoOwnFolder(source, aside)) return FileError::posix(error, source.string());
+    std::optional<WorkFolder> parking;
+    if (entries.size() > 1) {
+        parking.emplace(leaving.path(), leavingPrefix);
+        if (parking->error()) {
+            giveBack(aside, sourceFolder, source.filename());
+            return FileError::posix(parking->error(), source.string());
         }
     }
-    if (!removed) {
+
+    const auto removals = removeCopied(aside, entries, parking ? parking->path() : Url(), options);
+    std::size_t accounted = 0;
+    for (const auto removal : removals) accounted += removal == Removal::removed;
+    const auto duplicates = duplicatedCopies(entries, removals, aside);
+    if (!duplicates.empty()) {
+        // Each copy leaves its name before it goes, as source entries do: the copy is in place and
+        // anyone may save over it meanwhile.
+        WorkFolder dropping(targetFolder, leavingPrefix);
+        for (const std::size_t i : dropping.error() ? std::vector<std::size_t>{} : duplicates) {
+            const Url copy = target / entries[i].relative;
+            const Removal removal = entries[i].copy.kind == S_IFDIR
+                                        ? removeFolder(copy, entries[i].copy)
+                                        : removeEntry(copy, entries[i].copy, true, dropping.path(), {});
+            accounted += removal == Removal::removed;
+        }
+    }
+    parking.reset();
+    if (accounted != entries.size()) {
         if (entryExists(aside)) giveBack(aside, sourceFolder, source.filename());
         syncPath(sourceFolder);
         return changed(source);
@@ -409,6 +571,19 @@ int lockAbandoned(const Url& path) {
         return -1;
     }
     return fd;
+}
+
+// Gives everything in the abandoned work folder `path` back to `folder`, with the entry that was
+// leaving the set-aside source when the move ended (in a work folder of its own inside).
+void giveBackAll(const Url& path, const Url& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        if (entry.path().filename().string().rfind(leavingPrefix, 0) != 0) continue;
+        if (const Fd locked(lockAbandoned(entry.path())); locked.fd >= 0) giveBackAll(entry.path(), path);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(path, error))
+        giveBack(entry.path(), folder, entry.path().filename());
+    ::rmdir(path.c_str());
 }
 
 }  // namespace
@@ -447,10 +622,7 @@ void recoverUnfinishedMoves(const Url& folder) {
             continue;
         }
         // A source set aside after its copy was put in place: give it back rather than guess.
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(path, error))
-            giveBack(entry.path(), folder, entry.path().filename());
-        ::rmdir(path.c_str());
+        giveBackAll(path, folder);
     }
 }
 

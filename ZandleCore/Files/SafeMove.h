@@ -19,8 +19,12 @@ namespace zandle {
 //    and only then is the source removed.
 //    The source is removed only while it is still exactly what was copied (the same file, size,
 //    modification and change times, entry by entry for a folder): a source changed during the
-//    move stays, beside the copy, and the move fails. Every folder of a moved tree must be one
-//    that can be emptied, or nothing is copied.
+//    move stays, beside the copy, and the move fails. Each entry leaves its name before it is
+//    checked for the last time and removed, so one saved over that name meanwhile stays; a write
+//    through a descriptor opened earlier that lands while a file is removed is written back. A
+//    copy that holds the same version as an entry renamed within the source during the move is
+//    dropped, so no version ends up in two places. Every folder of a moved tree must be one that
+//    can be emptied, or nothing is copied.
 //  - On any other failure the source is left untouched and no partial copy remains. A move cut
 //    short by a crash leaves a hidden work folder that recoverUnfinishedMoves clears up.
 namespace SafeMove {
@@ -31,6 +35,12 @@ struct Options {
     // Test hook: across file systems, called after the copy is in place and before the source
     // is checked and removed.
     std::function<void(const Url& source)> beforeRemovingSource;
+    // Test hook: across file systems, called with the path of each source entry once it is copied.
+    std::function<void(const Url& source)> afterCopying;
+    // Test hook: across file systems, called with each source entry that is not a folder, at the
+    // path it had while the source was being removed, once it passed its checks and just before
+    // it is removed.
+    std::function<void(const Url& entry)> beforeRemovingEntry;
 };
 
 // Moves `source` to exactly `target`. Returns nothing on success, the reason otherwise (EEXIST

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ZandleCore/Files/SafeMove.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -20,6 +23,24 @@
 
 namespace {
 std::atomic<int> refusedFlags{0};
+// While set, another program saves a new version over any name outside a move's hidden work
+// folders just before it is unlinked, and the name is recorded.
+std::atomic<bool> savingOverUnlinkedNames{false};
+std::vector<std::string> unlinkedNames;
+}  // namespace
+
+extern "C" int unlink(const char* path) noexcept {
+    if (savingOverUnlinkedNames && std::string_view(path).find("/.zandle-") == std::string_view::npos) {
+        unlinkedNames.emplace_back(path);
+        const std::string temporary = std::string(path) + ".saving";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            (void)!::write(fd, "saved", 5);
+            ::close(fd);
+            ::syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, path, 0u);
+        }
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 // Like such a file system: any flag is refused, a plain rename works.
@@ -95,6 +116,31 @@ TEST(NoRenameFlags, MovesStillNeverReplace) {
     EXPECT_EQ(test::readText(folder / "b.txt"), "B");
     EXPECT_EQ(test::readText(folder / "c.txt"), "A");
     EXPECT_TRUE(fs::is_directory(folder / "dir"));
+}
+
+// Across file systems the source leaves its names only by rename into the move's own folders:
+// a removal by name would take a file saved over that name meanwhile.
+TEST(NoRenameFlags, CrossDeviceMovesNeverRemoveASourceByItsName) {
+    test::TempFolder disk;
+    test::TempFolder memory("/dev/shm");
+    test::writeText(disk / "file.txt", "file");
+    test::writeText(disk / "tree" / "a.txt", "a");
+    test::writeText(disk / "tree" / "sub" / "b.txt", "b");
+    refusedFlags = 0;
+    unlinkedNames.clear();
+    savingOverUnlinkedNames = true;
+    const auto file = SafeMove::moveItem(disk / "file.txt", memory / "file.txt");
+    const auto tree = SafeMove::moveItem(disk / "tree", memory / "tree");
+    savingOverUnlinkedNames = false;
+    EXPECT_GT(refusedFlags.load(), 0);
+    EXPECT_EQ(unlinkedNames, std::vector<std::string>{});
+    EXPECT_FALSE(file) << file->description;
+    EXPECT_FALSE(tree) << tree->description;
+    EXPECT_EQ(test::readText(memory / "file.txt"), "file");
+    EXPECT_EQ(test::readText(memory / "tree" / "a.txt"), "a");
+    EXPECT_EQ(test::readText(memory / "tree" / "sub" / "b.txt"), "b");
+    EXPECT_FALSE(SafeMove::entryExists(disk / "file.txt"));
+    EXPECT_FALSE(SafeMove::entryExists(disk / "tree"));
 }
 
 }  // namespace

@@ -322,20 +322,24 @@ public:
     }
     int changes() const { return changes_; }
 
-    // Nothing lost: each lineage's latest version is somewhere, or, when the writer's last append
+    // Nothing lost: each lineage's latest version is somewhere, or, when the writer's last write
     // went into a file already removed (as into any file deleted under an editor), the version
-    // before it. Nothing duplicated: no version is anywhere twice.
+    // before it. Nothing duplicated: no version is anywhere twice. Empty files are no version of
+    // anything (a file is empty only between being made and written), so they may repeat.
     void check(const std::vector<std::pair<fs::path, std::string>>& files) const {
         std::map<std::uint64_t, std::vector<fs::path>> where;
         for (const auto& [path, content] : files) where[contentHash(content)].push_back(path);
-        for (const auto& [hash, paths] : where)
-            EXPECT_EQ(paths.size(), 1u)
-                << "the same version in " << paths.size() << " places, first " << paths.front();
+        for (const auto& [hash, paths] : where) {
+            if (hash == contentHash("")) continue;
+            EXPECT_EQ(paths.size(), 1u) << "the same version in " << paths.size()
+                                        << " places: " << paths.front() << " and " << paths.back();
+        }
         for (const auto& [id, lineage] : lineages_) {
             const bool latest = where.count(lineage.latest) != 0;
             const bool previous = lineage.uncertain && where.count(lineage.previous) != 0;
             EXPECT_TRUE(latest || previous)
-                << "lineage " << id << " lost (last change: " << lineage.lastChange << ")";
+                << "lineage " << id << " lost (last change: " << lineage.lastChange << " at " << lineage.where
+                << ")";
         }
     }
 
@@ -345,6 +349,7 @@ private:
         std::uint64_t previous = 0;
         bool uncertain = false;
         std::string lastChange;
+        fs::path where;
     };
 
     std::string createLocked(const fs::path& path, std::size_t size) {
@@ -356,9 +361,13 @@ private:
         if (fd < 0) return {};
         const bool written =
             ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        struct stat st {};
+        const bool removed = ::fstat(fd, &st) == 0 && st.st_nlink == 0;
         ::close(fd);
         if (!written) return {};
-        lineages_[id] = {contentHash(content), 0, false, "made"};
+        // A file moved away while still empty, before its content was written, took the empty
+        // version with it, and the content went into a file already removed, as an append may.
+        lineages_[id] = {contentHash(content), contentHash(""), removed, "made", path};
         return content;
     }
 
@@ -415,7 +424,7 @@ private:
                 struct stat st {};
                 ::fstat(fd, &st);
                 lineages_[id] = {contentHash(content + line), contentHash(content), st.st_nlink == 0,
-                                 "append"};
+                                 "append", path};
             }
             ::close(fd);
             return;
@@ -442,7 +451,7 @@ private:
             ::unlink(temporary.c_str());
             return;
         }
-        lineages_[id] = {contentHash(saved), contentHash(content), false, "save by rename"};
+        lineages_[id] = {contentHash(saved), contentHash(content), false, "save by rename", path};
     }
 
     std::vector<fs::path> roots_;

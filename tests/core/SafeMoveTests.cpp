@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "ZandleCore/Files/SafeMove.h"
 #include "tests/core/support/FileServicesHarness.h"
@@ -352,6 +353,185 @@ TEST(SafeMove, FolderMoveRemovesOnlyTheEntriesThatWereCopiedUnchanged) {
 
 namespace {
 
+// Every file under `root` (hidden ones and work folders included) by relative path with its
+// content, and every folder as "path/".
+std::map<std::string, std::string> filesUnder(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    if (!entryExists(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        if (entry.is_directory() && !entry.is_symlink())
+            files[relative + "/"] = "";
+        else if (entry.is_regular_file() && !entry.is_symlink())
+            files[relative] = readText(entry.path());
+    }
+    return files;
+}
+
+void writeTree(const fs::path& root, const std::map<std::string, std::string>& files) {
+    for (const auto& [relative, content] : files) writeText(root / relative, content);
+}
+
+// An editor's save: the new content written beside the file, then renamed over it.
+void saveByRename(const fs::path& path, const std::string& content) {
+    const fs::path temporary = path.parent_path() / ".editor-save";
+    writeText(temporary, content);
+    fs::rename(temporary, path);
+}
+
+using Files = std::map<std::string, std::string>;
+
+// How a folder is changed while it is moved, and the files on either side afterwards.
+struct FolderMoveCase {
+    const char* name;
+    Files before;
+    std::function<void(const fs::path& source, SafeMove::Options&)> arrange;
+    Files source;  // what stays at the source's name (given back) afterwards
+    Files target;
+};
+
+}  // namespace
+
+// Windows in which an outside program changes a folder while it crosses file systems: each
+// version must end up in exactly one place, the newest one included.
+TEST(SafeMove, FolderChangedWhileItIsRemovedKeepsEveryVersionOnce) {
+    const std::vector<FolderMoveCase> cases = {
+        {"an entry saved by rename within the folder after the copy",
+         {{"a.txt", "a"}, {"sub/c.txt", "c"}, {"sub/.save-1", "c edited"}},
+         [](const fs::path& source, SafeMove::Options& o) {
+             o.beforeRemovingSource = [source](const fs::path&) {
+                 fs::rename(source / "sub" / ".save-1", source / "sub" / "c.txt");
+             };
+         },
+         {{"sub/", ""}, {"sub/c.txt", "c edited"}},
+         {{"a.txt", "a"}, {"sub/", ""}, {"sub/c.txt", "c"}}},
+        {"a folder renamed within the folder after the copy",
+         {{"a.txt", "a"}, {"old/c.txt", "c"}, {"old/deeper/d.txt", "d"}},
+         [](const fs::path& source, SafeMove::Options& o) {
+             o.beforeRemovingSource = [source](const fs::path&) {
+                 fs::rename(source / "old", source / "new");
+             };
+         },
+         {{"new/", ""}, {"new/c.txt", "c"}, {"new/deeper/", ""}, {"new/deeper/d.txt", "d"}},
+         {{"a.txt", "a"}}},
+        {"an entry saved over its name after its last check",
+         {{"a.txt", "a"}, {"sub/c.txt", "c"}},
+         [](const fs::path&, SafeMove::Options& o) {
+             o.beforeRemovingEntry = [](const fs::path& entry) {
+                 if (entry.filename() == "c.txt") saveByRename(entry, "c saved");
+             };
+         },
+         {{"sub/", ""}, {"sub/c.txt", "c saved"}},
+         {{"a.txt", "a"}, {"sub/", ""}, {"sub/c.txt", "c"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder disk;
+        TempFolder memory(shm);
+        const fs::path source = disk / "tree";
+        writeTree(source, c.before);
+        SafeMove::Options options;
+        c.arrange(source, options);
+        const auto error = SafeMove::moveItem(source, memory / "tree", options);
+        EXPECT_TRUE(isChanged(error)) << (error ? error->description : "reported as moved");
+        EXPECT_EQ(filesUnder(source), c.source);
+        EXPECT_EQ(filesUnder(memory / "tree"), c.target);
+        EXPECT_EQ(workFoldersIn(disk.path()), std::vector<std::string>{});
+        EXPECT_EQ(workFoldersIn(memory.path()), std::vector<std::string>{});
+    }
+}
+
+// The moved file itself leaves its name after the copy but stays beside it, as it was: the copy
+// must not keep that version a second time.
+TEST(SafeMove, MovedFileRenamedBesideItAfterTheCopyIsNotKeptTwice) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& source)> change;
+        Files after;  // the source's folder afterwards
+    };
+    const std::vector<Case> cases = {
+        {"an editor's temporary file saved over the real one",
+         [](const fs::path& s) { fs::rename(s, s.parent_path() / "a.txt"); },
+         {{"a.txt", "saved"}}},
+        {"kept as a backup while a new file takes its name",
+         [](const fs::path& s) {
+             fs::rename(s, s.parent_path() / "backup");
+             writeText(s, "newer");
+         },
+         {{".save-1", "newer"}, {"backup", "saved"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder disk;
+        TempFolder memory(shm);
+        writeText(disk / ".save-1", "saved");
+        SafeMove::Options options;
+        options.beforeRemovingSource = c.change;
+        const auto error = SafeMove::moveItem(disk / ".save-1", memory / ".save-1", options);
+        EXPECT_TRUE(isChanged(error)) << (error ? error->description : "reported as moved");
+        EXPECT_EQ(filesUnder(disk.path()), c.after);
+        EXPECT_EQ(filesUnder(memory.path()), Files{});
+    }
+}
+
+// A file renamed over another of the moved folder while the copy runs, before that one is copied:
+// both copies hold the same version. The folder ends up moved as it is now, with that version once.
+TEST(SafeMove, FileRenamedOverAnotherDuringTheCopyIsMovedOnce) {
+    TempFolder disk;
+    TempFolder memory(shm);
+    const fs::path source = disk / "tree";
+    writeTree(source, {{"a.txt", "a"}, {"b.txt", "b"}});
+    std::string renamed, over;
+    SafeMove::Options options;
+    options.afterCopying = [&](const fs::path& copied) {
+        if (!renamed.empty() || copied.parent_path() != source) return;
+        renamed = copied.filename().string();
+        over = renamed == "a.txt" ? "b.txt" : "a.txt";
+        fs::rename(copied, source / over);
+    };
+    const auto error = SafeMove::moveItem(source, memory / "tree", options);
+    EXPECT_FALSE(error) << error->description;
+    EXPECT_FALSE(entryExists(source));
+    EXPECT_EQ(filesUnder(memory / "tree"), (Files{{over, renamed == "a.txt" ? "a" : "b"}}));
+    EXPECT_EQ(workFoldersIn(disk.path()), std::vector<std::string>{});
+    EXPECT_EQ(workFoldersIn(memory.path()), std::vector<std::string>{});
+}
+
+// Another program holds the file open and writes just as the move removes it: the write is not
+// lost with the removed file but stays at the source, beside the copy.
+TEST(SafeMove, WriteThroughAnOpenFileWhileItIsRemovedIsKept) {
+    for (const bool inFolder : {false, true}) {
+        SCOPED_TRACE(inFolder ? "a file in a moved folder" : "a moved file");
+        TempFolder disk;
+        TempFolder memory(shm);
+        const fs::path moved = inFolder ? disk / "tree" : disk / "file.txt";
+        const fs::path file = inFolder ? moved / "file.txt" : moved;
+        writeText(file, "original");
+        if (inFolder) writeText(moved / "other.txt", "other");
+        const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        SafeMove::Options options;
+        options.beforeRemovingEntry = [&](const fs::path& entry) {
+            if (entry.filename() == file.filename()) {
+                EXPECT_EQ(::write(writer, " and more", 9), 9);
+            }
+        };
+        const auto error = SafeMove::moveItem(moved, memory / moved.filename(), options);
+        ::close(writer);
+        EXPECT_TRUE(isChanged(error)) << (error ? error->description : "reported as moved");
+        EXPECT_EQ(readText(file), "original and more");
+        if (inFolder) {
+            EXPECT_EQ(filesUnder(memory / "tree"), (Files{{"file.txt", "original"}, {"other.txt", "other"}}));
+            EXPECT_FALSE(entryExists(moved / "other.txt"));
+        } else {
+            EXPECT_EQ(readText(memory / "file.txt"), "original");
+        }
+        EXPECT_EQ(workFoldersIn(disk.path()), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
 // Runs `body` in a child process that cannot override permissions (as root can), on folders
 // handed to that user. Returns the child's exit code.
 int runUnprivileged(const std::vector<fs::path>& owned, const std::function<int()>& body) {
@@ -408,6 +588,9 @@ TEST(SafeMove, RecoveryClearsOnlyAbandonedWorkFolders) {
     writeText(folder / ".zandle-leaving-bbbbbb" / "notes.txt", "the source");
     writeText(folder / "notes.txt", "someone else's");
     writeText(folder / ".zandle-move-cccccc" / "busy.bin", "being copied");
+    // A folder's source set aside, with one of its files on its way out when the move ended.
+    writeText(folder / ".zandle-leaving-dddddd" / "tree" / "kept.txt", "kept");
+    writeText(folder / ".zandle-leaving-dddddd" / ".zandle-leaving-eeeeee" / "leaving.txt", "leaving");
     TempFolder elsewhere;
     writeText(elsewhere / "keep.txt", "keep");
     fs::create_directory_symlink(elsewhere.path(), folder / ".zandle-move-link");
@@ -423,6 +606,9 @@ TEST(SafeMove, RecoveryClearsOnlyAbandonedWorkFolders) {
     EXPECT_FALSE(entryExists(folder / ".zandle-leaving-bbbbbb"));
     EXPECT_EQ(readText(folder / "notes.txt"), "someone else's");
     EXPECT_EQ(readText(folder / "notes 2.txt"), "the source");
+    EXPECT_FALSE(entryExists(folder / ".zandle-leaving-dddddd"));
+    EXPECT_EQ(readText(folder / "tree" / "kept.txt"), "kept");
+    EXPECT_EQ(readText(folder / "leaving.txt"), "leaving");
     EXPECT_EQ(readText(folder / ".zandle-move-cccccc" / "busy.bin"), "being copied");
     EXPECT_EQ(readText(elsewhere / "keep.txt"), "keep");
     EXPECT_TRUE(fs::is_symlink(folder / ".zandle-move-link"));
