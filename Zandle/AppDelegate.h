@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Platform/DesktopShell/DesktopShell.h"
 #include "ZandleCore/Model/Fence.h"
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Store/SystemFolders.h"
@@ -13,7 +15,11 @@ class QWidget;
 namespace zandle {
 
 class AboutDialog;
+class DesktopClickMonitor;
 class DesktopIcons;
+class EventTap;
+class HotKeyService;
+class HotkeyManager;
 class FenceManager;
 class FenceStore;
 class LoginItem;
@@ -39,7 +45,12 @@ struct AppServices {
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<LoginItem> loginItem;  // absent: launching at login is not available
+    std::unique_ptr<LoginItem> loginItem;    // absent: launching at login is not available
+    std::unique_ptr<HotKeyService> hotKeys;  // absent: no hot keys
+    std::unique_ptr<EventTap> eventTap;      // absent: no desktop double-click
+    // The desktop file manager's desktop window, as the double-click recognises it; absent: the
+    // root window is the desktop.
+    std::function<DesktopWindowIdentity()> desktopWindowIdentity;
 };
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
@@ -72,6 +83,7 @@ public:
     FenceManager* manager() const { return manager_.get(); }
     StatusBarController* statusBar() const { return statusBar_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_; }
+    DesktopClickMonitor& clickMonitor() const { return *clickMonitor_; }
 
 private:
     void seedFirstRunIfNeeded();
@@ -92,6 +104,9 @@ private:
     std::unique_ptr<AboutDialog> aboutDialog_;
     QWidget* settingsWindow_ = nullptr;  // deletes itself when closed
     Subscription screenObserver_;
+    std::unique_ptr<HotkeyManager> hotkey_;
+    std::unique_ptr<DesktopClickMonitor> clickMonitor_;
+    Subscription settingsCancellable_;
 };
 
 }  // namespace zandle

@@ -3,6 +3,8 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/EventTap/EventTap.h"
+#include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
@@ -31,6 +33,11 @@ AppServices makeAppServices(SystemFolders folders) {
     services.prompts = std::make_unique<QtPrompts>();
     services.workspace = makeWorkspace();
     services.loginItem = makeLoginItem();
+    services.hotKeys = makeHotKeyService();
+    services.eventTap = makeEventTap();
+    // makeDesktopIcons() builds the desktop shell, which also names the desktop window.
+    if (const auto* shell = dynamic_cast<const DesktopShell*>(services.desktopIcons.get()))
+        services.desktopWindowIdentity = [shell] { return shell->desktopWindowIdentity(); };
     return services;
 }
 
