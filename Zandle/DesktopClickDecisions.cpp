@@ -45,7 +45,10 @@ bool isEmptyDesktopPoint(Point point, const std::vector<TapWindow>& frontToBack,
         if (!isDesktop(window, identity)) return false;
         return coversItsScreen(window.bounds, screens);
     }
-    return identity.rootIsDesktop;
+    // The bare root: the desktop when no file manager draws one, or while its desktop window is
+    // gone (its icons switched off for the clean desktop), so a double-click there leaves it again.
+    return identity.rootIsDesktop || std::none_of(frontToBack.begin(), frontToBack.end(),
+                                                  [&](const TapWindow& w) { return isDesktop(w, identity); });
 }
 
 std::set<std::uint32_t> ordinaryWindowIds(const std::vector<TapWindow>& windows) {

@@ -43,8 +43,8 @@ Pairing pairClick(const std::optional<Click>& lastClick, const Click& click, boo
 
 // Whether the desktop shell's desktop is the front-most window at `point`: not a window of this
 // process, not another application's, and (for the file manager's desktop window) one that
-// covers at least 95 % of its screen in both directions. With no desktop file manager, a point
-// over no window (the root window) is the desktop.
+// covers at least 95 % of its screen in both directions. A point over no window (the root
+// window) is the desktop when no file manager draws one, or none is shown now.
 bool isEmptyDesktopPoint(Point point, const std::vector<TapWindow>& frontToBack,
                          const std::vector<Rect>& screens, std::int32_t ownPid,
                          const DesktopWindowIdentity& identity);

@@ -64,12 +64,31 @@ TEST(DesktopPoint, OnlyTheDesktopShellsOwnDesktopWindowCounts) {
     }
 }
 
-TEST(DesktopPoint, APointOverNoWindowIsTheDesktopOnlyWhenTheRootIsTheDesktop) {
-    const std::vector<TapWindow> windows{appWindow(7, {0, 0, 100, 100})};
-    EXPECT_TRUE(isEmptyDesktopPoint({700, 450}, windows, oneScreen, ownPid, bareRoot));
-    EXPECT_FALSE(isEmptyDesktopPoint({700, 450}, windows, oneScreen, ownPid, pcmanfm));
-    EXPECT_FALSE(isEmptyDesktopPoint({700, 450}, {}, oneScreen, ownPid, pcmanfm));
-    EXPECT_FALSE(isEmptyDesktopPoint({50, 50}, windows, oneScreen, ownPid, bareRoot));
+TEST(DesktopPoint, APointOverNoWindowIsTheDesktopUnlessTheFileManagersDesktopIsShownElsewhere) {
+    const TapWindow small = appWindow(7, {0, 0, 100, 100});
+    const TapWindow leftHalfDesktop = desktopWindow({0, 0, 720, 900});
+    struct Case {
+        const char* name;
+        std::vector<TapWindow> windows;
+        DesktopWindowIdentity identity;
+        Point point;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"no file manager", {small}, bareRoot, {700, 450}, true},
+        {"the file manager's desktop switched off", {small}, pcmanfm, {700, 450}, true},
+        {"no windows at all", {}, pcmanfm, {700, 450}, true},
+        {"the desktop window shown, the point beside it",
+         {small, leftHalfDesktop},
+         pcmanfm,
+         {1000, 450},
+         false},
+        {"a window over the root", {small}, bareRoot, {50, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isEmptyDesktopPoint(c.point, c.windows, oneScreen, ownPid, c.identity), c.empty);
+    }
 }
 
 TEST(DesktopPoint, TheDesktopWindowMustCoverNinetyFivePercentOfItsScreen) {
