@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+Alt+F, pressed as a user would with another program in front, enters and leaves the
 # clean desktop beside a real pcmanfm desktop: the document and pcmanfm's desktop follow. Both
-# hot keys say they are registered, and they still work with Num Lock and Caps Lock on.
+# hot keys say they are registered, and they still work with Num Lock and Caps Lock on. A key held
+# down toggles once.
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
 
@@ -50,5 +51,18 @@ wait_for 'clean_mode false' 10 || fail "the second press with the locks on did n
 wait_for has_pcmanfm_desktop 20 || fail "pcmanfm's desktop did not come back after the lock test"
 xdotool key Num_Lock Caps_Lock
 
+# Held down, the key repeats; that is still one press.
+for hold in 1.7 1.2; do
+  before=$(grep -o '"cleanModeActive": [a-z]*' "$(ZANDLE_DOC)")
+  xdotool keydown ctrl+alt+f
+  sleep "$hold"
+  xdotool keyup f keyup ctrl+alt
+  sleep 1.5
+  after=$(grep -o '"cleanModeActive": [a-z]*' "$(ZANDLE_DOC)")
+  [ "$before" != "$after" ] || fail "holding Ctrl+Alt+F for $hold s toggled an even number of times"
+done
+grep -q '"cleanModeActive": false' "$(ZANDLE_DOC)" || fail "two held presses did not come back to the start"
+wait_for has_pcmanfm_desktop 20 || fail "pcmanfm's desktop did not come back after the held presses"
+
 zandle_stop
-echo "PASS: Ctrl+Alt+F enters and leaves the clean desktop beside pcmanfm, with the locks on too"
+echo "PASS: Ctrl+Alt+F enters and leaves the clean desktop beside pcmanfm, with the locks on too and held down"
