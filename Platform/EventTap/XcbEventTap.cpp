@@ -37,9 +37,11 @@ XcbEventTap::XcbEventTap(std::unique_ptr<XcbConnection> queries)
 
 XcbEventTap::~XcbEventTap() = default;
 
+// Only whether the server has the extension: a version query on Qt's connection could change
+// the version Qt agreed with the server. start() asks on its own connection.
 bool XcbEventTap::isAvailable() {
-    if (!available_) available_ = hasXInput2(queries_->get());
-    return *available_;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(queries_->get(), &xcb_input_id);
+    return extension && extension->present;
 }
 
 bool XcbEventTap::start(MouseDownHandler onMouseDown) {

@@ -38,7 +38,6 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::uint8_t inputOpcode_ = 0;
     MouseDownHandler onMouseDown_;
-    std::optional<bool> available_;
     std::chrono::milliseconds interval_ = defaultDoubleClickInterval;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A double-click on empty desktop space beside a real pcmanfm desktop enters the clean desktop,
 # and one on the bare desktop it leaves behind comes back; a double-click on a desktop folder
-# icon opens the folder and leaves the clean desktop alone.
+# icon opens the folder and leaves the clean desktop alone; with the setting off nothing toggles.
 source "$(dirname "$0")/lib/xsession.sh"
 source "$(dirname "$0")/lib/shellservice.sh"
 
@@ -55,6 +55,19 @@ xdotool mousemove 500 600 click 1 sleep 0.8 click 1
 sleep 1
 clean_mode false || fail "two slow clicks entered the clean desktop"
 
+# Switched off in the settings, the monitor does not start and a double-click does nothing.
+zandle_stop
+wait_for has_pcmanfm_desktop 20 || fail "pcmanfm's desktop did not stay after quitting"
+sed -i 's/"doubleClickToggle": true/"doubleClickToggle": false/' "$(ZANDLE_DOC)"
+grep -q '"doubleClickToggle": false' "$(ZANDLE_DOC)" || fail "could not switch the setting off"
+: >"$E2E_TMP/zandle.log"
+zandle_start
+wait_for "grep -q 'hotkey drawFence registered' '$E2E_TMP/zandle.log'" 30 || fail "the second start did not finish"
+wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "no fence after the second start"
+! grep -q 'double-click monitor active' "$E2E_TMP/zandle.log" || fail "the monitor started although switched off"
+double_click 500 600
+sleep 1
+clean_mode false || fail "a double-click entered the clean desktop with the setting off"
 zandle_stop
 for id in $(pcmanfm_desktop_windows); do
   pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')
