@@ -37,6 +37,16 @@ has_pcmanfm_desktop || fail "a double-click on a desktop icon switched pcmanfm's
 xdotool windowclose "$(folder_window)" 2>/dev/null || xdotool windowkill "$(folder_window)"
 wait_for '[ -z "$(folder_window)" ]' 10 || fail "the folder window did not close"
 
+# Double-clicks on a fence (a window of Zandle's own) and on another program's window do not.
+read -r fx fy fw fh < <(window_geometry "$(fence_window 桌面)")
+double_click $((fx + fw - 40)) $((fy + fh - 40))
+xmessage -name zandle-e2e-other -geometry 300x120+300+250 "another program" &
+E2E_PIDS+=("$!")
+wait_for "xdotool search --onlyvisible --classname zandle-e2e-other" 10 || fail "xmessage did not appear"
+double_click 450 300
+sleep 1
+clean_mode false || fail "a double-click on a fence or another program's window entered the clean desktop"
+
 # A double-click on empty desktop space does.
 double_click 500 600
 wait_for 'clean_mode true' 10 || fail "a double-click on the empty desktop did not enter the clean desktop"
