@@ -1,7 +1,7 @@
 #include "Platform/HotKeys/CarbonKeys.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <utility>
 
 namespace zandle {
@@ -9,7 +9,7 @@ namespace zandle {
 namespace {
 
 // Carbon's virtual key codes are positions on the ANSI keyboard, not characters.
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 106> carbonToKeysym{{
+constexpr std::pair<std::uint32_t, std::uint32_t> carbonToKeysym[] = {
     {0x00, 'a'},
     {0x01, 's'},
     {0x02, 'd'},
@@ -115,14 +115,14 @@ constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 106> carbonToKeysy
     {0x5D, 0xa5},
     {0x5E, '_'},
     {0x5F, 0xffac},
-}};
+};
 
 }  // namespace
 
 std::optional<std::uint32_t> keysymForCarbonKeyCode(std::uint32_t keyCode) {
-    const auto it = std::find_if(carbonToKeysym.begin(), carbonToKeysym.end(),
+    const auto it = std::find_if(std::begin(carbonToKeysym), std::end(carbonToKeysym),
                                  [keyCode](const auto& entry) { return entry.first == keyCode; });
-    if (it == carbonToKeysym.end()) return std::nullopt;
+    if (it == std::end(carbonToKeysym)) return std::nullopt;
     return it->second;
 }
 
