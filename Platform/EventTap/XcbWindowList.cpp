@@ -102,56 +102,104 @@ std::unordered_map<std::uint32_t, XcbWindowList::Facts> XcbWindowList::readFacts
     return read;
 }
 
+// The window manager's clients come from its stacking list; the order on screen, the frames'
+// bounds and map states from the root's children, which also hold what no window manager
+// manages (menus and tooltips, a desktop mapped before the window manager), so that a click on a
+// menu over the desktop is not a click on the desktop.
 std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
     xcb_connection_t* c = connection_.get();
-    Reply<xcb_get_property_reply_t> list(
-        xcb_get_property_reply(c, askProperty(c, connection_.root(), stacking_, XCB_ATOM_WINDOW), nullptr));
-    if (!list || list->type != XCB_ATOM_WINDOW) return std::nullopt;
-    std::vector<std::uint32_t> ids = cardinals(list.get());
-    std::reverse(ids.begin(), ids.end());  // the list runs bottom to top
+    const auto listCookie = askProperty(c, connection_.root(), stacking_, XCB_ATOM_WINDOW);
+    const auto treeCookie = xcb_query_tree(c, connection_.root());
+    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(c, listCookie, nullptr));
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    if (!list || list->type != XCB_ATOM_WINDOW || !tree) return std::nullopt;
+    const std::vector<std::uint32_t> ids = cardinals(list.get());
+    const xcb_window_t* childArray = xcb_query_tree_children(tree.get());
+    const std::vector<std::uint32_t> children(childArray,
+                                              childArray + xcb_query_tree_children_length(tree.get()));
 
     std::vector<std::uint32_t> unknown;
     for (const std::uint32_t id : ids)
         if (!facts_.count(id)) unknown.push_back(id);
-    std::unordered_map<std::uint32_t, Facts> known = readFacts(unknown);
-    for (const std::uint32_t id : ids)
-        if (auto it = facts_.find(id); it != facts_.end()) known.insert(*it);
-    facts_ = known;  // windows no longer listed are forgotten
+    facts_.merge(readFacts(unknown));
+    std::unordered_map<std::uint32_t, std::size_t> clientOfFrame;  // frame -> index in ids
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const std::uint32_t frame = facts_[ids[i]].frame) clientOfFrame[frame] = i;
 
-    struct Asked {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_property_cookie_t state;
-        xcb_get_geometry_cookie_t frame;
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+    attributeCookies.reserve(children.size());
+    geometryCookies.reserve(children.size());
+    for (const std::uint32_t child : children) {
+        attributeCookies.push_back(xcb_get_window_attributes(c, child));
+        geometryCookies.push_back(xcb_get_geometry(c, child));
+    }
+    std::vector<xcb_get_property_cookie_t> stateCookies;
+    stateCookies.reserve(ids.size());
+    for (const std::uint32_t id : ids) stateCookies.push_back(askProperty(c, id, state_, XCB_ATOM_ATOM, 32));
+
+    struct Shown {
+        std::uint32_t child;
+        Rect bounds;
     };
-    std::vector<Asked> asked;
-    asked.reserve(ids.size());
-    for (const std::uint32_t id : ids)
-        asked.push_back({xcb_get_window_attributes(c, id), askProperty(c, id, state_, XCB_ATOM_ATOM, 32),
-                         xcb_get_geometry(c, facts_[id].frame)});
-    std::vector<TapWindow> windows;
-    windows.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::vector<Shown> shown;  // viewable root children, bottom to top
+    shown.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
-        Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, asked[i].state, nullptr));
-        Reply<xcb_get_geometry_reply_t> frame(xcb_get_geometry_reply(c, asked[i].frame, nullptr));
-        const Facts& facts = facts_[ids[i]];
-        if (!frame || facts.frame == 0) {
-            facts_.erase(ids[i]);  // a frame that went (a new window manager): look again next time
-            continue;
-        }
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) continue;
+        const double border = 2.0 * geometry->border_width;
+        shown.push_back({children[i],
+                         {double(geometry->x), double(geometry->y), geometry->width + border,
+                          geometry->height + border}});
+    }
+    std::vector<bool> below(ids.size(), false);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookies[i], nullptr));
         const std::vector<std::uint32_t> states = cardinals(state.get());
-        const bool below = std::find(states.begin(), states.end(), below_) != states.end();
-        const double border = 2.0 * frame->border_width;
+        below[i] = std::find(states.begin(), states.end(), below_) != states.end();
+    }
+
+    std::vector<std::uint32_t> unmanaged;
+    for (const Shown& window : shown)
+        if (!clientOfFrame.count(window.child) && !facts_.count(window.child))
+            unmanaged.push_back(window.child);
+    facts_.merge(readFacts(unmanaged));
+
+    // A client whose frame is no longer the root's child (a new window manager) is read again.
+    std::vector<bool> framed(ids.size(), false);
+    for (const std::uint32_t child : children)
+        if (const auto client = clientOfFrame.find(child); client != clientOfFrame.end())
+            framed[client->second] = true;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!framed[i]) facts_.erase(ids[i]);
+
+    std::vector<TapWindow> windows;
+    windows.reserve(shown.size());
+    std::size_t unmanagedShown = 0;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const auto client = clientOfFrame.find(it->child);
+        const bool managed = client != clientOfFrame.end();
+        const std::uint32_t id = managed ? ids[client->second] : it->child;
+        const Facts& facts = facts_[id];
+        if (!managed) ++unmanagedShown;
+        // Unmanaged windows without a class are the window manager's or compositor's own
+        // (a compositor's overlay covers the screen and takes no clicks).
+        if (!managed && facts.instance.empty() && facts.className.empty()) continue;
+        // What no window manager manages is never an application's ordinary window.
+        const bool ordinary = managed && facts.ordinaryType && !below[client->second];
         windows.push_back(
-            {ids[i],
-             {double(frame->x), double(frame->y), frame->width + border, frame->height + border},
-             facts.pid,
-             facts.instance,
-             facts.className,
-             facts.desktopType,
-             facts.ordinaryType && !below});
+            {id, it->bounds, facts.pid, facts.instance, facts.className, facts.desktopType, ordinary});
+    }
+    // Forget windows that went, once there are some to forget.
+    if (facts_.size() > ids.size() + unmanagedShown + 64) {
+        std::unordered_map<std::uint32_t, Facts> live;
+        for (const std::uint32_t id : ids) live.insert(facts_.extract(id));
+        for (const Shown& window : shown)
+            if (auto node = facts_.extract(window.child)) live.insert(std::move(node));
+        facts_ = std::move(live);
     }
     return windows;
 }

@@ -47,6 +47,16 @@ double_click 450 300
 sleep 1
 clean_mode false || fail "a double-click on a fence or another program's window entered the clean desktop"
 
+# Nor does one on a window no window manager manages (a popup over the desktop).
+POPUP="${ZANDLE_BUILD_DIR:-build}/tests/e2e/tools/zandle-test-popup"
+[ -x "$POPUP" ] || fail "the popup tool was not built"
+coproc SHOW_POPUP { exec "$POPUP" 900 550 200 80; }
+E2E_PIDS+=("$SHOW_POPUP_PID")
+read -r -t 10 -u "${SHOW_POPUP[0]}" answer && [ "$answer" = shown ] || fail "the popup did not appear"
+double_click 960 590
+sleep 1
+clean_mode false || fail "a double-click on a popup over the desktop entered the clean desktop"
+
 # A double-click on empty desktop space does.
 double_click 500 600
 wait_for 'clean_mode true' 10 || fail "a double-click on the empty desktop did not enter the clean desktop"
