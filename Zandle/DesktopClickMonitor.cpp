@@ -27,8 +27,8 @@ void DesktopClickMonitor::start() {
     if (tap_.isRunning()) return;
     std::weak_ptr<DesktopClickMonitor*> weak = self_;
     // The tap only hands the click on, so that it never waits for the window list.
-    const bool started = tap_.start([this, weak](Point point, double seconds) {
-        mainQueue_->post([weak, point, seconds] {
+    const bool started = tap_.start([queue = mainQueue_, weak](Point point, double seconds) {
+        queue->post([weak, point, seconds] {
             if (const auto self = weak.lock(); self && *self) (*self)->handleMouseDown(point, seconds);
         });
     });
