@@ -1,5 +1,7 @@
 #include "Zandle/AppDelegate.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include <QGuiApplication>
@@ -8,14 +10,18 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Platform/EventTap/EventTap.h"
+#include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/AboutDialog.h"
+#include "Zandle/DesktopClickMonitor.h"
 #include "Zandle/FenceDrawController.h"
 #include "Zandle/FenceManager.h"
+#include "Zandle/HotkeyManager.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
@@ -52,6 +58,14 @@ AppDelegate::AppDelegate(AppServices services)
                                                             *services_.keyboardGrab);
     iconCollector_ =
         std::make_unique<DesktopIconCollector>(services_.desktopIconPositions, services_.mainQueue);
+    if (!services_.hotKeys) services_.hotKeys = std::make_unique<NoHotKeyService>();
+    if (!services_.eventTap) services_.eventTap = std::make_unique<NoEventTap>();
+    if (!services_.desktopWindowIdentity)
+        services_.desktopWindowIdentity = [] { return NoDesktopShell().desktopWindowIdentity(); };
+    hotkey_ = std::make_unique<HotkeyManager>(*services_.hotKeys, services_.mainQueue);
+    clickMonitor_ = std::make_unique<DesktopClickMonitor>(
+        *services_.eventTap, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
+        static_cast<std::int32_t>(::getpid()));
     runningDelegate = this;
 }
 
@@ -59,6 +73,9 @@ AppDelegate::~AppDelegate() {
     if (runningDelegate == this) runningDelegate = nullptr;
     iconCollector_.reset();  // a collection still asking the file manager ends before the store goes
     drawController_.reset();
+    settingsCancellable_.reset();
+    clickMonitor_.reset();
+    hotkey_.reset();
     delete std::exchange(settingsWindow_, nullptr);
     aboutDialog_.reset();
     statusBar_.reset();
@@ -83,14 +100,45 @@ void AppDelegate::applicationDidFinishLaunching() {
     observeScreenChanges();
 }
 
-// Steps that later parts of the application fill in; they keep their place in the sequence.
 void AppDelegate::beginDrawingFence() {
     drawController_->begin();
 }
-void AppDelegate::registerHotkey() {}
-void AppDelegate::wireDesktopClickMonitor() {}
 void AppDelegate::finishDrawingIfActive() {
     drawController_->cancelIfActive();
+}
+
+// The keys are registered once per run; a later change of the setting takes effect at the next launch.
+void AppDelegate::registerHotkey() {
+    constexpr std::uint32_t controlOption = 6144;   // Control 4096 + Option 2048
+    constexpr std::uint32_t optionCapsLock = 3072;  // an old default that left out Control
+    constexpr std::uint32_t keyN = 45;
+    const AppSettings& settings = store_->document().settings;
+    const std::uint32_t keyCode = settings.hotkeyKeyCode;
+    std::uint32_t modifiers = settings.hotkeyModifiers;
+    if (modifiers == optionCapsLock) {
+        store_->updateSettings([](AppSettings& s) { s.hotkeyModifiers = controlOption; });
+        modifiers = controlOption;
+    }
+    hotkey_->registerSlot(HotkeyManager::Slot::cleanDesktop, keyCode, modifiers,
+                          [this] { toggleCleanDesktop(); });
+    hotkey_->registerSlot(HotkeyManager::Slot::drawFence, keyN, controlOption,
+                          [this] { beginDrawingFence(); });
+}
+
+// The monitor follows the setting: on starts it, off stops it at once.
+void AppDelegate::wireDesktopClickMonitor() {
+    clickMonitor_->onCleanToggle = [this] { toggleCleanDesktop(); };
+    bool wanted = store_->document().settings.doubleClickToggle;
+    if (wanted) clickMonitor_->start();
+    settingsCancellable_ = store_->observeDocument([this, wanted](const FenceDocument& document) mutable {
+        const bool now = document.settings.doubleClickToggle;
+        if (now == wanted) return;
+        wanted = now;
+        if (now)
+            clickMonitor_->start();
+        else
+            clickMonitor_->stop();
+    });
 }
 
 void AppDelegate::createStatusBar() {

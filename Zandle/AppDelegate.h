@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Platform/DesktopShell/DesktopShell.h"
 #include "ZandleCore/Desktop/DesktopIconCollector.h"
 #include "ZandleCore/Model/Fence.h"
 #include "ZandleCore/Runtime/Signal.h"
@@ -14,8 +16,12 @@ class QWidget;
 namespace zandle {
 
 class AboutDialog;
+class DesktopClickMonitor;
 class DesktopIcons;
 class FenceDrawController;
+class EventTap;
+class HotKeyService;
+class HotkeyManager;
 class FenceManager;
 class KeyboardGrab;
 class FenceStore;
@@ -47,6 +53,12 @@ struct AppServices {
     // the desktop file manager placed its icons (absent: no icons are gathered).
     std::unique_ptr<KeyboardGrab> keyboardGrab;
     DesktopIconPositionSource desktopIconPositions;
+    std::unique_ptr<LoginItem> loginItem;    // absent: launching at login is not available
+    std::unique_ptr<HotKeyService> hotKeys;  // absent: no hot keys
+    std::unique_ptr<EventTap> eventTap;      // absent: no desktop double-click
+    // The desktop file manager's desktop window, as the double-click recognises it; absent: the
+    // root window is the desktop.
+    std::function<DesktopWindowIdentity()> desktopWindowIdentity;
 };
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
@@ -85,6 +97,7 @@ public:
     StatusBarController* statusBar() const { return statusBar_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_; }
     FenceDrawController& drawController() const { return *drawController_; }
+    DesktopClickMonitor& clickMonitor() const { return *clickMonitor_; }
 
 private:
     void seedFirstRunIfNeeded();
@@ -107,6 +120,9 @@ private:
     Subscription screenObserver_;
     std::unique_ptr<FenceDrawController> drawController_;
     std::unique_ptr<DesktopIconCollector> iconCollector_;
+    std::unique_ptr<HotkeyManager> hotkey_;
+    std::unique_ptr<DesktopClickMonitor> clickMonitor_;
+    Subscription settingsCancellable_;
 };
 
 }  // namespace zandle

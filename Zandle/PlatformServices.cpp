@@ -3,6 +3,8 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/EventTap/EventTap.h"
+#include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
@@ -35,8 +37,11 @@ AppServices makeAppServices(SystemFolders folders) {
     configurePlatformThumbnailer(services.mainQueue);
     services.folders = std::move(folders);
     auto shell = makeSessionDesktopShell();
-    // The shell lives as long as the delegate, which ends every collection before it goes.
-    services.desktopIconPositions = [desktop = shell.get()] { return desktop->desktopIconPositions(); };
+    // The shell lives as long as the delegate, which ends every collection before it goes; it also
+    // names the desktop window the double-click looks for.
+    const DesktopShell* desktop = shell.get();
+    services.desktopIconPositions = [desktop] { return desktop->desktopIconPositions(); };
+    services.desktopWindowIdentity = [desktop] { return desktop->desktopWindowIdentity(); };
     services.desktopIcons = std::move(shell);
     services.keyboardGrab = makeKeyboardGrab();
     services.screens = std::make_unique<QtScreens>();
@@ -44,6 +49,8 @@ AppServices makeAppServices(SystemFolders folders) {
     services.prompts = std::make_unique<QtPrompts>();
     services.workspace = makeWorkspace();
     services.loginItem = makeLoginItem();
+    services.hotKeys = makeHotKeyService();
+    services.eventTap = makeEventTap();
     return services;
 }
 

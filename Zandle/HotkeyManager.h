@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/HotKeys/HotKeyService.h"
+
+namespace zandle {
+
+class MainQueue;
+
+// The application's system-wide key combinations, one per slot. Presses are handed to the main
+// queue, so a slot's callback runs after the system's event handling has returned.
+class HotkeyManager {
+public:
+    // The raw value is also the id the combination is registered under.
+    enum class Slot : std::uint32_t { cleanDesktop = 1, drawFence = 2 };
+
+    HotkeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue);
+    ~HotkeyManager();
+    HotkeyManager(const HotkeyManager&) = delete;
+    HotkeyManager& operator=(const HotkeyManager&) = delete;
+
+    // Registers the combination for `slot`, replacing the slot's earlier one. Failures are logged;
+    // the callback stays stored either way.
+    void registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
+                      std::function<void()> onPressed);
+    // Removes every registration and callback and the event handler.
+    void unregisterAll();
+
+    bool isRegistered(Slot slot) const;
+
+private:
+    void installHandlerOnce();
+    void handlePressed(std::uint32_t id);
+
+    HotKeyService& service_;
+    std::shared_ptr<MainQueue> mainQueue_;
+    std::map<std::uint32_t, HotKeyHandle> hotKeyRefs_;
+    std::map<std::uint32_t, std::function<void()>> handlers_;
+    bool handlerInstalled_ = false;
+    // Presses queued before the manager went away find this empty and do nothing.
+    std::shared_ptr<HotkeyManager*> self_;
+};
+
+std::uint32_t rawValue(HotkeyManager::Slot slot);
+std::optional<HotkeyManager::Slot> hotkeySlotFromRaw(std::uint32_t raw);
+// The case name used in the log lines: "cleanDesktop", "drawFence".
+std::string displayName(HotkeyManager::Slot slot);
+
+}  // namespace zandle

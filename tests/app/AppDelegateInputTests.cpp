@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/EventTap/FakeEventTap.h"
+#include "Platform/HotKeys/FakeHotKeyService.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "Zandle/AppDelegate.h"
+#include "Zandle/DesktopClickMonitor.h"
+#include "ZandleCore/Model/DocumentJson.h"
+#include "ZandleCore/Store/FenceStore.h"
+#include "tests/app/support/AppTestSupport.h"
+#include "tests/core/support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+// The delegate's hot keys and double-click monitor over fake services.
+class AppDelegateInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        std::filesystem::create_directories(home / "Desktop");
+    }
+
+    void writeDocument(const std::string& json) {
+        std::filesystem::create_directories(home / "data" / "Zandle");
+        test::writeText(home / "data" / "Zandle" / "fences.json", json);
+    }
+
+    std::unique_ptr<AppDelegate> launch() {
+        AppServices services;
+        services.mainQueue = std::make_shared<QtMainQueue>();
+        services.folders = SystemFolders{home / "data", home / "Desktop"};
+        services.desktopIcons = std::make_unique<test::FakeDesktopIcons>();
+        services.screens = std::make_unique<test::FakeScreens>();
+        services.windowSystem = std::make_unique<NoWindowSystem>();
+        services.prompts = std::make_unique<test::FakePrompts>();
+        auto keys = std::make_unique<FakeHotKeyService>();
+        hotKeys = keys.get();
+        services.hotKeys = std::move(keys);
+        auto eventTap = std::make_unique<FakeEventTap>();
+        tap = eventTap.get();
+        services.eventTap = std::move(eventTap);
+        testing::internal::CaptureStderr();
+        auto delegate = std::make_unique<AppDelegate>(std::move(services));
+        delegate->applicationDidFinishLaunching();
+        log = testing::internal::GetCapturedStderr();
+        return delegate;
+    }
+
+    std::vector<FakeHotKeyService::Combination> combinations() const {
+        std::vector<FakeHotKeyService::Combination> all;
+        for (const auto& [handle, combination] : hotKeys->live) all.push_back(combination);
+        return all;
+    }
+
+    test::TempFolder home;
+    FakeHotKeyService* hotKeys = nullptr;
+    FakeEventTap* tap = nullptr;
+    std::string log;
+};
+
+TEST_F(AppDelegateInputTest, LaunchRegistersBothKeysAndLogsThem) {
+    auto delegate = launch();
+    EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 3, 6144}, {2, 45, 6144}}));
+    EXPECT_NE(log.find("Zandle: hotkey cleanDesktop registered keyCode=3 modifiers=0x1800\n"
+                       "Zandle: hotkey drawFence registered keyCode=45 modifiers=0x1800\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(AppDelegateInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndTheDrawKeyIsFixed) {
+    writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
+                      "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
+    auto delegate = launch();
+    EXPECT_EQ(delegate->store().document().settings.hotkeyModifiers, 6144u);
+    EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 17, 6144}, {2, 45, 6144}}));
+}
+
+TEST_F(AppDelegateInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
+    writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
+                      "hotkeyKeyCode": 3, "hotkeyModifiers": 4864}})");
+    auto delegate = launch();
+    EXPECT_EQ(delegate->store().document().settings.hotkeyModifiers, 4864u);
+    EXPECT_EQ(combinations().at(0), (FakeHotKeyService::Combination{1, 3, 4864}));
+}
+
+TEST_F(AppDelegateInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
+    auto delegate = launch();
+    FenceStore& store = delegate->store();
+    ASSERT_FALSE(store.document().settings.cleanModeActive);
+    hotKeys->press(1);
+    ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.cleanModeActive; }));
+    hotKeys->press(1);
+    ASSERT_TRUE(test::runEventsUntil([&] { return !store.document().settings.cleanModeActive; }));
+}
+
+TEST_F(AppDelegateInputTest, TheMonitorFollowsTheDoubleClickSetting) {
+    auto delegate = launch();
+    EXPECT_TRUE(delegate->clickMonitor().isRunning()) << "on by default";
+    delegate->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = false; });
+    EXPECT_FALSE(delegate->clickMonitor().isRunning());
+    delegate->store().updateSettings([](AppSettings& s) { s.fencesHidden = true; });
+    EXPECT_FALSE(delegate->clickMonitor().isRunning()) << "other changes leave it off";
+    delegate->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = true; });
+    EXPECT_TRUE(delegate->clickMonitor().isRunning());
+    EXPECT_EQ(tap->startCalls, 2);
+}
+
+TEST_F(AppDelegateInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
+    writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
+                      "doubleClickToggle": false}})");
+    auto delegate = launch();
+    EXPECT_FALSE(delegate->clickMonitor().isRunning());
+    EXPECT_EQ(tap->startCalls, 0);
+    EXPECT_EQ(log.find("double-click monitor active"), std::string::npos);
+}
+
+TEST_F(AppDelegateInputTest, ADoubleClickOnTheBareDesktopTogglesTheCleanDesktop) {
+    auto delegate = launch();  // no desktop file manager: the root window is the desktop
+    FenceStore& store = delegate->store();
+    tap->windows = std::vector<TapWindow>{};
+    tap->click({700, 450}, 50.0);
+    tap->click({701, 450}, 50.2);
+    ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.cleanModeActive; }));
+}
+
+}  // namespace
+}  // namespace zandle
