@@ -53,7 +53,6 @@ struct AppServices {
     // the desktop file manager placed its icons (absent: no icons are gathered).
     std::unique_ptr<KeyboardGrab> keyboardGrab;
     DesktopIconPositionSource desktopIconPositions;
-    std::unique_ptr<LoginItem> loginItem;    // absent: launching at login is not available
     std::unique_ptr<HotKeyService> hotKeys;  // absent: no hot keys
     std::unique_ptr<EventTap> eventTap;      // absent: no desktop double-click
     // The desktop file manager's desktop window, as the double-click recognises it; absent: the

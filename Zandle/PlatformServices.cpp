@@ -39,7 +39,7 @@ AppServices makeAppServices(SystemFolders folders) {
     auto shell = makeSessionDesktopShell();
     // The shell lives as long as the delegate, which ends every collection before it goes; it also
     // names the desktop window the double-click looks for.
-    const DesktopShell* desktop = shell.get();
+    DesktopShell* desktop = shell.get();
     services.desktopIconPositions = [desktop] { return desktop->desktopIconPositions(); };
     services.desktopWindowIdentity = [desktop] { return desktop->desktopWindowIdentity(); };
     services.desktopIcons = std::move(shell);
