@@ -216,6 +216,7 @@ void AppDelegate::applicationWillTerminate() {
     if (store_->document().settings.hideRealDesktopIcons)
         services_.desktopIcons->setDesktopIconsHidden(false);
     store_->saveNow();
+    store_->waitForSaves();  // the process ends after this: the last save must be on the disk
 }
 
 Fence AppDelegate::newFence(const std::string& title, const Rect& frame) const {

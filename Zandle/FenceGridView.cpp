@@ -79,14 +79,13 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
 
     setThumbnailer(Thumbnailer::shared());
 
-    documentSubscription_ = store_->observeDocument([this](const FenceDocument& document) {
-        const std::optional<Fence> fence = store_->fence(fenceID_);
-        const double size = fence ? effectiveIconSize(*fence, document.settings) : iconSize_;
-        if (fence == shownFence_ && size == iconSize_) return;
-        refresh();
-    });
-    portalSubscription_ = store_->observePortalContents([this](const PortalContents&) {
-        if (!isPortal_ || store_->portalContentsVersion(fenceID_) == shownPortalVersion_) return;
+    // Only this fence's changes reach the grid, and a move or a resize of the fence lists nothing.
+    subscription_ = store_->observeFence(fenceID_, [this](FenceChange change) {
+        if (change == FenceChange::portalContents) {
+            if (isPortal_ && store_->portalContentsVersion(fenceID_) != shownPortalVersion_) refresh();
+            return;
+        }
+        if (showsCurrentContent()) return;
         refresh();
     });
     refresh();
@@ -105,19 +104,29 @@ void FenceGridView::setThumbnailer(Thumbnailer& thumbnailer) {
     viewport()->update();
 }
 
+bool FenceGridView::showsCurrentContent() const {
+    const Fence* fence = store_->findFence(fenceID_);
+    if (!fence || !shownContent_) return !fence && !shownContent_;
+    return fence->sortOrder == shownContent_->sortOrder && fence->iconSize == shownContent_->iconSize &&
+           effectiveIconSize(*fence, store_->document().settings) == iconSize_ &&
+           fence->source == shownContent_->source;
+}
+
 void FenceGridView::refresh() {
-    shownFence_ = store_->fence(fenceID_);
+    const Fence* fence = store_->findFence(fenceID_);
     shownPortalVersion_ = store_->portalContentsVersion(fenceID_);
-    if (!shownFence_) {
+    if (!fence) {
+        shownContent_.reset();
         model_->setItems({});
         return;
     }
-    iconSize_ = effectiveIconSize(*shownFence_, store_->document().settings);
-    isPortal_ = shownFence_->source.isFolder();
+    shownContent_ = Content{fence->source, fence->sortOrder, fence->iconSize};
+    iconSize_ = effectiveIconSize(*fence, store_->document().settings);
+    isPortal_ = fence->source.isFolder();
     model_->setIconSize(iconSize_);
     delegate_->setIconSize(iconSize_);
     delegate_->setPortal(isPortal_);
-    model_->setItems(store_->visibleItems(*shownFence_));
+    model_->setItems(store_->visibleItems(*fence));
     updateGeometries();
     viewport()->update();
 }

@@ -93,10 +93,16 @@ private:
     FenceItemDelegate* delegate_ = nullptr;
     std::unique_ptr<ThumbnailRequests> requests_;
     Thumbnailer* thumbnailer_ = nullptr;
-    Subscription documentSubscription_;
-    Subscription portalSubscription_;
+    Subscription subscription_;
 
-    std::optional<Fence> shownFence_;
+    // What of the record the grid shows: its items (or folder), their order and icon size.
+    struct Content {
+        FenceSource source;
+        FenceSortOrder sortOrder;
+        std::optional<double> iconSize;
+    };
+    bool showsCurrentContent() const;
+    std::optional<Content> shownContent_;
     std::uint64_t shownPortalVersion_ = 0;
     bool isPortal_ = false;
     double iconSize_ = 64;

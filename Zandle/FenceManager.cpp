@@ -11,14 +11,19 @@ FenceManager::FenceManager(FenceWindowServices services) : services_(services) {
     // The screens may have changed while Zandle was not running: windows open on reachable frames,
     // before the window manager pushes an unreachable one somewhere of its choosing.
     clampAllToScreens();
-    auto onDocument = [this](const FenceDocument& document) {
-        auto watched = FenceManagerPlan::watched(document);
-        if (watched == lastWatched_) return;
-        lastWatched_ = watched;
-        reconcile(watched.ids, watched.hidden);
-    };
-    subscription_ = services_.store->observeDocument(onDocument);
-    onDocument(services_.store->document());  // every fence has its window when we return
+    // A fence's own changes are its window's business: only the list of fences and the settings
+    // (the hidden flag) can change what the manager watches.
+    subscription_ = services_.store->observeDocumentChanges([this](const DocumentChange& change) {
+        if (change.fenceList || change.settings || change.allFences) follow(services_.store->document());
+    });
+    follow(services_.store->document());  // every fence has its window when we return
+}
+
+void FenceManager::follow(const FenceDocument& document) {
+    auto watched = FenceManagerPlan::watched(document);
+    if (watched == lastWatched_) return;
+    lastWatched_ = watched;
+    reconcile(watched.ids, watched.hidden);
 }
 
 FenceManager::~FenceManager() {

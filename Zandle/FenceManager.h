@@ -13,6 +13,7 @@
 namespace zandle {
 
 class FenceWindowController;
+struct FenceDocument;
 
 // Keeps exactly one fence window for every fence of the document, shows or hides them all with
 // `fencesHidden`, stacks them by rank, keeps them on the screens and proposes new frames. It
@@ -35,6 +36,7 @@ public:
     bool isHidden() const { return hidden_; }
 
 private:
+    void follow(const FenceDocument& document);
     void reconcile(const std::vector<Uuid>& ids, bool hidden);
     void applyVisibility();
 

@@ -95,10 +95,10 @@ FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindo
     grip_->minimumFenceSize = {GridLayout::minFenceWidth, GridLayout::minFenceHeight};
     grip_->raise();
 
-    // Every fence's change reaches every view; only a change of this fence needs a new look.
-    subscription_ = services_.store->observeDocument([this](const FenceDocument&) {
-        std::optional<Fence> fence = services_.store->fence(fenceID_);
-        if (fence == rendered_) return;
+    // Only this fence's changes reach the view, and only those of what the title bar shows
+    // redraw it (a move or a new item does not).
+    subscription_ = services_.store->observeFence(fenceID_, [this](FenceChange change) {
+        if (change != FenceChange::record || shownLook() == rendered_) return;
         render();
     });
     render();
@@ -159,10 +159,16 @@ void FenceView::buildTitleBar() {
     row->addWidget(menuButton_, 0, Qt::AlignVCenter);
 }
 
+FenceView::Look FenceView::shownLook() const {
+    const Fence* fence = services_.store->findFence(fenceID_);
+    if (!fence) return {};
+    return {true, fence->title, fence->collapsed, fence->cornerRadius};
+}
+
 void FenceView::render() {
-    const std::optional<Fence> fence = services_.store->fence(fenceID_);
-    rendered_ = fence;
-    titleBar_->setVisible(fence.has_value());
+    rendered_ = shownLook();
+    const Fence* fence = services_.store->findFence(fenceID_);
+    titleBar_->setVisible(fence != nullptr);
     if (!fence) {
         gridArea_->hide();
         grip_->hide();

@@ -65,7 +65,17 @@ private:
     FenceWindowServices services_;
     Subscription subscription_;
 
-    std::optional<Fence> rendered_;  // the record the widgets show
+    // What the title bar and grip show of the record.
+    struct Look {
+        bool exists = false;
+        std::string title;
+        bool collapsed = false;
+        double cornerRadius = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look shownLook() const;
+
+    Look rendered_;  // what the widgets show
     bool isRenaming_ = false;
     bool dropHighlight_ = false;
 

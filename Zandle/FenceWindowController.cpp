@@ -21,6 +21,24 @@ QVBoxLayout* bareLayout(QWidget* owner) {
     return layout;
 }
 
+// The record without its items: all the panel shows, cheap to keep and compare.
+Fence panelLook(const Fence& fence) {
+    Fence look;
+    look.id = fence.id;
+    look.title = fence.title;
+    look.frame = fence.frame;
+    look.collapsed = fence.collapsed;
+    look.expandedHeight = fence.expandedHeight;
+    look.tint = fence.tint;
+    look.sortOrder = fence.sortOrder;
+    look.iconSize = fence.iconSize;
+    look.opacity = fence.opacity;
+    look.cornerRadius = fence.cornerRadius;
+    look.clearGlass = fence.clearGlass;
+    look.zIndex = fence.zIndex;
+    return look;
+}
+
 }  // namespace
 
 std::optional<Rgba> FenceWindowController::tintColor(FenceTint tint) {
@@ -56,13 +74,16 @@ FenceWindowController::FenceWindowController(const Fence& fence, FenceWindowServ
 
     panel_->onRaise = [this] { services_.store->bringToFront(fenceID_); };
     panel_->onMovedOrResized = [this] { windowMovedOrResized(); };
-    subscription_ = services_.store->observeDocument([this](const FenceDocument&) {
-        std::optional<Fence> current = services_.store->fence(fenceID_);
-        if (current == lastFence_) return;
-        lastFence_ = current;
-        if (current) apply(*current);  // without a fence the manager removes this controller
+    subscription_ = services_.store->observeFence(fenceID_, [this](FenceChange change) {
+        if (change != FenceChange::record) return;
+        const Fence* current = services_.store->findFence(fenceID_);
+        if (!current) return;  // without a fence the manager removes this controller
+        Fence look = panelLook(*current);
+        if (look == lastLook_) return;  // its items changed, not its panel
+        lastLook_ = std::move(look);
+        apply(*current);
     });
-    lastFence_ = fence;
+    lastLook_ = panelLook(fence);
     apply(fence);
     if (!show) return;
     applyingStoreFrame_ = true;  // showing delivers the geometry set above once more

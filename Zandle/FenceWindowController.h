@@ -47,7 +47,7 @@ private:
     GlassLayer* glass_ = nullptr;  // owned by the panel
     FenceView* view_ = nullptr;    // owned by the glass layer
     Subscription subscription_;
-    std::optional<Fence> lastFence_;
+    Fence lastLook_;  // the record as last applied, without its items
     bool applyingStoreFrame_ = false;
 };
 

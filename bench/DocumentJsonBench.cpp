@@ -1,9 +1,11 @@
 // Reading and writing a large document: 200 fences of 50 items, each item with a 120-byte
 // bookmark. Qt's QJsonDocument parsing and writing the same bytes is the reference; the goal is
 // our decode + encode within 1.6 times Qt's parse + write (counter "ratio" of DecodeEncodeVsQt).
+// SaveNowVsSynchronousWrite: the main-thread part of saving against the whole synchronous save.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "ZandleCore/Files/AtomicFile.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Runtime/EventLoop.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -23,6 +26,7 @@ namespace {
 using namespace zandle;
 
 constexpr double ratioGoal = 1.6;
+constexpr double saveGoalMs = 2.0;
 
 FenceDocument largeDocument() {
     std::mt19937 random(42);
@@ -118,8 +122,19 @@ void DecodeEncodeVsQt(benchmark::State& state) {
     state.SetLabel(oursMs / qtMs <= ratioGoal ? "within the 1.6x goal" : "OVER the 1.6x goal");
 }
 
-// The whole saveNow(): encoding plus the durable write (temporary file, fsync, rename).
-void SaveNow(benchmark::State& state) {
+std::chrono::nanoseconds threadCpuTime() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// saveNow() on the main thread (copies of the changed fences handed to the writer thread) against the
+// synchronous save it replaces (encoding plus the durable write: temporary file, fsync, rename),
+// alternating in one loop; each round moves one fence first, as a drag does. Goal: saveNow within
+// 2 ms of main-thread time at 200 x 50 (judged on CPU time; wall time reported beside it). The writer
+// is waited for outside the timed part, so that its disk work does not land in the next sample.
+void SaveNowVsSynchronousWrite(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     char pattern[] = "/tmp/zandle-bench-XXXXXX";
     const std::filesystem::path root = ::mkdtemp(pattern);
     // The store loads the large document from its file, as the application would find it.
@@ -131,8 +146,52 @@ void SaveNow(benchmark::State& state) {
     auto loop = std::make_shared<EventLoop>();
     auto store = FenceStore::create(loop, SystemFolders{root / "data", root / "Desktop"}, root / "store");
     if (store->document() != document()) state.SkipWithError("the store did not load the document");
-    for (auto _ : state) store->saveNow();
-    setBytes(state);
+    const std::filesystem::path syncFile = root / "sync" / "fences.json";
+    std::filesystem::create_directories(syncFile.parent_path());
+    Clock::duration mainThread{}, synchronous{};
+    std::chrono::nanoseconds mainCpu{};
+    std::size_t round = 0;
+    for (auto _ : state) {
+        const Uuid moved = store->document().fences[round++ % store->document().fences.size()].id;
+        store->updateFence(moved, [](Fence& f) { f.frame.x += 1; });
+        const auto cpuStart = threadCpuTime();
+        const auto start = Clock::now();
+        store->saveNow();
+        const auto saved = Clock::now();
+        mainCpu += threadCpuTime() - cpuStart;
+        store->waitForSaves();
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(writeFileAtomically(syncFile, *encodeDocument(store->document())));
+        const auto end = Clock::now();
+        mainThread += saved - start;
+        synchronous += end - middle;
+    }
+    // The worst case: every fence changed since the last save (a layout restored), so every
+    // fence is copied.
+    const Uuid layout = store->saveLayoutSnapshot("bench").id;
+    Clock::duration allChanged{};
+    constexpr int allChangedRounds = 5;
+    for (int i = 0; i < allChangedRounds; ++i) {
+        store->restoreLayoutSnapshot(layout);
+        const auto start = Clock::now();
+        store->saveNow();
+        allChanged += Clock::now() - start;
+        store->waitForSaves();
+    }
+    state.counters["saveNow_all_changed_ms"] =
+        std::chrono::duration<double, std::milli>(allChanged).count() / allChangedRounds;
+    const double n = static_cast<double>(state.iterations());
+    const double mainMs = std::chrono::duration<double, std::milli>(mainThread).count() / n;
+    const double syncMs = std::chrono::duration<double, std::milli>(synchronous).count() / n;
+    const double mainCpuMs = std::chrono::duration<double, std::milli>(mainCpu).count() / n;
+    state.counters["saveNow_main_ms"] = mainMs;
+    state.counters["saveNow_main_cpu_ms"] = mainCpuMs;
+    state.counters["sync_write_ms"] = syncMs;
+    state.counters["ratio"] = mainMs / syncMs;
+    state.counters["goal_ms"] = saveGoalMs;
+    // Judged on CPU time: on a loaded machine the wall time mostly counts other processes' turns.
+    state.SetLabel(mainCpuMs <= saveGoalMs ? "main-thread CPU within the 2 ms goal"
+                                           : "main-thread CPU OVER the 2 ms goal");
     store.reset();
     std::filesystem::remove_all(root);
 }
@@ -142,6 +201,6 @@ BENCHMARK(Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeEncodeVsQt)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveNow)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveNowVsSynchronousWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

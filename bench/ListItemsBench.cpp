@@ -1,6 +1,9 @@
 // FolderWatcher::listItems of folders with 1,000 / 10,000 / 100,000 entries against a plain
 // readdir + lstat of the same folder in the same run. Counter "ratio" = listItems time / readdir +
-// lstat time; the goal is ≤ 3. The folders are made once under /tmp and removed at exit.
+// lstat time; the goal is ≤ 2. The folders are made once under /tmp and removed at exit.
+// ListItemsColdVsReaddir does the same with the kernel's caches dropped before each of the two
+// (echo 3 > /proc/sys/vm/drop_caches, where permitted; skipped otherwise): a folder read for the
+// first time since boot.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -22,7 +25,7 @@ using namespace zandle;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double ratioGoal = 3.0;
+constexpr double ratioGoal = 2.0;
 
 struct Folders {
     fs::path root;
@@ -99,6 +102,49 @@ BENCHMARK(ListItemsVsReaddir)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// Drops the page, dentry and inode caches; false where that is not permitted.
+bool dropCaches() {
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool dropped = ::write(fd, "3", 1) == 1;
+    ::close(fd);
+    return dropped;
+}
+
+void ListItemsColdVsReaddir(benchmark::State& state) {
+    const fs::path& folder = folders().folder(static_cast<int>(state.range(0)));
+    FolderWatcher::listItems(folder);  // the collator, loaded once as in a running application
+    if (!dropCaches()) {
+        state.SkipWithError("dropping the kernel's caches is not permitted here");
+        return;
+    }
+    double listSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropCaches();
+        state.ResumeTiming();
+        const auto a = Clock::now();
+        benchmark::DoNotOptimize(FolderWatcher::listItems(folder));
+        const auto b = Clock::now();
+        state.PauseTiming();
+        dropCaches();
+        state.ResumeTiming();
+        const auto c = Clock::now();
+        benchmark::DoNotOptimize(readdirLstat(folder));
+        const auto d = Clock::now();
+        listSeconds += std::chrono::duration<double>(b - a).count();
+        plainSeconds += std::chrono::duration<double>(d - c).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["listItems_ms"] = listSeconds / n * 1e3;
+    state.counters["readdir_lstat_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = listSeconds / plainSeconds;
+    state.counters["goal"] = ratioGoal;
+}
+// Few rounds: each drops every cache of the machine.
+BENCHMARK(ListItemsColdVsReaddir)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void ListItemsOnly(benchmark::State& state) {
     const fs::path& folder = folders().folder(static_cast<int>(state.range(0)));

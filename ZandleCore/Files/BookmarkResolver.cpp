@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -43,11 +44,19 @@ struct Identity {
     }
 };
 
-std::optional<Identity> identityOf(const char* path) {
+std::optional<Identity> identityOf(const char* path, FileStamp* stamp = nullptr) {
     struct statx stx {};
     if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                STATX_INO | STATX_BTIME, &stx) != 0)
+                STATX_INO | STATX_BTIME | (stamp ? STATX_MTIME | STATX_CTIME : 0), &stx) != 0)
         return std::nullopt;
+    if (stamp) {
+        stamp->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+        stamp->ino = stx.stx_ino;
+        stamp->mtimeSec = stx.stx_mtime.tv_sec;
+        stamp->mtimeNsec = stx.stx_mtime.tv_nsec;
+        stamp->ctimeSec = stx.stx_ctime.tv_sec;
+        stamp->ctimeNsec = stx.stx_ctime.tv_nsec;
+    }
     Identity id;
     id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     id.ino = stx.stx_ino;
@@ -194,6 +203,10 @@ std::string unescapeMountField(std::string_view field) {
 }  // namespace
 
 std::vector<std::string> automountPointsIn(std::string_view text) {
+    return mountPointsIn(text, {"autofs"});
+}
+
+std::vector<std::string> mountPointsIn(std::string_view text, const std::vector<std::string>& types) {
     std::vector<std::string> points;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -203,7 +216,10 @@ std::vector<std::string> automountPointsIn(std::string_view text) {
         start = end + 1;
         // id parent major:minor root mount-point options [optional fields…] - type source options
         const auto separator = line.find(" - ");
-        if (separator == std::string_view::npos || line.substr(separator + 3, 7) != "autofs ") continue;
+        if (separator == std::string_view::npos) continue;
+        const std::string_view rest = line.substr(separator + 3);
+        const std::string_view type = rest.substr(0, rest.find(' '));
+        if (std::find(types.begin(), types.end(), type) == types.end()) continue;
         std::size_t at = 0;
         for (int field = 0; field < 4 && at != std::string_view::npos; ++field) at = line.find(' ', at + 1);
         if (at == std::string_view::npos) continue;
@@ -217,55 +233,64 @@ std::vector<std::string> automountPointsIn(std::string_view text) {
 
 namespace {
 
-// The mount points of automounter (autofs) file systems: a lookup that passes through one that is
-// not mounted would mount it. Read from /proc/self/mountinfo, again whenever the kernel flags a
-// change of the mount table on it (POLLPRI; checked without waiting).
-class AutomountPoints {
-public:
-    static AutomountPoints& shared() {
-        static AutomountPoints* points = new AutomountPoints();
-        return *points;
-    }
-    bool covers(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        if (fd_ >= 0) {
-            pollfd p{fd_, POLLPRI, 0};
-            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) reload();
-        }
-        for (const auto& point : points_)
-            if (path == point || (path.size() > point.size() && path.compare(0, point.size(), point) == 0 &&
-                                  path[point.size()] == '/'))
-                return true;
-        return false;
-    }
+// The automounter's mount points: a lookup that passes through one that is not mounted would
+// mount it.
+MountPoints& automountPoints() {
+    static MountPoints* points = new MountPoints({"autofs"});
+    return *points;
+}
 
-private:
-    AutomountPoints() {
-        fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-        reload();
-    }
-    void reload() {
-        points_.clear();
-        if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return;
-        std::string text;
-        char buffer[8192];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(n));
-        points_ = automountPointsIn(text);
-    }
+bool isUnder(std::string_view path, const std::string& point) {
+    return path == point || (path.size() > point.size() && path.compare(0, point.size(), point) == 0 &&
+                             path[point.size()] == '/');
+}
 
-    std::mutex mutex_;
-    int fd_ = -1;
-    std::vector<std::string> points_;
+bool passesAny(std::string_view path, const std::vector<std::string>& points) {
+    for (const auto& point : points)
+        if (isUnder(path, point)) return true;
+    return false;
+}
+
+// The recorded path and the item's identity, read without splitting the path or copying it: all
+// the one-lookup step needs. Nothing for bytes that are not a well-formed bookmark.
+struct Peeked {
+    std::string_view path;
+    Identity item;
 };
 
-std::optional<Resolution> resolveDecoded(const Decoded& d) {
-    // The recorded path in one lookup, unless it passes through an automount point: then only the
-    // component walk, which looks at each component without mounting it.
-    if (!AutomountPoints::shared().covers(d.path))
-        if (auto id = identityOf(d.path.c_str()); id && id->sameObject(d.identities.back()))
-            return Resolution{d.path, true};
+bool hasDotComponent(std::string_view path) {
+    for (std::size_t at = 0; (at = path.find("/.", at)) != std::string_view::npos; ++at) {
+        const std::size_t end = path.find('/', at + 1);
+        const std::string_view name = path.substr(at + 1, end == std::string_view::npos ? end : end - at - 1);
+        if (name == "." || name == "..") return true;
+    }
+    return false;
+}
 
+std::optional<Peeked> peek(const Bytes& bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version)
+        return std::nullopt;
+    Reader in{bytes, 4};
+    const auto pathLength = static_cast<std::uint32_t>(in.take(4));
+    if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
+        return std::nullopt;
+    const std::string_view path(reinterpret_cast<const char*>(bytes.data() + in.at), pathLength);
+    in.at += pathLength;
+    if (path.front() != '/' || path.find('\0') != std::string_view::npos || hasDotComponent(path))
+        return std::nullopt;
+    const auto count = static_cast<std::uint32_t>(in.take(4));
+    if (!in.ok || count == 0 || bytes.size() - in.at != std::size_t(count) * recordSize) return std::nullopt;
+    in.at = bytes.size() - recordSize;
+    Peeked p{path, {}};
+    p.item.dev = in.take(8);
+    p.item.ino = in.take(8);
+    p.item.btimeSec = static_cast<std::int64_t>(in.take(8));
+    p.item.btimeNsec = static_cast<std::uint32_t>(in.take(4));
+    return p;
+}
+
+// The component walk from "/" (the one-lookup step has failed or was not allowed).
+std::optional<Resolution> resolveDecoded(const Decoded& d) {
     std::string current = "/";
     auto rootId = identityOf("/");
     if (!rootId) return std::nullopt;
@@ -456,19 +481,90 @@ std::uint64_t resolutionCount() {
     return resolutions.load(std::memory_order_relaxed);
 }
 
-std::optional<Url> resolve(const Bytes& bookmark) {
-    resolutions.fetch_add(1, std::memory_order_relaxed);
+namespace {
+
+// The recorded path in one lookup, unless it passes through an automount point: then only the
+// component walk, which looks at each component without mounting it.
+std::optional<Resolution> resolveWith(const Bytes& bookmark, const std::vector<std::string>& automounts,
+                                      std::optional<FileStamp>* stamp = nullptr) {
+    const auto peeked = peek(bookmark);
+    if (!peeked) return std::nullopt;
+    if (!passesAny(peeked->path, automounts)) {
+        thread_local std::string path;  // a terminated copy, without an allocation per bookmark
+        path.assign(peeked->path);
+        FileStamp found;
+        if (auto id = identityOf(path.c_str(), stamp ? &found : nullptr);
+            id && id->sameObject(peeked->item)) {
+            if (stamp) *stamp = found;
+            return Resolution{std::string(peeked->path), true};
+        }
+    }
     const auto decoded = decode(bookmark);
     if (!decoded) return std::nullopt;
-    const auto resolution = resolveDecoded(*decoded);
+    return resolveDecoded(*decoded);
+}
+
+}  // namespace
+
+MountPoints::MountPoints(std::vector<std::string> types) : types_(std::move(types)) {
+    fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    reload();
+}
+
+MountPoints::~MountPoints() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::shared_ptr<const std::vector<std::string>> MountPoints::current() {
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) {
+        pollfd p{fd_, POLLPRI, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR))) reload();
+    }
+    return points_;
+}
+
+void MountPoints::reload() {
+    std::string text;
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
+        char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+    }
+    points_ = std::make_shared<const std::vector<std::string>>(mountPointsIn(text, types_));
+}
+
+Batch::Batch() : automounts_(automountPoints().current()) {}
+
+std::optional<FileStamp> fileStamp(const char* path) {
+    FileStamp stamp;
+    if (!identityOf(path, &stamp)) return std::nullopt;
+    return stamp;
+}
+
+std::optional<std::string> Batch::resolvePath(const Bytes& bookmark, std::optional<FileStamp>* stamp) const {
+    resolutions.fetch_add(1, std::memory_order_relaxed);
+    auto resolution = resolveWith(bookmark, *automounts_, stamp);
     if (!resolution) return std::nullopt;
-    return Url(resolution->path);
+    return std::move(resolution->path);
+}
+
+std::optional<Url> Batch::resolve(const Bytes& bookmark) const {
+    auto path = resolvePath(bookmark);
+    if (!path) return std::nullopt;
+    return Url(std::move(*path));
+}
+
+bool Batch::passesAutomountPoint(std::string_view path) const {
+    return passesAny(path, *automounts_);
+}
+
+std::optional<Url> resolve(const Bytes& bookmark) {
+    return Batch().resolve(bookmark);
 }
 
 std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark) {
-    const auto decoded = decode(bookmark);
-    if (!decoded) return std::nullopt;
-    const auto resolution = resolveDecoded(*decoded);
+    const auto resolution = resolveWith(bookmark, *automountPoints().current());
     if (!resolution) return std::nullopt;
     Refreshed result{Url(resolution->path), bookmark, !resolution->exact};
     if (result.stale)
@@ -477,19 +573,20 @@ std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark) {
 }
 
 std::string displayName(const Url& url) {
-    const std::string path = normalizedAbsolute(url);
-    const std::string name = Url(path).filename().string();
-    // Only a launcher has a name of its own; any other item is shown by its file name, which is
-    // also what the extension rule gives when the item is gone, so no lookup is needed.
+    return displayNameOfResolved(normalizedAbsolute(url));
+}
+
+std::string displayNameOfResolved(const std::string& path) {
+    const auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Only a launcher has a name of its own; any other item is shown by its file name (which is
+    // also what splitting off the extension and putting it back gives), so no lookup is needed.
     if (endsWith(name, ".desktop")) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             if (auto entryName = desktopEntryName(path)) return *entryName;
     }
-    // The last component with its extension split off and put back.
-    const std::string extension = pathExtension(name);
-    if (extension.empty()) return name;
-    return name.substr(0, name.size() - extension.size() - 1) + "." + extension;
+    return name;
 }
 
 FolderBookmarker::FolderBookmarker(const Url& folder) {

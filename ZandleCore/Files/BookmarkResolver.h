@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,57 @@ std::string pathExtension(std::string_view fileName);
 // The mount points of automounter (autofs) file systems in a /proc/self/mountinfo text ("/" left
 // out); resolution never looks up a path through one of them in a single step.
 std::vector<std::string> automountPointsIn(std::string_view mountinfo);
+// The same for any file-system types.
+std::vector<std::string> mountPointsIn(std::string_view mountinfo, const std::vector<std::string>& types);
+
+// The mount points of some file-system types in this process's mount table, kept current without
+// polling: the table is read again only when the kernel has flagged a change of it on the open
+// /proc/self/mountinfo (POLLPRI), which current() looks at once, without waiting.
+class MountPoints {
+public:
+    explicit MountPoints(std::vector<std::string> types);
+    ~MountPoints();
+    MountPoints(const MountPoints&) = delete;
+    MountPoints& operator=(const MountPoints&) = delete;
+    std::shared_ptr<const std::vector<std::string>> current();
+
+private:
+    void reload();  // under mutex_
+    std::mutex mutex_;
+    int fd_ = -1;
+    std::vector<std::string> types_;
+    std::shared_ptr<const std::vector<std::string>> points_;
+};
+
+// What shows a file unchanged at its path: a rename, a write or a replacing save changes one of
+// these.
+struct FileStamp {
+    std::uint64_t dev = 0, ino = 0;
+    std::int64_t mtimeSec = 0, ctimeSec = 0;
+    std::uint32_t mtimeNsec = 0, ctimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// Of the object at `path` itself (a link is not followed, nothing is mounted).
+std::optional<FileStamp> fileStamp(const char* path);
+// displayName() of a path resolution gave (absolute and normal already).
+std::string displayNameOfResolved(const std::string& path);
+
+// Resolves many bookmarks (the items of a fence) against one look at the mount table, taken
+// when it is made, instead of one per bookmark. Use it for one pass, then let it go.
+class Batch {
+public:
+    Batch();
+    std::optional<Url> resolve(const Bytes& bookmark) const;
+    // The same as a path string, without making a Url. `stamp`, when given, receives the file's
+    // stamp where the one-lookup step found it (else it is left empty).
+    std::optional<std::string> resolvePath(const Bytes& bookmark,
+                                           std::optional<FileStamp>* stamp = nullptr) const;
+    // Whether looking `path` up in one step could pass through an automount point (and mount it).
+    bool passesAutomountPoint(std::string_view path) const;
+
+private:
+    std::shared_ptr<const std::vector<std::string>> automounts_;
+};
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
 class FolderBookmarker {

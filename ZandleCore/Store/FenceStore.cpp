@@ -18,6 +18,9 @@
 #include "ZandleCore/Runtime/Diagnostics.h"
 #include "ZandleCore/Runtime/IsoDate.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
+#include "ZandleCore/Store/DocumentWriter.h"
+#include "ZandleCore/Store/FenceCopies.h"
+#include "ZandleCore/Store/ItemNameCache.h"
 
 namespace zandle {
 namespace {
@@ -97,9 +100,15 @@ FenceStore::FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folde
       folders_(std::move(folders)),
       directory_(std::move(directory)),
       fileURL_(directory_ / "fences.json"),
+      nameCache_(std::make_unique<ItemNameCache>()),
+      fenceCopies_(std::make_unique<FenceCopies>()),
+      writer_(std::make_unique<DocumentWriter>()),
       ioQueue_(std::make_unique<WorkQueue>(4)) {}
 
-FenceStore::~FenceStore() = default;
+// The writer finishes the last save before the fields it writes from go.
+FenceStore::~FenceStore() {
+    writer_.reset();
+}
 
 void FenceStore::load() {
     std::error_code error;
@@ -137,10 +146,49 @@ Subscription FenceStore::observePortalContents(std::function<void(const PortalCo
     return portalContentsChanged_.connect(std::move(onContents));
 }
 
-void FenceStore::mutateDocument(const std::function<void(FenceDocument&)>& change) {
+Subscription FenceStore::observeDocumentChanges(std::function<void(const DocumentChange&)> onChange) {
+    return documentChanges_.connect(std::move(onChange));
+}
+
+Subscription FenceStore::observeFence(const Uuid& fenceID, std::function<void(FenceChange)> onChange) {
+    return fenceSignals_[fenceID].connect(std::move(onChange));
+}
+
+bool DocumentChange::touchesFence(const Uuid& fenceID) const {
+    return allFences || std::find(fences.begin(), fences.end(), fenceID) != fences.end();
+}
+
+const Fence* FenceStore::findFence(const Uuid& fenceID) const {
+    for (const auto& f : document_.fences)
+        if (f.id == fenceID) return &f;
+    return nullptr;
+}
+
+void FenceStore::mutateDocument(const DocumentChange& scope,
+                                const std::function<void(FenceDocument&)>& change) {
     change(document_);
+    fenceCopies_->noteChange(scope);
     changed_.emit();
     documentChanged_.emit(document_);
+    documentChanges_.emit(scope);
+    // Only the fences the change touched hear of it; every fence shows the settings.
+    std::vector<Uuid> observed;
+    if (scope.allFences || scope.settings)
+        for (const auto& [id, signal] : fenceSignals_) observed.push_back(id);
+    for (const Uuid& id : scope.allFences ? observed : scope.fences)
+        tellFenceObservers(id, FenceChange::record);
+    if (scope.settings)
+        for (const Uuid& id : observed) tellFenceObservers(id, FenceChange::settings);
+}
+
+void FenceStore::tellFenceObservers(const Uuid& fenceID, FenceChange change) {
+    const auto it = fenceSignals_.find(fenceID);
+    if (it == fenceSignals_.end()) return;
+    if (it->second.slotCount() == 0) {  // every observer of that fence has gone
+        fenceSignals_.erase(it);
+        return;
+    }
+    it->second.emit(change);
 }
 
 std::uint64_t FenceStore::portalContentsVersion(const Uuid& fenceID) const {
@@ -153,6 +201,7 @@ void FenceStore::setPortalContents(const Uuid& fenceID, std::vector<FenceItem> i
     portalVersions_[fenceID] = ++lastPortalVersion_;
     changed_.emit();
     portalContentsChanged_.emit(portalContents_);
+    tellFenceObservers(fenceID, FenceChange::portalContents);
 }
 
 void FenceStore::erasePortalContents(const Uuid& fenceID) {
@@ -160,6 +209,7 @@ void FenceStore::erasePortalContents(const Uuid& fenceID) {
     portalVersions_.erase(fenceID);
     changed_.emit();
     portalContentsChanged_.emit(portalContents_);
+    tellFenceObservers(fenceID, FenceChange::portalContents);
 }
 
 Fence* FenceStore::firstFence(const Uuid& fenceID) {
@@ -179,8 +229,28 @@ void FenceStore::touch() {
     });
 }
 
+// The main thread only takes a copy of the document (of the fences changed since the last save; the
+// others are shared with it), in the order of the changes; encoding and the disk are the writer
+// thread's.
 void FenceStore::saveNow() {
-    const auto encoded = encodeDocument(document_);
+    auto fences = fenceCopies_->copy(document_.fences);
+    writer_->submit(
+        [this, version = document_.version, fences = std::move(fences), settings = document_.settings] {
+            FenceDocument document;
+            document.version = version;
+            document.settings = settings;
+            document.fences.reserve(fences.size());
+            for (const auto& fence : fences) document.fences.push_back(*fence);
+            writeDocument(document);
+        });
+}
+
+void FenceStore::waitForSaves() {
+    writer_->waitUntilIdle();
+}
+
+void FenceStore::writeDocument(const FenceDocument& document) {
+    const auto encoded = encodeDocument(document);
     if (!encoded) return;
     if (unreadableAwaitingSetAside_) {
         // Never write over a document we could not read: keep it beside ours first.
@@ -217,7 +287,9 @@ void FenceStore::normalizeZ() {
 }
 
 Fence FenceStore::addFence(const Fence& fence) {
-    mutateDocument([&](FenceDocument& document) {
+    DocumentChange scope = DocumentChange::ofFenceList(fence.id);
+    scope.allFences = true;  // the ranks of all fences are renumbered
+    mutateDocument(scope, [&](FenceDocument& document) {
         document.fences.push_back(fence);
         normalizeZ();
     });
@@ -231,12 +303,12 @@ Fence FenceStore::addFence(const Fence& fence) {
 
 void FenceStore::updateFence(const Uuid& fenceID, const std::function<void(Fence&)>& change) {
     if (!firstFence(fenceID)) return;
-    mutateDocument([&](FenceDocument&) { change(*firstFence(fenceID)); });
+    mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) { change(*firstFence(fenceID)); });
     touch();
 }
 
 void FenceStore::removeFenceRecord(const Uuid& fenceID) {
-    mutateDocument([&](FenceDocument& document) {
+    mutateDocument(DocumentChange::ofFenceList(fenceID), [&](FenceDocument& document) {
         std::erase_if(document.fences, [&](const Fence& f) { return f.id == fenceID; });
     });
     erasePortalContents(fenceID);
@@ -273,17 +345,18 @@ void FenceStore::bringToFront(const Uuid& fenceID) {
                                [](const Fence& a, const Fence& b) { return a.zIndex < b.zIndex; })
                   ->zIndex;
     if (!firstFence(fenceID)) return;
-    mutateDocument([&](FenceDocument&) { firstFence(fenceID)->zIndex = top + 1; });
+    mutateDocument(DocumentChange::ofFence(fenceID),
+                   [&](FenceDocument&) { firstFence(fenceID)->zIndex = top + 1; });
     touch();
 }
 
 void FenceStore::updateSettings(const std::function<void(AppSettings&)>& change) {
-    mutateDocument([&](FenceDocument& document) { change(document.settings); });
+    mutateDocument(DocumentChange::ofSettings(), [&](FenceDocument& document) { change(document.settings); });
     touch();
 }
 
 bool FenceStore::toggleCleanDesktop() {
-    mutateDocument([](FenceDocument& document) {
+    mutateDocument(DocumentChange::ofSettings(), [](FenceDocument& document) {
         AppSettings& s = document.settings;
         if (!s.cleanModeActive) {
             s.cleanModeActive = true;
@@ -306,7 +379,7 @@ bool FenceStore::toggleCleanDesktop() {
 void FenceStore::updateAppearance(const Uuid& fenceID, std::optional<double> opacity,
                                   std::optional<double> cornerRadius, std::optional<bool> clearGlass) {
     if (!firstFence(fenceID)) return;
-    mutateDocument([&](FenceDocument&) {
+    mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
         Fence& f = *firstFence(fenceID);
         if (opacity) f.opacity = clamp(*opacity, 0.2, 1.0);
         if (cornerRadius) f.cornerRadius = clamp(*cornerRadius, 4.0, 48.0);

@@ -16,12 +16,36 @@
 
 namespace zandle {
 
+class DocumentWriter;
+class FenceCopies;
 class FolderListing;
+class ItemNameCache;
 class FolderWatcher;
 class WorkQueue;
 
 // The current entries of each folder portal, by fence id. Never saved.
 using PortalContents = std::map<Uuid, std::vector<FenceItem>>;
+
+// What one change of the document touched, so that an observer can pass over the changes that
+// are not its business without looking at the document.
+struct DocumentChange {
+    std::vector<Uuid> fences;  // records changed, added or removed
+    bool fenceList = false;    // fences were added or removed
+    bool settings = false;
+    bool allFences = false;  // any record may have changed (stacking ranks renumbered)
+
+    static DocumentChange ofFence(const Uuid& fenceID) { return {{fenceID}, false, false, false}; }
+    static DocumentChange ofFenceList(const Uuid& fenceID) { return {{fenceID}, true, false, false}; }
+    static DocumentChange ofSettings() { return {{}, false, true, false}; }
+    bool touchesFence(const Uuid& fenceID) const;
+};
+
+// What a fence's own observers are told about.
+enum class FenceChange {
+    record,          // the fence's record changed, was added or removed
+    settings,        // the settings every fence shows (icon size, hidden flag, …) changed
+    portalContents,  // the portal's list was set again
+};
 
 // The single owner of the document. Every operation runs on the main thread; observers are told
 // synchronously, after the new value is held. Background file work runs on ioQueue and holds the
@@ -51,9 +75,20 @@ public:
     [[nodiscard]] Subscription observeChanges(std::function<void()> onChange);
     [[nodiscard]] Subscription observeDocument(std::function<void(const FenceDocument&)> onDocument);
     [[nodiscard]] Subscription observePortalContents(std::function<void(const PortalContents&)> onContents);
+    // Every change of the document, with what it touched (after the two above).
+    [[nodiscard]] Subscription observeDocumentChanges(std::function<void(const DocumentChange&)> onChange);
+    // The changes of one fence only: a change costs its own fence's observers, not every fence's.
+    [[nodiscard]] Subscription observeFence(const Uuid& fenceID, std::function<void(FenceChange)> onChange);
+    // The first fence with the id without a copy; valid until the next change of the document.
+    const Fence* findFence(const Uuid& fenceID) const;
 
     // ---- saving and fences ----
+    // Hands a copy of the document to the writer thread and returns; the saves reach the disk in
+    // the order they were asked for.
     void saveNow();
+    // Returns once every save asked for so far is on the disk (at quit; destroying the store
+    // waits too).
+    void waitForSaves();
     Fence addFence(const Fence& fence);
     void updateFence(const Uuid& fenceID, const std::function<void(Fence&)>& change);
     void removeFence(const Uuid& fenceID);
@@ -117,13 +152,16 @@ private:
     FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Url directory);
     void load();
 
-    // Applies `change` to the document, then tells observers (change signal + document stream).
-    void mutateDocument(const std::function<void(FenceDocument&)>& change);
+    // Applies `change` to the document, then tells observers (change signal, document stream,
+    // then the observers of what `scope` says was touched).
+    void mutateDocument(const DocumentChange& scope, const std::function<void(FenceDocument&)>& change);
+    void tellFenceObservers(const Uuid& fenceID, FenceChange change);
     void setPortalContents(const Uuid& fenceID, std::vector<FenceItem> items);
     void erasePortalContents(const Uuid& fenceID);
     Fence* firstFence(const Uuid& fenceID);  // first-match lookup, main thread only
     void removeFenceRecord(const Uuid& fenceID);
-    void saveFailed(const std::string& reason);  // one diagnostic per streak of failed saves
+    void writeDocument(const FenceDocument& document);  // writer thread
+    void saveFailed(const std::string& reason);  // writer thread; one diagnostic per streak of failures
 
     std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID,
                                        FileError& error) const;  // any thread
@@ -154,6 +192,7 @@ private:
     std::map<Uuid, std::uint64_t> portalVersions_;
     std::uint64_t lastPortalVersion_ = 0;
     TaskHandle saveWorkItem_;
+    // Set while loading, then the writer thread's alone.
     bool unreadableAwaitingSetAside_ = false;  // fences.json exists but could not be read or decoded
     bool saveFailing_ = false;                 // the last save failed and has been reported
     std::map<Uuid, std::shared_ptr<FolderWatcher>> watchers_;
@@ -161,6 +200,11 @@ private:
     Signal<> changed_;
     Signal<const FenceDocument&> documentChanged_;
     Signal<const PortalContents&> portalContentsChanged_;
+    Signal<const DocumentChange&> documentChanges_;
+    std::map<Uuid, Signal<FenceChange>> fenceSignals_;
+    std::unique_ptr<ItemNameCache> nameCache_;  // for visibleItems, main thread
+    std::unique_ptr<FenceCopies> fenceCopies_;  // for saveNow, main thread
+    std::unique_ptr<DocumentWriter> writer_;
     std::unique_ptr<WorkQueue> ioQueue_;  // last member: destroyed first, so queued work finishes first
 };
 

@@ -11,6 +11,7 @@
 #include "ZandleCore/Runtime/Diagnostics.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
+#include "ZandleCore/Store/ItemNameCache.h"
 
 // The items of collection fences.
 namespace zandle {
@@ -133,7 +134,7 @@ void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vecto
     Fence* fence = firstFence(fenceID);
     if (!fence) return;
     if (fence->source.itemList()) {
-        mutateDocument([&](FenceDocument&) {
+        mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
             auto& items = *firstFence(fenceID)->source.itemList();
             std::unordered_set<std::string> present;
             if (dedupe) present = resolvedPaths(items);
@@ -203,7 +204,7 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
     const auto url = BookmarkResolver::resolve(item.bookmark);
     const auto erase = [itemID, fenceID](FenceStore& store) {
         if (!store.firstFence(fenceID) || !store.firstFence(fenceID)->source.itemList()) return;
-        store.mutateDocument([&](FenceDocument&) {
+        store.mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
             std::erase_if(*store.firstFence(fenceID)->source.itemList(),
                           [&](const FenceItem& i) { return i.id == itemID; });
         });
@@ -231,7 +232,7 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
 
 void FenceStore::moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before) {
     if (!firstFence(fenceID)) return;
-    mutateDocument([&](FenceDocument&) {
+    mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
         auto* items = firstFence(fenceID)->source.itemList();
         if (!items || items->empty()) return;
         auto it =
@@ -268,27 +269,36 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
         case FenceSortOrder::manual:
             break;
         case FenceSortOrder::name: {
-            std::vector<std::string> keys;
+            // Keys of unchanged files come from the cache; the others are made here and kept.
+            nameCache_->startPass();
+            const BookmarkResolver::Batch batch;
+            std::vector<std::string> unresolved;  // keys of the fallback names
+            unresolved.reserve(list.size());
+            std::vector<const std::string*> keys;
             keys.reserve(list.size());
-            for (const auto& item : list) keys.push_back(NameOrder::standardSortKey(resolvedName(item)));
+            for (const auto& item : list) {
+                if (const auto* entry = nameCache_->lookup(item, batch)) {
+                    keys.push_back(&entry->standardKey);
+                } else {
+                    unresolved.push_back(NameOrder::standardSortKey(item.fallbackName));
+                    keys.push_back(&unresolved.back());
+                }
+            }
             std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+                             [&](std::size_t a, std::size_t b) { return *keys[a] < *keys[b]; });
             break;
         }
         case FenceSortOrder::kind: {
-            std::vector<std::optional<std::string>> keys;
+            nameCache_->startPass();
+            const BookmarkResolver::Batch batch;
+            std::vector<const std::string*> keys;  // null: does not resolve
             keys.reserve(list.size());
             for (const auto& item : list) {
-                const auto url = BookmarkResolver::resolve(item.bookmark);
-                if (!url) {
-                    keys.emplace_back();
-                    continue;
-                }
-                const std::string name = Url(PathRules::standardized(*url)).filename().string();
-                keys.emplace_back(NameOrder::localizedSortKey(BookmarkResolver::pathExtension(name)));
+                const auto* entry = nameCache_->lookup(item, batch);
+                keys.push_back(entry ? &nameCache_->extensionKey(*entry) : nullptr);
             }
             std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                if (!keys[a] || !keys[b]) return keys[a].has_value() && !keys[b].has_value();
+                if (!keys[a] || !keys[b]) return keys[a] && !keys[b];
                 return *keys[a] < *keys[b];
             });
             break;

@@ -68,8 +68,9 @@ void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
             auto store = weak.lock();
             if (!store) return;
             if (store->firstFence(fenceID)) {
-                store->mutateDocument(
-                    [&](FenceDocument&) { store->firstFence(fenceID)->source = FenceSource::folder(ref); });
+                store->mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
+                    store->firstFence(fenceID)->source = FenceSource::folder(ref);
+                });
                 store->touch();
                 ++store->portalState(fenceID).epoch;  // a listing in flight may be of the old folder
             }
@@ -83,7 +84,7 @@ void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
     auto bookmark = BookmarkResolver::makeBookmark(folder);
     if (!bookmark) return;
     if (firstFence(fenceID)) {
-        mutateDocument([&](FenceDocument&) {
+        mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
             firstFence(fenceID)->source =
                 FenceSource::folder(FenceFolderRef{std::move(*bookmark), folder.string()});
         });
@@ -233,7 +234,7 @@ void FenceStore::followMovedPortal(const Uuid& fenceID, const Url& movedTo) {
             // Bound elsewhere meanwhile: that binding stands.
             if (!fence || !fence->source.isFolder() || fence->source.folderRef()->bookmark != bound) return;
             if (bookmark) {
-                store->mutateDocument([&](FenceDocument&) {
+                store->mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
                     store->firstFence(fenceID)->source =
                         FenceSource::folder(FenceFolderRef{*bookmark, movedTo.string()});
                 });

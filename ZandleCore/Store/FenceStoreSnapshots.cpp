@@ -26,7 +26,8 @@ LayoutSnapshot FenceStore::saveLayoutSnapshot(std::optional<std::string> name) {
         snapshot.collapsed.emplace(f.id, f.collapsed);
         snapshot.zIndexes.emplace(f.id, f.zIndex);
     }
-    mutateDocument([&](FenceDocument& document) { document.settings.layoutSnapshots.push_back(snapshot); });
+    mutateDocument(DocumentChange::ofSettings(),
+                   [&](FenceDocument& document) { document.settings.layoutSnapshots.push_back(snapshot); });
     touch();
     return snapshot;
 }
@@ -38,7 +39,7 @@ void FenceStore::restoreLayoutSnapshot(const Uuid& snapshotID) {
     if (it == snapshots.end()) return;
     const LayoutSnapshot snapshot = *it;  // the document changes below
     for (std::size_t i = 0; i < document_.fences.size(); ++i) {
-        mutateDocument([&](FenceDocument& document) {
+        mutateDocument(DocumentChange::ofFence(document_.fences[i].id), [&](FenceDocument& document) {
             Fence& f = document.fences[i];
             if (auto frame = snapshot.frames.find(f.id); frame != snapshot.frames.end())
                 f.frame = frame->second;
@@ -51,7 +52,7 @@ void FenceStore::restoreLayoutSnapshot(const Uuid& snapshotID) {
 }
 
 void FenceStore::deleteLayoutSnapshot(const Uuid& snapshotID) {
-    mutateDocument([&](FenceDocument& document) {
+    mutateDocument(DocumentChange::ofSettings(), [&](FenceDocument& document) {
         std::erase_if(document.settings.layoutSnapshots,
                       [&](const LayoutSnapshot& s) { return s.id == snapshotID; });
     });

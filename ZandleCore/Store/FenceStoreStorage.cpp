@@ -185,7 +185,7 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Ur
         changed = true;
     }
     if (!changed) return;
-    mutateDocument([&](FenceDocument&) {
+    mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
         if (Fence* f = firstFence(fenceID)) f->source = FenceSource::items(std::move(kept));
     });
     touch();

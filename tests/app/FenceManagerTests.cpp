@@ -103,6 +103,7 @@ TEST_F(FenceManagerTest, ClampMovesOnlyFencesOffEveryScreen) {
     FenceManager manager(fx.services());
     EXPECT_EQ(fx.store->fence(lost.id)->frame.rect(), (Rect{2000, 100, 300, 200}));
     fx.store->saveNow();
+    fx.store->waitForSaves();
     const auto savedBefore = fx.store->document();
     fx.screens.frames = {{0, 0, 1440, 900}};  // which is unplugged
     manager.clampAllToScreens();

@@ -77,6 +77,7 @@ TEST(DocumentFile, OddDocumentIsSetAsideWithoutBeingRead) {
             if (!store->document().fences.empty()) ::_exit(2);
             store->updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 77; });
             store->saveNow();
+            store->waitForSaves();
             ::_exit(0);
         }
         int status = 0;
@@ -129,6 +130,7 @@ TEST(DocumentFile, SavingThroughASymlinkKeepsTheLinkAndWritesItsTarget) {
         auto& store = f.open();
         store.addFence(test::makeFence("linked"));
         store.saveNow();
+        store.waitForSaves();
 
         for (const auto& [name, text] : c.links) EXPECT_TRUE(fs::is_symlink(f.directory / name)) << name;
         const auto decoded = decodeDocument(test::readText(target));
@@ -158,8 +160,10 @@ TEST(DocumentFile, FailedSavesAreReportedOncePerStreak) {
     fs::remove_all(f.directory);
     store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 1; });
     store.saveNow();
+    store.waitForSaves();
     store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 2; });
     store.saveNow();
+    store.waitForSaves();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countLines(said, line), 1) << said;
     EXPECT_NE(said.find(line + "No such file or directory\n"), std::string::npos) << said;
@@ -168,6 +172,7 @@ TEST(DocumentFile, FailedSavesAreReportedOncePerStreak) {
     fs::create_directories(f.directory);
     store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 3; });
     store.saveNow();
+    store.waitForSaves();
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "");
     EXPECT_EQ(decodeDocument(test::readText(f.directory / "fences.json")).document->settings.hotkeyKeyCode,
@@ -177,7 +182,9 @@ TEST(DocumentFile, FailedSavesAreReportedOncePerStreak) {
     fs::remove_all(f.directory);
     test::writeText(f.directory, "a file where the folder was");
     store.saveNow();
+    store.waitForSaves();
     store.saveNow();
+    store.waitForSaves();
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countLines(said, line), 1) << said;
     EXPECT_NE(said.find(line + "Not a directory\n"), std::string::npos) << said;

@@ -208,6 +208,7 @@ TEST_F(FenceStoreItems, DateAddedOrderShowsTheOldestFirst) {
     EXPECT_THAT(visibleNames(), ::testing::ElementsAre("old", "old2", "mid", "new"));
 }
 
+// Once per call at most, and not at all while the files are unchanged since the last call.
 TEST_F(FenceStoreItems, VisibleItemsResolvesEachItemOncePerCall) {
     std::vector<fs::path> urls;
     for (int i = 0; i < 64; ++i) {
@@ -216,13 +217,15 @@ TEST_F(FenceStoreItems, VisibleItemsResolvesEachItemOncePerCall) {
     }
     h.store->addItemsBlocking(urls, fence.id, true);
     h.drain();
-    for (auto order : {FenceSortOrder::name, FenceSortOrder::kind}) {
+    const std::pair<FenceSortOrder, std::uint64_t> calls[] = {
+        {FenceSortOrder::name, 64}, {FenceSortOrder::kind, 0}, {FenceSortOrder::name, 0}};
+    for (const auto& [order, resolutions] : calls) {
         setSort(order);
         const auto fenceNow = current();
         const auto before = BookmarkResolver::resolutionCount();
         const auto items = h.store->visibleItems(fenceNow);
         EXPECT_EQ(items.size(), 64u);
-        EXPECT_EQ(BookmarkResolver::resolutionCount() - before, 64u);
+        EXPECT_EQ(BookmarkResolver::resolutionCount() - before, resolutions);
     }
 }
 

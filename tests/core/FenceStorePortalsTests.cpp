@@ -244,6 +244,7 @@ TEST_F(FolderPortals, AFolderMovedElsewhereIsFollowed) {
     EXPECT_TRUE(waitShown({"a.txt", "b.txt", "later.txt", "new.txt", "Sub"}));
     // Saved: a fresh store finds the folder.
     h.store->saveNow();
+    h.store->waitForSaves();
     auto reloaded = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, h.store->directory());
     EXPECT_EQ(BookmarkResolver::resolve(reloaded->fence(fence.id)->source.folderRef()->bookmark),
               away / "Moved");
@@ -373,6 +374,7 @@ TEST(FolderPortalsStartUp, EveryPortalIsListedAndWatchedAndEveryCollectionGetsIt
     EXPECT_TRUE(h.store->hasWatcher(portal.id));      // addFence watches a portal's folder…
     EXPECT_TRUE(h.store->hasWatcher(collection.id));  // …and a collection's storage folder
     h.store->saveNow();
+    h.store->waitForSaves();
     h.drain();
     const Url dir = h.store->directory();
     h.store.reset();  // a new launch: the document is loaded, nothing is listed or watched yet

@@ -153,6 +153,7 @@ TEST(ManagedStorageStartUp, StartingReconcilesWhatArrivedWhileAway) {
     fence.source = FenceSource::items({});
     h.store->addFence(fence);  // a store that was saved with this fence…
     h.store->saveNow();
+    h.store->waitForSaves();
     h.store->ioQueue().waitUntilIdle();
     const Url dir = h.store->directory();
     h.store.reset();
@@ -264,6 +265,8 @@ TEST(RemoveFenceFiles, AFileThatCannotMoveStaysAndSoDoesItsFolder) {
     EXPECT_EQ(readText(storage / "stuck.txt"), "s");
 
     h.store->saveNow();
+
+    h.store->waitForSaves();
     h.store.reset();
     fs::remove(h.desktop);
     fs::create_directories(h.desktop);

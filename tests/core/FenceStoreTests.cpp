@@ -56,6 +56,7 @@ TEST_F(FenceStoreTest, LoadsWhatItSaved) {
     first.addFence(makeFence("A", 4));
     first.updateSettings([](AppSettings& s) { s.globalIconSize = 80; });
     first.saveNow();
+    first.waitForSaves();
     const FenceDocument saved = first.document();
     store.reset();
     EXPECT_EQ(open().document(), saved);
@@ -91,6 +92,7 @@ TEST_F(FenceStoreTest, UnreadableDocumentIsSetAsideBeforeTheFirstSave) {
 
         // Later saves write over our own document only.
         store.saveNow();
+        store.waitForSaves();
         EXPECT_EQ(setAsideFiles(directory).size(), 1u);
         this->store.reset();
     }
@@ -100,6 +102,7 @@ TEST_F(FenceStoreTest, ABurstOfChangesLeadsToOneWriteAboutHalfASecondLater) {
     FenceStore& store = open();
     const Fence fence = store.addFence(makeFence("A"));
     store.saveNow();
+    store.waitForSaves();
     loop->runFor(500ms);  // let the save of addFence pass
     const auto path = store.fileURL();
     FileVersion seen = versionOf(path);
@@ -112,16 +115,15 @@ TEST_F(FenceStoreTest, ABurstOfChangesLeadsToOneWriteAboutHalfASecondLater) {
     const auto last = loop->now();
     store.updateFence(fence.id, [](Fence& f) { f.title = "3"; });
 
+    // The write lands from the writer thread, which wakes no loop: look every few milliseconds.
     std::vector<EventLoop::Clock::time_point> writes;
-    loop->runUntil(
-        [&] {
-            if (const auto v = versionOf(path); !(v == seen)) {
-                seen = v;
-                writes.push_back(loop->now());
-            }
-            return false;
-        },
-        1500ms);
+    for (const auto end = loop->now() + 1500ms; loop->now() < end;) {
+        loop->runFor(5ms);
+        if (const auto v = versionOf(path); !(v == seen)) {
+            seen = v;
+            writes.push_back(loop->now());
+        }
+    }
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_LT(last - start, 150ms);
     EXPECT_GE(writes[0] - last, 400ms);
@@ -141,9 +143,11 @@ TEST_F(FenceStoreTest, DocumentThatCannotBeEncodedIsNotWritten) {
     FenceStore& store = open();
     const Fence fence = store.addFence(makeFence("A"));
     store.saveNow();
+    store.waitForSaves();
     const std::string before = readText(store.fileURL());
     store.updateFence(fence.id, [](Fence& f) { f.frame.width = NAN; });
     store.saveNow();
+    store.waitForSaves();
     EXPECT_EQ(readText(store.fileURL()), before);
 }
 
@@ -182,6 +186,7 @@ TEST_F(FenceStoreTest, OperationsOnAnUnknownFenceChangeNothingAndScheduleNoSave)
     FenceStore& store = open();
     store.addFence(makeFence("A"));
     store.saveNow();
+    store.waitForSaves();
     loop->runFor(500ms);
     const FenceDocument before = store.document();
     int signals = 0;
@@ -221,6 +226,8 @@ TEST_F(FenceStoreTest, UpdateAppearanceClampsLowThenHigh) {
     EXPECT_EQ(store.fence(f.id)->opacity, 0.2);
 
     store.saveNow();
+
+    store.waitForSaves();
     loop->runFor(500ms);
     const Fence before = *store.fence(f.id);
     store.updateAppearance(f.id, std::nullopt, std::nullopt, std::nullopt);

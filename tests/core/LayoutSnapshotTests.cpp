@@ -130,6 +130,7 @@ TEST_F(LayoutSnapshotTest, UnknownIdsRestoreNothingAndDeleteNothingButStillSave)
     add("A", {10, 20, 300, 200}, false);
     const LayoutSnapshot s = store->saveLayoutSnapshot();
     store->saveNow();
+    store->waitForSaves();
     loop->runFor(500ms);
     int signals = 0;
     Subscription sub = store->observeChanges([&] { ++signals; });

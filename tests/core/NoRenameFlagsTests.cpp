@@ -83,6 +83,7 @@ TEST(NoRenameFlags, UnreadableDocumentIsStillSetAsideAndSavesGoOn) {
         refusedFlags = 0;
         store.addFence(test::makeFence("kept"));
         store.saveNow();
+        store.waitForSaves();
         EXPECT_GT(refusedFlags.load(), 0) << "the flags were never asked for";
 
         std::vector<fs::path> aside;

@@ -1,5 +1,5 @@
 // A process killed with SIGKILL while it saves must never leave fences.json unreadable, half
-// written, or older than a save that had already returned.
+// written, or older than a save that had already finished.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -65,6 +65,7 @@ AppSettings settingsFor(std::uint32_t save) {
     for (std::uint32_t save = store->document().settings.hotkeyKeyCode + 1;; ++save) {
         store->updateSettings([save](AppSettings& settings) { settings = settingsFor(save); });
         store->saveNow();
+        store->waitForSaves();
         if (::write(reportFd, &save, sizeof save) != sizeof save) ::_exit(3);
     }
 }

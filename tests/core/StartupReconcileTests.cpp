@@ -23,6 +23,7 @@ namespace {
     auto store = FenceStore::create(loop, folders, directory);
     store->addFence(fence);
     store->saveNow();
+    store->waitForSaves();
     store->addItemsBlocking({file}, fence.id, true);
     ::kill(::getpid(), SIGKILL);
     ::_exit(2);
@@ -65,6 +66,7 @@ TEST(StartupReconcile, AFileMovedInJustBeforeACrashIsShownAfterRestart) {
     EXPECT_TRUE(
         loop->runUntil([&] { return shown() == std::vector<std::string>{"report.pdf (managed)"}; }, 10s));
     store->saveNow();
+    store->waitForSaves();
     const auto resaved = decodeDocument(readText(directory / "fences.json")).document;
     ASSERT_TRUE(resaved && resaved->fences.size() == 1);
     EXPECT_EQ(resaved->fences[0].source.itemList()->size(), 1u);

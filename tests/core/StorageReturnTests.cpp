@@ -47,6 +47,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 // Saves, closes the store and opens it again on the same folders, as a quit and a new launch do.
 void restart(StoreHarness& h) {
     h.store->saveNow();
+    h.store->waitForSaves();
     h.drain();
     h.store.reset();
     h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, h.data / "Zandle");
@@ -258,6 +259,7 @@ TEST(StorageReturn, KilledRemoveFenceLeavesNoFileUnreachable) {
             h.store->addItemsBlocking({desktop / ("file" + std::to_string(i) + ".bin")}, fence.id, true);
         }
         h.store->saveNow();
+        h.store->waitForSaves();
         h.store->ioQueue().waitUntilIdle();
         h.store.reset();
 
@@ -270,7 +272,10 @@ TEST(StorageReturn, KilledRemoveFenceLeavesNoFileUnreachable) {
             auto loop = std::make_shared<EventLoop>();
             auto store = FenceStore::create(loop, SystemFolders{h.data, desktop}, h.data / "Zandle");
             store->removeFence(fence.id);
-            if (savedAtOnce) store->saveNow();
+            if (savedAtOnce) {
+                store->saveNow();
+                store->waitForSaves();
+            }
             const char started = 1;
             if (::write(report[1], &started, 1) != 1) ::_exit(3);
             loop->runFor(std::chrono::seconds(30));
