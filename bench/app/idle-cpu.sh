@@ -30,20 +30,33 @@ zandle_start
 wait_for '[ "$(xdotool search --onlyvisible --name "^Fence " | wc -l)" -eq 20 ]' 60 || fail "fences did not appear"
 sleep 3  # let start-up work (the first saves, the compositor's first frames) finish
 
-# "<CPU ns> <wake-ups> <threads>" summed over the threads alive now.
+# One line per thread alive now: "<tid> <CPU ns> <times run> <name>".
 sample() {
-  local cpu=0 runs=0 threads=0 t a b c
-  for t in /proc/"$ZANDLE_PID"/task/*/schedstat; do
-    read -r a b c <"$t" 2>/dev/null || continue
-    cpu=$((cpu + a)) runs=$((runs + c)) threads=$((threads + 1))
+  local t a b c
+  for t in /proc/"$ZANDLE_PID"/task/*; do
+    read -r a b c <"$t/schedstat" 2>/dev/null && echo "${t##*/} $a $c $(cat "$t/comm" 2>/dev/null)"
   done
-  echo "$cpu $runs $threads"
+  return 0
 }
-read -r cpu0 runs0 threads0 < <(sample)
+# The process's own CPU in clock ticks, threads that ended included (a cross-check).
+ticks() { awk '{print $14 + $15}' "/proc/$ZANDLE_PID/stat"; }
+sample >"$E2E_TMP/before.txt"
+ticks0=$(ticks)
 sleep "$seconds"
-read -r cpu1 runs1 threads1 < <(sample)
-cpu_ns=$((cpu1 - cpu0)) wakeups=$((runs1 - runs0))
-awk -v s="$seconds" -v w="$wakeups" -v ns="$cpu_ns" -v t="$threads1" 'BEGIN {
-  printf "idle over %ss: %d wake-ups, CPU %d ns (%.3f ms), %d threads (goal: 0 wake-ups, CPU <= 5 ms in 60 s)\n", s, w, ns, ns / 1e6, t }' 
-[ "$threads0" -eq "$threads1" ] || echo "note: the thread count changed from $threads0 to $threads1 while idle"
+sample >"$E2E_TMP/after.txt"
+ticks1=$(ticks)
+# Threads alive at both ends count by their difference, new ones in full; a thread that ended in
+# between (a pool thread expiring) woke up at least once to do so.
+awk -v s="$seconds" -v hz="$(getconf CLK_TCK)" -v ticks=$((ticks1 - ticks0)) '
+  FNR == NR { cpu[$1] = $2; runs[$1] = $3; next }
+  {
+    alive[$1] = 1; ns += $2 - cpu[$1]; wakeups += $3 - runs[$1]; threads++
+    name = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", name)
+    if ($3 != runs[$1]) printf "  thread %s (%s): %d wake-ups, %d ns\n", $1, name, $3 - runs[$1], $2 - cpu[$1]
+  }
+  END {
+    for (t in cpu) if (!(t in alive)) ended++
+    printf "idle over %ss: %d wake-ups, CPU %d ns (%.3f ms) in %d threads; %d threads ended; process CPU %d ms (tick resolution %d ms)\n", s, wakeups, ns, ns / 1e6, threads, ended, ticks * 1000 / hz, 1000 / hz
+    printf "goal: 0 wake-ups, CPU <= 5 ms in 60 s\n"
+  }' "$E2E_TMP/before.txt" "$E2E_TMP/after.txt"
 zandle_stop
