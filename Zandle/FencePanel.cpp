@@ -1,8 +1,26 @@
 #include "Zandle/FencePanel.h"
 
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QWindow>
 
 namespace zandle {
+namespace {
+
+// Panels are never in a taskbar or pager, so a small icon will do. Without one of their own they
+// would each carry the application's largest picture, which Qt sends to the X server per window.
+std::optional<QIcon> sharedPanelIcon;
+
+const QIcon& panelIcon() {
+    if (!sharedPanelIcon) {
+        sharedPanelIcon.emplace(QPixmap(QStringLiteral(":/icons/zandle-32.png")));
+        qAddPostRoutine([] { sharedPanelIcon.reset(); });  // pictures must not outlive the application
+    }
+    return *sharedPanelIcon;
+}
+
+}  // namespace
 
 FencePanel::FencePanel(WindowSystem& windowSystem)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
@@ -14,6 +32,10 @@ FencePanel::FencePanel(WindowSystem& windowSystem)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
+    // The window object first (what winId() would do anyway), so that it has the small icon
+    // before the native window is made: made without, it would send the application's.
+    setAttribute(Qt::WA_NativeWindow);
+    setWindowIcon(panelIcon());
     winId();  // the native window must exist before the hints are written
     windowSystem.prepareDesktopPanel(*this);
 }

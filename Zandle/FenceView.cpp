@@ -37,18 +37,6 @@ QFont titleFont() {
     return font;
 }
 
-QToolButton* chromeButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setFixedSize(18, 18);
-    button->setIconSize(QSize(12, 12));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    return button;
-}
-
 void fillMenu(QMenu& menu, const std::vector<FenceMenuEntry>& entries, FenceView& view) {
     for (const FenceMenuEntry& entry : entries) {
         switch (entry.kind) {
@@ -132,26 +120,14 @@ void FenceView::buildTitleBar() {
     title_->setGraphicsEffect(shadow);
     row->addWidget(title_, 0, Qt::AlignVCenter);
 
-    titleField_ = new QLineEdit(titleBar_);
-    titleField_->setFont(titleFont());
-    titleField_->setFrame(false);
-    titleField_->setPlaceholderText(QStringLiteral("围栏名称"));
-    titleField_->setMaximumWidth(160);
-    titleField_->setStyleSheet(QStringLiteral(
-        "QLineEdit { color: white; background: rgba(0,0,0,0.25); border-radius: 4px; padding: 1px 4px; }"));
-    titleField_->hide();
-    titleField_->installEventFilter(this);
-    connect(titleField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
-    row->addWidget(titleField_, 0, Qt::AlignVCenter);
-
     row->addSpacing(4);
     row->addStretch(1);
 
-    rollButton_ = chromeButton(titleBar_);
+    rollButton_ = new ChromeButton(titleBar_);
     connect(rollButton_, &QToolButton::clicked, this, [this] { controller_.toggleCollapsed(); });
     row->addWidget(rollButton_, 0, Qt::AlignVCenter);
 
-    menuButton_ = chromeButton(titleBar_);
+    menuButton_ = new ChromeButton(titleBar_);
     menuButton_->setIcon(symbolIcon("ellipsis", chromeWhite, 12));
     menuButton_->setToolTip(QStringLiteral("围栏选项"));
     connect(menuButton_, &QToolButton::clicked, this,
@@ -176,7 +152,7 @@ void FenceView::render() {
     }
     title_->setText(QString::fromStdString(fence->title));
     title_->setVisible(!isRenaming_);
-    titleField_->setVisible(isRenaming_);
+    if (titleField_) titleField_->setVisible(isRenaming_);
     rollButton_->setIcon(symbolIcon(fence->collapsed ? "chevron.down" : "chevron.up", chromeWhite, 12));
     rollButton_->setToolTip(fence->collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
     if (fence->cornerRadius != gripCornerRadius_) {
@@ -216,16 +192,35 @@ void FenceView::setDropHighlight(bool on) {
 // ---- renaming ----
 
 QString FenceView::draftTitle() const {
-    return titleField_->text();
+    return titleField_ ? titleField_->text() : QString();
 }
 void FenceView::setDraftTitle(const QString& text) {
-    titleField_->setText(text);
+    ensureTitleField().setText(text);
+}
+
+// Made on the first rename: most fences are never renamed, and the field is the one widget of the
+// title bar that needs a style sheet of its own.
+QLineEdit& FenceView::ensureTitleField() {
+    if (titleField_) return *titleField_;
+    titleField_ = new QLineEdit(titleBar_);
+    titleField_->setFont(titleFont());
+    titleField_->setFrame(false);
+    titleField_->setPlaceholderText(QStringLiteral("围栏名称"));
+    titleField_->setMaximumWidth(160);
+    titleField_->setStyleSheet(QStringLiteral(
+        "QLineEdit { color: white; background: rgba(0,0,0,0.25); border-radius: 4px; padding: 1px 4px; }"));
+    titleField_->hide();
+    titleField_->installEventFilter(this);
+    connect(titleField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
+    // Where the title is: first in the row.
+    static_cast<QHBoxLayout*>(titleBar_->layout())->insertWidget(1, titleField_, 0, Qt::AlignVCenter);
+    return *titleField_;
 }
 
 void FenceView::startRename() {
     const std::optional<Fence> fence = services_.store->fence(fenceID_);
     if (!fence) return;
-    titleField_->setText(QString::fromStdString(fence->title));
+    ensureTitleField().setText(QString::fromStdString(fence->title));
     isRenaming_ = true;
     render();
     controller_.panel().setAllowKeyStatus(true);
@@ -236,7 +231,7 @@ void FenceView::startRename() {
 
 void FenceView::commitRename() {
     if (!isRenaming_) return;
-    if (const auto title = committedTitle(titleField_->text().toStdString()))
+    if (const auto title = committedTitle(draftTitle().toStdString()))
         services_.store->updateFence(fenceID_, [&](Fence& f) { f.title = *title; });
     endRename();
 }

@@ -12,10 +12,10 @@
 
 class QLineEdit;
 class QMenu;
-class QToolButton;
 
 namespace zandle {
 
+class ChromeButton;
 class ElidedLabel;
 class FenceGridView;
 class FenceWindowController;
@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildTitleBar();
+    QLineEdit& ensureTitleField();
     void placeGrip();
     void render();
     void endRename();
@@ -81,9 +82,9 @@ private:
 
     WindowDragHandle* titleBar_ = nullptr;
     ElidedLabel* title_ = nullptr;
-    QLineEdit* titleField_ = nullptr;
-    QToolButton* rollButton_ = nullptr;
-    QToolButton* menuButton_ = nullptr;
+    QLineEdit* titleField_ = nullptr;  // made on the first rename
+    ChromeButton* rollButton_ = nullptr;
+    ChromeButton* menuButton_ = nullptr;
     FenceGridView* gridArea_ = nullptr;
     ResizeGripHandle* grip_ = nullptr;
     double gripCornerRadius_ = 18.0;  // the glass corner the grip keeps inside

@@ -106,6 +106,25 @@ void WindowDragHandle::mouseReleaseEvent(QMouseEvent*) {
     manualDrag_ = false;
 }
 
+ChromeButton::ChromeButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setFixedSize(18, 18);
+    setIconSize(QSize(12, 12));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+// The icon as a tool button draws it: the pixmap for this screen's pixel ratio, the hovered
+// ("active") variant under the pointer, centred.
+void ChromeButton::paintEvent(QPaintEvent*) {
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : underMouse() ? QIcon::Active : QIcon::Normal;
+    const QPixmap pixmap = icon().pixmap(iconSize(), devicePixelRatioF(), mode);
+    if (pixmap.isNull()) return;
+    QPainter painter(this);
+    const QSize shown = pixmap.deviceIndependentSize().toSize();
+    painter.drawPixmap(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), pixmap);
+}
+
 ResizeGripHandle::ResizeGripHandle(const Screens& screens, QWidget* parent)
     : QWidget(parent), screens_(screens) {
     setCursor(Qt::SizeFDiagCursor);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QToolButton>
 #include <QWidget>
 
 #include "ZandleCore/Layout/Geometry.h"
@@ -64,6 +65,17 @@ private:
     const Screens& screens_;
     Rect startFrame_;
     Point startMouse_;
+};
+
+// A title-bar button that is its icon alone, centred, without frame or background in any state.
+// Painted by itself rather than through a style sheet, which would make every fence parse and
+// keep a style of its own.
+class ChromeButton : public QToolButton {
+public:
+    explicit ChromeButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // How far in from the panel's bottom and right edges the 22-pixel grip sits, so that its strokes

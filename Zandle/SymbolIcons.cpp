@@ -1,10 +1,14 @@
 #include "Zandle/SymbolIcons.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace zandle {
 namespace {
@@ -135,15 +139,44 @@ QIcon drawnIcon(const char* name, const QColor& colour, int size) {
     return QIcon(pixmap);
 }
 
-}  // namespace
+// Every fence asks for the same few symbols; each is drawn (or looked up in the theme) once per
+// name, colour and size, and handed out as the same shared icon afterwards.
+struct SymbolKey {
+    std::string name;
+    quint64 colour;
+    int pixelSize;
+    bool operator<(const SymbolKey& other) const {
+        return std::tie(name, colour, pixelSize) < std::tie(other.name, other.colour, other.pixelSize);
+    }
+};
 
-QIcon symbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
+QIcon makeSymbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
     for (const Symbol& symbol : symbols) {
         if (std::strcmp(symbol.name, symbolName) != 0) continue;
         if (symbol.themeName && QIcon::hasThemeIcon(QString::fromLatin1(symbol.themeName)))
             return QIcon::fromTheme(QString::fromLatin1(symbol.themeName));
     }
     return drawnIcon(symbolName, colour, pixelSize);
+}
+
+std::map<SymbolKey, QIcon>& madeSymbols() {
+    static std::map<SymbolKey, QIcon> made;  // main thread only, like every widget
+    return made;
+}
+
+// Pictures must not outlive the application object.
+void forgetSymbols() {
+    madeSymbols().clear();
+}
+
+}  // namespace
+
+QIcon symbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
+    std::map<SymbolKey, QIcon>& made = madeSymbols();
+    if (made.empty()) qAddPostRoutine(forgetSymbols);
+    SymbolKey key{symbolName, quint64(colour.rgba64()), pixelSize};
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    return made.emplace(std::move(key), makeSymbolIcon(symbolName, colour, pixelSize)).first->second;
 }
 
 }  // namespace zandle

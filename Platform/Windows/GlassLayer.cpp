@@ -39,6 +39,7 @@ Rgba flattenOver(const std::vector<Rgba>& layers, Rgba backdrop) {
 GlassLayer::GlassLayer(const WindowSystem& windowSystem, QWidget* parent)
     : QWidget(parent), windowSystem_(windowSystem) {
     setAttribute(Qt::WA_TranslucentBackground);
+    compositingSubscription_ = windowSystem_.observeCompositing([this](bool) { update(); });
 }
 
 void GlassLayer::setAppearance(const GlassAppearance& appearance) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "ZandleCore/Runtime/Signal.h"
+
 namespace zandle {
 
 class WindowSystem;
@@ -30,7 +32,8 @@ Rgba flattenOver(const std::vector<Rgba>& layers, Rgba backdrop);
 inline constexpr Rgba opaqueBackdrop{0.23, 0.25, 0.29, 1.0};
 
 // Paints the glass behind its children. With a compositing manager it is a translucent rounded
-// rectangle; without one the corners would show black, so it paints the opaque equivalent.
+// rectangle; without one the corners would show black, so it paints the opaque equivalent. It
+// paints again when a compositing manager starts or stops.
 class GlassLayer : public QWidget {
 public:
     GlassLayer(const WindowSystem& windowSystem, QWidget* parent);
@@ -44,6 +47,7 @@ protected:
 private:
     const WindowSystem& windowSystem_;
     GlassAppearance appearance_;
+    Subscription compositingSubscription_;
 };
 
 }  // namespace zandle

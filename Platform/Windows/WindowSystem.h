@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include "ZandleCore/Runtime/Signal.h"
 
 class QPoint;
 class QWidget;
@@ -24,6 +27,11 @@ public:
     virtual void prepareDrawingOverlay(QWidget&) {}
     // Whether a compositing manager runs; without one, translucent pixels show as black.
     virtual bool isCompositing() const = 0;
+    // Called on the main thread each time a compositing manager starts or stops; nothing by
+    // default, for window systems whose compositing never changes.
+    [[nodiscard]] virtual Subscription observeCompositing(std::function<void(bool compositing)>) const {
+        return {};
+    }
     // The window that has the keyboard now; absent when none has (the desktop) or nobody says.
     virtual std::optional<WindowId> activeWindow() const = 0;
     // Gives the keyboard back to `window`, or with none to nobody (the desktop), as a pager would.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Windows/CompositorWatcher.h"
+
 namespace zandle {
 namespace {
 
@@ -23,7 +25,12 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 }  // namespace
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
-    : connection_(connection), screenNumber_(screenNumber) {}
+    : connection_(connection), screenNumber_(screenNumber) {
+    compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(),
+                                                      atom("_NET_WM_CM_S" + std::to_string(screenNumber_)));
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
 
 std::uint32_t X11WindowSystem::atom(const std::string& name) const {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
@@ -111,12 +118,13 @@ void X11WindowSystem::placeForSystemMove(QWidget& window, const QPoint& topLeft)
     xcb_flush(connection_);
 }
 
+// Followed through events: painting asks this on every frame.
 bool X11WindowSystem::isCompositing() const {
-    const std::uint32_t selection = atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
-    if (selection == XCB_ATOM_NONE) return false;
-    Reply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
-    return reply && reply->owner != XCB_WINDOW_NONE;
+    return compositor_->isCompositing();
+}
+
+Subscription X11WindowSystem::observeCompositing(std::function<void(bool)> onChange) const {
+    return compositor_->observe(std::move(onChange));
 }
 
 }  // namespace zandle

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Platform/Windows/WindowSystem.h"
@@ -10,14 +11,18 @@ struct xcb_connection_t;
 
 namespace zandle {
 
+class CompositorWatcher;
+
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
 class X11WindowSystem final : public WindowSystem {
 public:
     X11WindowSystem(xcb_connection_t* connection, int screenNumber);
+    ~X11WindowSystem() override;
 
     void prepareDesktopPanel(QWidget& window) override;
     void prepareDrawingOverlay(QWidget& window) override;
     bool isCompositing() const override;
+    Subscription observeCompositing(std::function<void(bool)> onChange) const override;
     std::optional<WindowId> activeWindow() const override;
     void giveActivationTo(std::optional<WindowId> window) override;
     void placeForSystemMove(QWidget& window, const QPoint& topLeft) override;
@@ -29,6 +34,7 @@ private:
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;
     mutable std::map<std::string, std::uint32_t> atoms_;
+    std::unique_ptr<CompositorWatcher> compositor_;
 };
 
 }  // namespace zandle
