@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Windows/ShowDesktopStrategy.h"
+
 namespace zandle {
 namespace {
 
@@ -24,6 +26,8 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
     : connection_(connection), screenNumber_(screenNumber) {}
+
+X11WindowSystem::~X11WindowSystem() = default;
 
 std::uint32_t X11WindowSystem::atom(const std::string& name) const {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
@@ -48,6 +52,9 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &normal);
+    // Asked only now: the window manager may start after Zandle, but before the first fence.
+    if (!showDesktop_) showDesktop_ = makeShowDesktopStrategy(connection_, rootWindow());
+    showDesktop_->panelPrepared(window);
     xcb_flush(connection_);
 }
 

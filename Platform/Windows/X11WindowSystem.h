@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Platform/Windows/WindowSystem.h"
@@ -10,10 +11,13 @@ struct xcb_connection_t;
 
 namespace zandle {
 
+class ShowDesktopStrategy;
+
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
 class X11WindowSystem final : public WindowSystem {
 public:
     X11WindowSystem(xcb_connection_t* connection, int screenNumber);
+    ~X11WindowSystem() override;
 
     void prepareDesktopPanel(QWidget& window) override;
     bool isCompositing() const override;
@@ -28,6 +32,7 @@ private:
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;
     mutable std::map<std::string, std::uint32_t> atoms_;
+    std::unique_ptr<ShowDesktopStrategy> showDesktop_;  // made with the first panel
 };
 
 }  // namespace zandle
