@@ -25,6 +25,8 @@ public:
     ~DesktopLayerStrategy() override;
 
     void panelPrepared(QWidget& panel) override;
+    // Window managers keep desktop windows where they are: the application moves them.
+    bool windowManagerMovesPanels() const override { return false; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

@@ -17,6 +17,8 @@ public:
     // Called once the panel's native window exists and its usual hints are written, before it is
     // first shown. The panel is followed until it is destroyed.
     virtual void panelPrepared(QWidget& panel) = 0;
+    // False where the strategy made the panels windows the window manager will not move.
+    virtual bool windowManagerMovesPanels() const { return true; }
 };
 
 // For window managers that leave the panels alone (or where nothing known helps): today's hints.

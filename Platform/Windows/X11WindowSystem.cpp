@@ -106,6 +106,10 @@ void X11WindowSystem::placeForSystemMove(QWidget& window, const QPoint& topLeft)
     xcb_flush(connection_);
 }
 
+bool X11WindowSystem::movesPanels() const {
+    return !showDesktop_ || showDesktop_->windowManagerMovesPanels();
+}
+
 bool X11WindowSystem::isCompositing() const {
     const std::uint32_t selection = atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
     if (selection == XCB_ATOM_NONE) return false;

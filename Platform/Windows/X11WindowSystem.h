@@ -24,6 +24,7 @@ public:
     std::optional<WindowId> activeWindow() const override;
     void giveActivationTo(std::optional<WindowId> window) override;
     void placeForSystemMove(QWidget& window, const QPoint& topLeft) override;
+    bool movesPanels() const override;
 
 private:
     std::uint32_t atom(const std::string& name) const;
