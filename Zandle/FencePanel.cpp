@@ -66,7 +66,7 @@ void FencePanel::resignKeyWindow() {
 
 bool FencePanel::startSystemMove(const QPoint& topLeft) {
     QWindow* handle = windowHandle();
-    if (!handle) return false;
+    if (!handle || !windowSystem_.movesPanels()) return false;
     windowSystem_.placeForSystemMove(*this, topLeft);
     return handle->startSystemMove();
 }

@@ -24,7 +24,8 @@ public:
     void resignKeyWindow();
 
     // Moves the panel's top-left to `topLeft` and hands the move that follows to the window
-    // manager, anchored so that the point under the pointer stays there; false without one.
+    // manager, anchored so that the point under the pointer stays there; false without one or
+    // where the window manager does not move the panels.
     bool startSystemMove(const QPoint& topLeft);
 
     // Shows the panel (if hidden) and raises it among its peers, without activating it.

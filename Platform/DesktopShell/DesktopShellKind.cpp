@@ -45,6 +45,8 @@ DesktopShellKind chooseDesktopShellKind(DesktopShellKind current,
     for (const WindowClassFacts& window : desktopWindows) {
         // A window without a class is one being destroyed while it was looked at: not a desktop.
         if (!window.isDesktopType || (window.instance.empty() && window.className.empty())) continue;
+        // Zandle's own fences are desktop windows under some window managers.
+        if (window.instance == "zandle" && window.className == "Zandle") continue;
         anyDesktopWindow = true;
         if (const auto kind = desktopShellKindForWindow(window)) return *kind;
     }

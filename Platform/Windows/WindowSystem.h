@@ -40,6 +40,9 @@ public:
     // anchors that move at the last pointer position it saw, relative to where Qt thinks the
     // window is; so the window manager is asked directly, and Qt learns the new place from it.
     virtual void placeForSystemMove(QWidget& window, const QPoint& topLeft) = 0;
+    // Whether the window manager moves the panels when asked to; where it does not (panels that
+    // are desktop windows), they are moved by the application itself.
+    virtual bool movesPanels() const { return true; }
 };
 
 // For platforms without these notions (offscreen, Wayland without X): nothing to add, and the

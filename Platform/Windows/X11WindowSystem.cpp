@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Windows/CompositorWatcher.h"
+#include "Platform/Windows/ShowDesktopStrategy.h"
 
 namespace zandle {
 namespace {
@@ -55,6 +56,9 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &normal);
+    // Asked only now: the window manager may start after Zandle, but before the first fence.
+    if (!showDesktop_) showDesktop_ = makeShowDesktopStrategy(connection_, rootWindow());
+    showDesktop_->panelPrepared(window);
     xcb_flush(connection_);
 }
 
@@ -116,6 +120,10 @@ void X11WindowSystem::placeForSystemMove(QWidget& window, const QPoint& topLeft)
     xcb_configure_window(connection_, static_cast<xcb_window_t>(window.winId()),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
     xcb_flush(connection_);
+}
+
+bool X11WindowSystem::movesPanels() const {
+    return !showDesktop_ || showDesktop_->windowManagerMovesPanels();
 }
 
 // Followed through events: painting asks this on every frame.

@@ -12,6 +12,7 @@ struct xcb_connection_t;
 namespace zandle {
 
 class CompositorWatcher;
+class ShowDesktopStrategy;
 
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
 class X11WindowSystem final : public WindowSystem {
@@ -26,6 +27,7 @@ public:
     std::optional<WindowId> activeWindow() const override;
     void giveActivationTo(std::optional<WindowId> window) override;
     void placeForSystemMove(QWidget& window, const QPoint& topLeft) override;
+    bool movesPanels() const override;
 
 private:
     std::uint32_t atom(const std::string& name) const;
@@ -35,6 +37,7 @@ private:
     int screenNumber_;
     mutable std::map<std::string, std::uint32_t> atoms_;
     std::unique_ptr<CompositorWatcher> compositor_;
+    std::unique_ptr<ShowDesktopStrategy> showDesktop_;  // made with the first panel
 };
 
 }  // namespace zandle

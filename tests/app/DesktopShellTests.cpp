@@ -152,6 +152,9 @@ TEST(DesktopShellKind, ChoosesFromTheDesktopWindows) {
         {K::none, {{"desktop_window", "Other", true}}, K::none},
         // A desktop window that is going away can lose its class before it is gone.
         {K::pcmanfm, {{"", "", true}}, K::pcmanfm},
+        // Zandle's own fences, desktop windows under openbox, are nobody's desktop.
+        {K::pcmanfm, {{"zandle", "Zandle", true}}, K::pcmanfm},
+        {K::none, {{"zandle", "Zandle", true}, pcmanfmDesktop}, K::pcmanfm},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseDesktopShellKind(c.current, c.windows), c.expected)

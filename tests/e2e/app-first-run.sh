@@ -31,7 +31,9 @@ if xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_STICKY; then
   [[ $state == *_NET_WM_STATE_STICKY* ]] || fail "missing _NET_WM_STATE_STICKY in: $state"
 fi
 xprop -id "$win" _NET_WM_DESKTOP | grep -q '= 4294967295' || fail "not on all desktops: $(xprop -id "$win" _NET_WM_DESKTOP)"
-xprop -id "$win" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL || fail "window type is not NORMAL"
+# Under openbox (this session's window manager) the panels are desktop windows, which it leaves on
+# screen when it shows the desktop; elsewhere they are NORMAL (app-show-desktop-*.sh).
+xprop -id "$win" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || fail "window type is not DESKTOP"
 xprop -id "$win" WM_HINTS | grep -q 'input focus: False' || fail "the panel accepts focus"
 wmctrl -s 2
 wait_for "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 2'" 10 || fail "could not switch workspace"

@@ -59,6 +59,15 @@ stop_spawned() {
   E2E_PIDS=()
 }
 
+# Starts the session's window manager and compositing manager. A test that needs another window
+# manager defines its own version of this function after sourcing this file.
+e2e_start_window_manager() {
+  e2e_spawn openbox --sm-disable
+  # _OB_VERSION is openbox's last start-up step; windows mapped before it are not always managed.
+  wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || return 1
+  e2e_spawn xcompmgr
+}
+
 # One attempt at a session; returns non-zero (leaving its processes to the caller) on failure.
 try_start_xsession() {
   local size=$1
@@ -73,10 +82,7 @@ try_start_xsession() {
   export DISPLAY=":$(tr -dc 0-9 <"$displayfile")"
   wait_for "xdpyinfo" 10 || return 1
   kill -0 "$xvfb" 2>/dev/null || return 1
-  e2e_spawn openbox --sm-disable
-  # _OB_VERSION is openbox's last start-up step; windows mapped before it are not always managed.
-  wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || return 1
-  e2e_spawn xcompmgr
+  e2e_start_window_manager || return 1
   wait_for_managing_wm || return 1
   kill -0 "$xvfb" 2>/dev/null
 }
@@ -90,7 +96,7 @@ start_xsession() {
     if try_start_xsession "$size"; then break; fi
     echo "X session attempt $attempt failed; starting over" >&2
     stop_spawned
-    [ "$attempt" -lt 3 ] || fail "could not start Xvfb + openbox + xcompmgr: $(tail -3 "$E2E_TMP/xvfb.log" 2>/dev/null)"
+    [ "$attempt" -lt 3 ] || fail "could not start Xvfb and the window manager: $(tail -3 "$E2E_TMP/xvfb.log" 2>/dev/null)"
   done
   export HOME="$E2E_TMP/home"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
