@@ -5,13 +5,11 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "Platform/DesktopShell/XcbReply.h"
+
 namespace zandle {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
 
 xcb_window_t screenRoot(xcb_connection_t* connection, int screenNumber) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -55,8 +53,7 @@ std::unique_ptr<XcbConnection> XcbConnection::openOwn() {
 std::uint32_t XcbConnection::atom(const std::string& name) const {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
-        xcb_intern_atom_reply(connection_, cookie, nullptr));
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
     return reply ? reply->atom : 0;
 }
 

@@ -10,15 +10,13 @@
 #include <memory>
 
 #include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/DesktopShell/XcbReply.h"
 
 namespace zandle {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
 PropertyReply property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
     return PropertyReply(xcb_get_property_reply(c, cookie, nullptr));
@@ -61,8 +59,7 @@ std::vector<std::uint32_t> XcbDesktopWindows::topLevelWindows() const {
         xcb_get_property(c, 0, connection_.root(), clientList_, XCB_ATOM_WINDOW, 0, 4096);
     const auto treeCookie = xcb_query_tree(c, connection_.root());
     std::vector<std::uint32_t> windows = values<std::uint32_t>(property(c, clientsCookie), 32);
-    const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
-        xcb_query_tree_reply(c, treeCookie, nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
@@ -88,7 +85,7 @@ std::vector<DesktopWindowInfo> XcbDesktopWindows::desktopWindows() {
     std::vector<DesktopWindowInfo> result;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const std::vector<std::uint32_t> types = values<std::uint32_t>(property(c, typeCookies[i]), 32);
-        const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
         if (std::find(types.begin(), types.end(), desktopType_) == types.end()) continue;
         // A desktop window that is not viewable (on its way out, switched off, or its frame already

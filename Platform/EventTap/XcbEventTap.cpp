@@ -7,17 +7,12 @@
 #include <cstdlib>
 
 #include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/EventTap/XcbWindowList.h"
 
 namespace zandle {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 constexpr std::uint32_t leftButton = 1;
 
@@ -25,7 +20,7 @@ constexpr std::uint32_t leftButton = 1;
 bool hasXInput2(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
     if (!extension || !extension->present) return false;
-    Reply<xcb_input_xi_query_version_reply_t> version(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     return version && version->major_version == 2 && version->minor_version >= 1;
 }
@@ -55,7 +50,7 @@ bool XcbEventTap::start(MouseDownHandler onMouseDown) {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-    Reply<xcb_generic_error_t> error(
+    XcbReply<xcb_generic_error_t> error(
         xcb_request_check(c, xcb_input_xi_select_events_checked(c, events->root(), 1, &selection.head)));
     if (error) return false;
     interval_ = windows_->xsettingsDoubleClickTime().value_or(defaultDoubleClickInterval);
@@ -76,7 +71,7 @@ void XcbEventTap::stop() {
 void XcbEventTap::readEvents() {
     while (events_) {
         xcb_connection_t* c = events_->get();
-        Reply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+        XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(c));
         if (!event) return;
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC) continue;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
@@ -84,7 +79,7 @@ void XcbEventTap::readEvents() {
         const auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event.get());
         if (press->detail != leftButton) continue;
         // Raw events carry no position: the pointer is read at once, before it moves on.
-        Reply<xcb_query_pointer_reply_t> pointer(
+        XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(c, xcb_query_pointer(c, events_->root()), nullptr));
         if (!pointer || !onMouseDown_) continue;
         onMouseDown_(Point{double(pointer->root_x), double(pointer->root_y)}, press->time / 1000.0);

@@ -7,17 +7,12 @@
 #include <memory>
 
 #include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/EventTap/XSettings.h"
 
 namespace zandle {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 constexpr std::uint32_t maxListed = 8192;
 
@@ -63,7 +58,7 @@ XcbWindowList::XcbWindowList(const XcbConnection& connection)
 std::uint32_t XcbWindowList::frameOf(std::uint32_t window) {
     xcb_connection_t* c = connection_.get();
     for (int depth = 0; depth < 8; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
         if (!tree) return 0;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
         window = tree->parent;
@@ -86,9 +81,9 @@ std::unordered_map<std::uint32_t, XcbWindowList::Facts> XcbWindowList::readFacts
     std::unordered_map<std::uint32_t, Facts> read;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         Facts facts;
-        Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, asked[i].pid, nullptr));
-        Reply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(c, asked[i].wmClass, nullptr));
-        Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, asked[i].type, nullptr));
+        XcbReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, asked[i].pid, nullptr));
+        XcbReply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(c, asked[i].wmClass, nullptr));
+        XcbReply<xcb_get_property_reply_t> type(xcb_get_property_reply(c, asked[i].type, nullptr));
         if (const auto values = cardinals(pid.get()); !values.empty())
             facts.pid = static_cast<std::int32_t>(values[0]);
         readClass(wmClass.get(), facts.instance, facts.className);
@@ -110,8 +105,8 @@ std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
     xcb_connection_t* c = connection_.get();
     const auto listCookie = askProperty(c, connection_.root(), stacking_, XCB_ATOM_WINDOW);
     const auto treeCookie = xcb_query_tree(c, connection_.root());
-    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(c, listCookie, nullptr));
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(c, listCookie, nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
     if (!list || list->type != XCB_ATOM_WINDOW || !tree) return std::nullopt;
     const std::vector<std::uint32_t> ids = cardinals(list.get());
     const xcb_window_t* childArray = xcb_query_tree_children(tree.get());
@@ -145,9 +140,9 @@ std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
     std::vector<Shown> shown;  // viewable root children, bottom to top
     shown.reserve(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) continue;
         const double border = 2.0 * geometry->border_width;
@@ -157,7 +152,7 @@ std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
     }
     std::vector<bool> below(ids.size(), false);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookies[i], nullptr));
+        XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookies[i], nullptr));
         const std::vector<std::uint32_t> states = cardinals(state.get());
         below[i] = std::find(states.begin(), states.end(), below_) != states.end();
     }
@@ -206,7 +201,7 @@ std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
 
 std::optional<ActiveWindow> XcbWindowList::activeWindow() {
     xcb_connection_t* c = connection_.get();
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, askProperty(c, connection_.root(), active_, XCB_ATOM_WINDOW, 1), nullptr));
     const std::vector<std::uint32_t> values = cardinals(reply.get());
     if (values.empty() || values[0] == XCB_WINDOW_NONE || values[0] == connection_.root())
@@ -225,10 +220,10 @@ std::optional<std::chrono::milliseconds> XcbWindowList::xsettingsDoubleClickTime
     xcb_connection_t* c = connection_.get();
     const std::uint32_t selection = connection_.atom("_XSETTINGS_S0");
     const std::uint32_t settings = connection_.atom("_XSETTINGS_SETTINGS");
-    Reply<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, askProperty(c, owner->owner, settings, settings, 1 << 16), nullptr));
     if (!reply || reply->format != 8) return std::nullopt;
     const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));

@@ -6,16 +6,11 @@
 #include <cstdlib>
 
 #include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/DesktopShell/XcbReply.h"
 
 namespace zandle {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 constexpr int badValue = 2;
 
@@ -43,9 +38,9 @@ void XcbHotKeyService::readKeyboard() {
     const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
     const auto keyboardCookie = xcb_get_keyboard_mapping(c, setup->min_keycode, count);
     const auto modifierCookie = xcb_get_modifier_mapping(c);
-    Reply<xcb_get_keyboard_mapping_reply_t> keyboard(
+    XcbReply<xcb_get_keyboard_mapping_reply_t> keyboard(
         xcb_get_keyboard_mapping_reply(c, keyboardCookie, nullptr));
-    Reply<xcb_get_modifier_mapping_reply_t> modifiers(
+    XcbReply<xcb_get_modifier_mapping_reply_t> modifiers(
         xcb_get_modifier_mapping_reply(c, modifierCookie, nullptr));
     keyboard_ = {};
     keyboard_.minKeycode = setup->min_keycode;
@@ -86,7 +81,7 @@ int XcbHotKeyService::grab(Grab& grab) {
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     int status = 0;
     for (const xcb_void_cookie_t cookie : cookies) {
-        Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
         if (error && status == 0) status = error->error_code;
     }
     // Checking read the socket: events that came with the replies wait in the queue.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Platform/DesktopShell/XcbReply.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 namespace zandle {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::uint32_t escapeKeysym = 0xff1b;  // XK_Escape
 constexpr std::uint16_t allLockVariants = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 }  // namespace
 
@@ -36,7 +33,7 @@ std::vector<std::uint8_t> X11KeyboardGrab::escapeKeycodes() const {
     const int count = setup->max_keycode - setup->min_keycode + 1;
     const auto cookie =
         xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count));
-    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, FreeDeleter> reply(
+    XcbReply<xcb_get_keyboard_mapping_reply_t> reply(
         xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr));
     std::vector<std::uint8_t> codes;
     if (!reply || reply->keysyms_per_keycode == 0) return codes;
@@ -62,7 +59,7 @@ bool X11KeyboardGrab::grabEscape(std::function<void()> onEscape) {
         for (const std::uint16_t modifiers : lockVariants) {
             const auto cookie = xcb_grab_key_checked(connection_, 0, root_, modifiers, code,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-            std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(connection_, cookie));
+            XcbReply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie));
             if (!error) grabbed_.push_back({code, modifiers});
         }
     }

@@ -8,16 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Platform/DesktopShell/XcbReply.h"
+
 namespace zandle {
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-}  // namespace
 
 std::optional<SelectionChange> selectionChangeFromSubtype(std::uint8_t subtype) {
     switch (subtype) {
@@ -44,7 +37,7 @@ CompositorWatcher::CompositorWatcher(xcb_connection_t* connection, std::uint32_t
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     if (xfixes && xfixes->present && selection_ != XCB_ATOM_NONE) {
         // A client must say which XFixes version it speaks before its first XFixes request.
-        Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
         if (version) {
             selectionNotifyType_ = std::uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
@@ -66,7 +59,7 @@ CompositorWatcher::~CompositorWatcher() {
 
 bool CompositorWatcher::askServer() const {
     if (selection_ == XCB_ATOM_NONE) return false;
-    Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
     return reply && reply->owner != XCB_WINDOW_NONE;
 }

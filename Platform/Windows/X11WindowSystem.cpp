@@ -9,17 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/ShowDesktopStrategy.h"
 
 namespace zandle {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
@@ -36,7 +31,7 @@ X11WindowSystem::~X11WindowSystem() = default;
 std::uint32_t X11WindowSystem::atom(const std::string& name) const {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
     const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
     if (!reply) return XCB_ATOM_NONE;
     atoms_[name] = reply->atom;
     return reply->atom;
@@ -83,7 +78,7 @@ std::uint32_t X11WindowSystem::rootWindow() const {
 std::optional<WindowSystem::WindowId> X11WindowSystem::activeWindow() const {
     const auto cookie =
         xcb_get_property(connection_, 0, rootWindow(), atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
     const auto window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     if (window == XCB_WINDOW_NONE) return std::nullopt;

@@ -6,13 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "Platform/DesktopShell/XcbReply.h"
+
 namespace zandle {
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeDeleter>;
+using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
 PropertyReply readProperty(xcb_connection_t* c, std::uint32_t window, std::uint32_t property,
                            std::uint32_t type) {
@@ -25,8 +24,7 @@ PropertyReply readProperty(xcb_connection_t* c, std::uint32_t window, std::uint3
 std::uint32_t XcbAtoms::operator()(const std::string& name) {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
     const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(
-        xcb_intern_atom_reply(connection_, cookie, nullptr));
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
     if (!reply) return XCB_ATOM_NONE;
     atoms_[name] = reply->atom;
     return reply->atom;
