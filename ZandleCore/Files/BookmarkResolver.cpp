@@ -96,6 +96,31 @@ struct Reader {
     }
 };
 
+// The stored path of a bookmark with a known header, the reader left just after it; nothing for
+// bytes whose header or path is malformed (the path must be absolute and hold no NUL).
+std::optional<std::string_view> readPath(Reader& in) {
+    const Bytes& bytes = in.bytes;
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version)
+        return std::nullopt;
+    in.at = 4;
+    const auto pathLength = static_cast<std::uint32_t>(in.take(4));
+    if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
+        return std::nullopt;
+    const std::string_view path(reinterpret_cast<const char*>(bytes.data() + in.at), pathLength);
+    in.at += pathLength;
+    if (path.front() != '/' || path.find('\0') != std::string_view::npos) return std::nullopt;
+    return path;
+}
+
+Identity readIdentity(Reader& in) {
+    Identity id;
+    id.dev = in.take(8);
+    id.ino = in.take(8);
+    id.btimeSec = static_cast<std::int64_t>(in.take(8));
+    id.btimeNsec = static_cast<std::uint32_t>(in.take(4));
+    return id;
+}
+
 struct Decoded {
     std::string path;
     std::vector<std::string> names;    // the path's components below "/"
@@ -115,30 +140,18 @@ std::vector<std::string> splitPath(std::string_view path) {
 }
 
 std::optional<Decoded> decode(const Bytes& bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version)
-        return std::nullopt;
-    Reader in{bytes, 4};
-    const auto pathLength = static_cast<std::uint32_t>(in.take(4));
-    if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
-        return std::nullopt;
+    Reader in{bytes};
+    const std::optional<std::string_view> path = readPath(in);
+    if (!path) return std::nullopt;
     Decoded d;
-    d.path.assign(reinterpret_cast<const char*>(bytes.data() + in.at), pathLength);
-    in.at += pathLength;
-    if (d.path.front() != '/' || d.path.find('\0') != std::string::npos) return std::nullopt;
+    d.path.assign(*path);
     d.names = splitPath(d.path);
     for (const auto& name : d.names)
         if (name == "." || name == "..") return std::nullopt;
     const auto count = static_cast<std::uint32_t>(in.take(4));
     if (!in.ok || count != d.names.size() + 1 || bytes.size() - in.at != count * recordSize)
         return std::nullopt;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Identity id;
-        id.dev = in.take(8);
-        id.ino = in.take(8);
-        id.btimeSec = static_cast<std::int64_t>(in.take(8));
-        id.btimeNsec = static_cast<std::uint32_t>(in.take(4));
-        d.identities.push_back(id);
-    }
+    for (std::uint32_t i = 0; i < count; ++i) d.identities.push_back(readIdentity(in));
     if (!in.ok) return std::nullopt;
     return d;
 }
@@ -268,25 +281,13 @@ bool hasDotComponent(std::string_view path) {
 }
 
 std::optional<Peeked> peek(const Bytes& bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), magic, 3) != 0 || bytes[3] != version)
-        return std::nullopt;
-    Reader in{bytes, 4};
-    const auto pathLength = static_cast<std::uint32_t>(in.take(4));
-    if (!in.ok || pathLength == 0 || pathLength > maxPathLength || bytes.size() - in.at < pathLength)
-        return std::nullopt;
-    const std::string_view path(reinterpret_cast<const char*>(bytes.data() + in.at), pathLength);
-    in.at += pathLength;
-    if (path.front() != '/' || path.find('\0') != std::string_view::npos || hasDotComponent(path))
-        return std::nullopt;
+    Reader in{bytes};
+    const std::optional<std::string_view> path = readPath(in);
+    if (!path || hasDotComponent(*path)) return std::nullopt;
     const auto count = static_cast<std::uint32_t>(in.take(4));
     if (!in.ok || count == 0 || bytes.size() - in.at != std::size_t(count) * recordSize) return std::nullopt;
     in.at = bytes.size() - recordSize;
-    Peeked p{path, {}};
-    p.item.dev = in.take(8);
-    p.item.ino = in.take(8);
-    p.item.btimeSec = static_cast<std::int64_t>(in.take(8));
-    p.item.btimeNsec = static_cast<std::uint32_t>(in.take(4));
-    return p;
+    return Peeked{*path, readIdentity(in)};
 }
 
 // The component walk from "/" (the one-lookup step has failed or was not allowed).
