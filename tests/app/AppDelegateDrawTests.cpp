@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/KeyboardGrab/FakeKeyboardGrab.h"
-#include "Platform/Windows/WindowSystem.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/DrawView.h"
 #include "Zandle/FenceDrawController.h"
@@ -25,15 +23,9 @@ protected:
     void SetUp() override {
         test::ensureApplication();
         std::filesystem::create_directories(home / "Desktop");
-        AppServices services;
-        services.mainQueue = std::make_shared<QtMainQueue>();
-        services.folders = SystemFolders{home / "data", home / "Desktop"};
-        auto icons = std::make_unique<test::FakeDesktopIcons>();
-        desktopIcons = icons.get();
-        services.desktopIcons = std::move(icons);
-        services.screens = std::make_unique<test::FakeScreens>();
-        services.windowSystem = std::make_unique<NoWindowSystem>();
-        services.prompts = std::make_unique<test::FakePrompts>();
+        test::FakeAppServices fake = test::fakeAppServices(home.path());
+        desktopIcons = fake.desktopIcons;
+        AppServices& services = fake.services;
         auto grab = std::make_unique<FakeKeyboardGrab>();
         keyboard = grab.get();
         services.keyboardGrab = std::move(grab);

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/EventTap/FakeEventTap.h"
 #include "Platform/HotKeys/FakeHotKeyService.h"
-#include "Platform/Windows/WindowSystem.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/DesktopClickMonitor.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -28,13 +26,8 @@ protected:
     }
 
     std::unique_ptr<AppDelegate> launch() {
-        AppServices services;
-        services.mainQueue = std::make_shared<QtMainQueue>();
-        services.folders = SystemFolders{home / "data", home / "Desktop"};
-        services.desktopIcons = std::make_unique<test::FakeDesktopIcons>();
-        services.screens = std::make_unique<test::FakeScreens>();
-        services.windowSystem = std::make_unique<NoWindowSystem>();
-        services.prompts = std::make_unique<test::FakePrompts>();
+        test::FakeAppServices fake = test::fakeAppServices(home.path());
+        AppServices& services = fake.services;
         auto keys = std::make_unique<FakeHotKeyService>();
         hotKeys = keys.get();
         services.hotKeys = std::move(keys);

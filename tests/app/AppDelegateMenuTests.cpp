@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/Windows/WindowSystem.h"
 #include "Zandle/AboutDialog.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/FenceManager.h"
@@ -32,15 +30,9 @@ protected:
     void SetUp() override {
         test::ensureApplication();
         std::filesystem::create_directories(home / "Desktop");
-        AppServices services;
-        services.mainQueue = std::make_shared<QtMainQueue>();
-        services.folders = SystemFolders{home / "data", home / "Desktop"};
-        auto icons = std::make_unique<test::FakeDesktopIcons>();
-        desktopIcons = icons.get();
-        services.desktopIcons = std::move(icons);
-        services.screens = std::make_unique<test::FakeScreens>();
-        services.windowSystem = std::make_unique<NoWindowSystem>();
-        services.prompts = std::make_unique<test::FakePrompts>();
+        test::FakeAppServices fake = test::fakeAppServices(home.path());
+        desktopIcons = fake.desktopIcons;
+        AppServices& services = fake.services;
         delegate = std::make_unique<AppDelegate>(std::move(services));
         testing::internal::CaptureStderr();
         delegate->applicationDidFinishLaunching();

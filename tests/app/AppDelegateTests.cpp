@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/Windows/WindowSystem.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/FenceManager.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -22,20 +20,12 @@ protected:
     }
 
     std::unique_ptr<AppDelegate> launch(bool iconsHidden = false) {
-        AppServices services;
-        services.mainQueue = std::make_shared<QtMainQueue>();
-        services.folders = SystemFolders{home / "data", home / "Desktop"};
-        auto icons = std::make_unique<test::FakeDesktopIcons>();
-        icons->hidden = iconsHidden;
-        desktopIcons = icons.get();
-        services.desktopIcons = std::move(icons);
-        auto screens = std::make_unique<test::FakeScreens>();
-        this->screens = screens.get();
-        services.screens = std::move(screens);
-        services.windowSystem = std::make_unique<NoWindowSystem>();
-        auto prompts = std::make_unique<test::FakePrompts>();
-        this->prompts = prompts.get();
-        services.prompts = std::move(prompts);
+        test::FakeAppServices fake = test::fakeAppServices(home.path());
+        fake.desktopIcons->hidden = iconsHidden;
+        desktopIcons = fake.desktopIcons;
+        screens = fake.screens;
+        prompts = fake.prompts;
+        AppServices& services = fake.services;
         auto delegate = std::make_unique<AppDelegate>(std::move(services));
         delegate->applicationDidFinishLaunching();
         return delegate;

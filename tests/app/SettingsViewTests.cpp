@@ -326,14 +326,7 @@ TEST(SettingsWindowTest, OneWindowAtATime) {
     test::ensureApplication();
     test::TempFolder home;
     std::filesystem::create_directories(home / "Desktop");
-    AppServices services;
-    services.mainQueue = std::make_shared<QtMainQueue>();
-    services.folders = SystemFolders{home / "data", home / "Desktop"};
-    services.desktopIcons = std::make_unique<test::FakeDesktopIcons>();
-    services.screens = std::make_unique<test::FakeScreens>();
-    services.windowSystem = std::make_unique<NoWindowSystem>();
-    services.prompts = std::make_unique<test::FakePrompts>();
-    AppDelegate delegate(std::move(services));
+    AppDelegate delegate(test::fakeAppServices(home.path()).services);
 
     const auto settingsWindows = [] {
         int n = 0;

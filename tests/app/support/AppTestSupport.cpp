@@ -4,6 +4,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "Platform/Dispatch/QtMainQueue.h"
+#include "Platform/Windows/WindowSystem.h"
+
 namespace zandle::test {
 
 void ensureApplication() {
@@ -32,6 +35,24 @@ bool runEventsUntil(const std::function<bool()>& predicate, std::chrono::millise
 
 void drainEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+FakeAppServices fakeAppServices(const std::filesystem::path& home) {
+    FakeAppServices fake;
+    AppServices& services = fake.services;
+    services.mainQueue = std::make_shared<QtMainQueue>();
+    services.folders = SystemFolders{home / "data", home / "Desktop"};
+    auto icons = std::make_unique<FakeDesktopIcons>();
+    fake.desktopIcons = icons.get();
+    services.desktopIcons = std::move(icons);
+    auto screens = std::make_unique<FakeScreens>();
+    fake.screens = screens.get();
+    services.screens = std::move(screens);
+    services.windowSystem = std::make_unique<NoWindowSystem>();
+    auto prompts = std::make_unique<FakePrompts>();
+    fake.prompts = prompts.get();
+    services.prompts = std::move(prompts);
+    return fake;
 }
 
 }  // namespace zandle::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Windows/Screens.h"
+#include "Zandle/AppDelegate.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 
@@ -70,5 +72,15 @@ public:
         calls.push_back(h);
     }
 };
+
+// The services a delegate needs, every one a fake or a do-nothing one, over a throw-away home
+// ($home/data and $home/Desktop); a test keeps the pointers of the fakes it watches.
+struct FakeAppServices {
+    AppServices services;
+    FakeDesktopIcons* desktopIcons;
+    FakeScreens* screens;
+    FakePrompts* prompts;
+};
+FakeAppServices fakeAppServices(const std::filesystem::path& home);
 
 }  // namespace zandle::test
