@@ -46,8 +46,14 @@ wait_for '[ "$(corner)" = "$(inside)" ]' 10 || fail "without a compositor the co
 [ "$(corner)" != "0 0 0" ] || fail "black corner without a compositor"
 
 # A compositor starts again: the corner shows the desktop again.
-e2e_spawn xcompmgr
-wait_for_compositor
+# A compositor started right after the last one ended may still find the screen redirected and
+# leave at once: start it again until it holds the selection.
+compositor_back() { xwininfo -root -tree | grep '"xcompmgr"' >/dev/null; }
+for attempt in 1 2 3; do
+  e2e_spawn xcompmgr
+  wait_for compositor_back 5 && break
+done
+compositor_back || fail "xcompmgr did not start again"
 wait_for '[ "$(corner)" = "$desktop" ]' 10 || fail "after the compositor came back the corner shows $(corner), not $desktop"
 import -window root "$E2E_TMP/glass.png"
 zandle_stop
