@@ -23,10 +23,12 @@ bool contains(const std::vector<StackedWindowId>& ids, StackedWindowId id) {
 ShowDesktopMode showDesktopModeFor(std::string_view windowManagerName, bool showsDesktop) {
     if (!showsDesktop) return ShowDesktopMode::unchanged;
     // Openbox hides every window that is not of the desktop or dock type, and a window that
-    // becomes a desktop window after it was managed stays hidden. Others keep today's hints:
-    // xfwm4 leaves windows that skip the taskbar on screen; Marco takes a new type but keeps the
-    // window iconic and refuses to restack it, so no variant helps there.
-    if (lowered(windowManagerName).find("openbox") != std::string::npos) return ShowDesktopMode::desktopLayer;
+    // becomes a desktop window after it was managed stays hidden. Marco takes a new type but keeps
+    // the window iconic and refuses to restack it; it does leave on screen what belongs to the
+    // desktop window. xfwm4 leaves windows that skip the taskbar on screen as they are.
+    const std::string name = lowered(windowManagerName);
+    if (name.find("openbox") != std::string::npos) return ShowDesktopMode::desktopLayer;
+    if (name.find("marco") != std::string::npos) return ShowDesktopMode::transientForDesktop;
     return ShowDesktopMode::unchanged;
 }
 

@@ -11,12 +11,16 @@ namespace zandle {
 // (_NET_SHOWING_DESKTOP), decided from the window manager's name.
 enum class ShowDesktopMode {
     // Nothing is changed: the window manager already leaves the panels shown (xfwm4), has no
-    // "show desktop" of its own, or nothing known works with it.
+    // "show desktop" of its own, or is not known.
     unchanged,
     // The panels are desktop-type windows, kept directly above the file manager's desktop: for
     // window managers that hide every other kind of window with the desktop and take no new type
     // on a window they manage (openbox).
     desktopLayer,
+    // The panels keep their usual hints and belong to the file manager's desktop window
+    // (WM_TRANSIENT_FOR): for window managers that leave the desktop and what belongs to it on
+    // screen, but take no new type on a managed window and refuse to restack it (marco).
+    transientForDesktop,
 };
 
 // `windowManagerName` is the _NET_WM_NAME of the window manager's check window (empty when none

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Platform/Windows/DesktopLayerStrategy.h"
+#include "Platform/Windows/DesktopFollowingStrategy.h"
 #include "Platform/Windows/ShowDesktopPlan.h"
 #include "Platform/Windows/XcbAtoms.h"
 
@@ -22,6 +22,8 @@ std::unique_ptr<ShowDesktopStrategy> makeShowDesktopStrategy(xcb_connection_t* c
     switch (showDesktopModeFor(name, showsDesktop)) {
         case ShowDesktopMode::desktopLayer:
             return std::make_unique<DesktopLayerStrategy>(connection, root);
+        case ShowDesktopMode::transientForDesktop:
+            return std::make_unique<TransientForDesktopStrategy>(connection, root);
         case ShowDesktopMode::unchanged:
             break;
     }

@@ -16,7 +16,8 @@ TEST(ShowDesktopPlan, ChoosesTheModeFromTheWindowManagersName) {
         {"openbox", true, ShowDesktopMode::desktopLayer},
         {"Openbox", false, ShowDesktopMode::unchanged},  // no show-desktop to keep the fences through
         {"Xfwm4", true, ShowDesktopMode::unchanged},
-        {"Metacity (Marco)", true, ShowDesktopMode::unchanged},
+        {"Metacity (Marco)", true, ShowDesktopMode::transientForDesktop},
+        {"Metacity (Marco)", false, ShowDesktopMode::unchanged},
         {"Fluxbox", false, ShowDesktopMode::unchanged},
         {"", true, ShowDesktopMode::unchanged},
         {"SomeNewWM", true, ShowDesktopMode::unchanged},
@@ -57,7 +58,8 @@ TEST(ShowDesktopPlan, RestacksThePanelsAboveTheDesktopOnlyWhenOneIsBelowIt) {
          {{10, 5}, {11, 10}}},
         {"no desktop in the list: nothing", {{10, true}, {11, true}}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(restacksAboveDesktop(c.stacking, desktop, panels), c.steps) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(restacksAboveDesktop(c.stacking, desktop, panels), c.steps) << c.name;
 }
 
 }  // namespace

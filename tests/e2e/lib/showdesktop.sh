@@ -155,6 +155,14 @@ JSON
   other=$(xdotool search --onlyvisible --classname zandle-ordinary | head -1)
   wait_for "sd_fences_between $other" 10 || fail "at the start: $(sd_describe "$other")"
 
+  # Whichever way the panels are tied to the desktop, the user still drags a fence by its title:
+  # 图片 goes 60 right and 40 down (the document counts y upwards from the bottom).
+  local picture_top
+  picture_top=$(window_geometry "${SD_FENCES[1]}" | awk '{print $2}')
+  drag_pointer 1000 $((picture_top + 12)) 1060 $((picture_top + 52))
+  wait_for '[ "$(sd_saved 图片)" = "960 260 360 280" ]' 10 ||
+    fail "the dragged fence was saved as $(sd_saved 图片) (window $(window_geometry "${SD_FENCES[1]}"))"
+
   local geometry_before=() f
   for f in "${SD_FENCES[@]}"; do geometry_before+=("$(window_geometry "$f")"); done
 
@@ -205,7 +213,7 @@ JSON
   # Quitting saves the document at once: the frames in it are still the ones written above.
   zandle_stop
   [ "$(sd_saved 文档)" = "80 420 420 320" ] || fail "the saved frame of 文档 changed: $(sd_saved 文档)"
-  [ "$(sd_saved 图片)" = "900 300 360 280" ] || fail "the saved frame of 图片 changed: $(sd_saved 图片)"
+  [ "$(sd_saved 图片)" = "960 260 360 280" ] || fail "the saved frame of 图片 changed: $(sd_saved 图片)"
   if [ "$keeps" = none ]; then echo "PASS: $SD_WM (it has no show-desktop; stacking, workspaces and frames checked)"
   else echo "PASS: $SD_WM"; fi
 }

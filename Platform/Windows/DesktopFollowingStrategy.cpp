@@ -1,4 +1,4 @@
-#include "Platform/Windows/DesktopLayerStrategy.h"
+#include "Platform/Windows/DesktopFollowingStrategy.h"
 
 #include <xcb/xcb.h>
 
@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+
+#include "Platform/DesktopShell/XcbReply.h"
 
 namespace zandle {
 namespace {
@@ -24,33 +26,31 @@ void listenToRootProperties(xcb_connection_t* c, std::uint32_t root) {
 
 }  // namespace
 
-DesktopLayerStrategy::DesktopLayerStrategy(xcb_connection_t* connection, std::uint32_t root)
+DesktopFollowingStrategy::DesktopFollowingStrategy(xcb_connection_t* connection, std::uint32_t root)
     : connection_(connection), root_(root), atoms_(connection) {
     listenToRootProperties(connection_, root_);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-DesktopLayerStrategy::~DesktopLayerStrategy() {
+DesktopFollowingStrategy::~DesktopFollowingStrategy() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 // Written before the first map, the only time every window manager reads the type.
-void DesktopLayerStrategy::panelPrepared(QWidget& panel) {
+void DesktopFollowingStrategy::panelPrepared(QWidget& panel) {
     panels_.emplace_back(&panel);
-    const std::uint32_t desktop = atoms_("_NET_WM_WINDOW_TYPE_DESKTOP");
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(panel.winId()),
-                        atoms_("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &desktop);
+    preparePanel(static_cast<std::uint32_t>(panel.winId()));
     xcb_flush(connection_);
 }
 
-bool DesktopLayerStrategy::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool DesktopFollowingStrategy::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
             if (property->window == root_ && property->atom == atoms_("_NET_CLIENT_LIST_STACKING"))
-                scheduleRestack();
+                scheduleFollow();
             break;
         }
         case XCB_MAP_NOTIFY: {
@@ -58,7 +58,7 @@ bool DesktopLayerStrategy::nativeEventFilter(const QByteArray& eventType, void* 
             const std::vector<StackedWindowId> panels = panelIds();
             if (map->event == map->window &&
                 std::find(panels.begin(), panels.end(), map->window) != panels.end())
-                scheduleRestack();
+                scheduleFollow();
             break;
         }
         default:
@@ -68,38 +68,71 @@ bool DesktopLayerStrategy::nativeEventFilter(const QByteArray& eventType, void* 
 }
 
 // A burst of stacking changes leads to one look at the stacking list.
-void DesktopLayerStrategy::scheduleRestack() {
-    if (restackPending_) return;
-    restackPending_ = true;
+void DesktopFollowingStrategy::scheduleFollow() {
+    if (followPending_) return;
+    followPending_ = true;
     QTimer::singleShot(0, this, [this] {
-        restackPending_ = false;
-        restack();
+        followPending_ = false;
+        followNow();
     });
 }
 
-void DesktopLayerStrategy::restack() {
+void DesktopFollowingStrategy::followNow() {
     const std::vector<StackedWindowId> panels = panelIds();
     if (panels.empty()) return;
     const std::vector<StackedWindow> stacking = stackingList();
     const std::optional<StackedWindowId> desktop = fileManagerDesktop(stacking, panels);
     if (!desktop) return;
-    for (const RestackStep& step : restacksAboveDesktop(stacking, *desktop, panels)) {
+    follow(stacking, *desktop, panels);
+}
+
+void DesktopLayerStrategy::preparePanel(std::uint32_t window) {
+    const std::uint32_t desktop = atoms()("_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, atoms()("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &desktop);
+}
+
+void DesktopLayerStrategy::follow(const std::vector<StackedWindow>& stacking, StackedWindowId desktop,
+                                  const std::vector<StackedWindowId>& panels) {
+    for (const RestackStep& step : restacksAboveDesktop(stacking, desktop, panels)) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = step.window;
-        message.type = atoms_("_NET_RESTACK_WINDOW");
+        message.type = atoms()("_NET_RESTACK_WINDOW");
         message.data.data32[0] = 2;  // as a pager: the user's own choice, never refused as stealing
         message.data.data32[1] = step.sibling;
         message.data.data32[2] = XCB_STACK_MODE_ABOVE;
-        xcb_send_event(connection_, 0, root_,
+        xcb_send_event(connection(), 0, root(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     }
-    xcb_flush(connection_);
+    xcb_flush(connection());
 }
 
-std::vector<StackedWindow> DesktopLayerStrategy::stackingList() {
+void TransientForDesktopStrategy::follow(const std::vector<StackedWindow>&, StackedWindowId desktop,
+                                         const std::vector<StackedWindowId>& panels) {
+    // Every read first, then their replies: one round trip for all the panels.
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(panels.size());
+    for (StackedWindowId panel : panels)
+        cookies.push_back(
+            xcb_get_property(connection(), 0, panel, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1));
+    bool changed = false;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection(), cookies[i], nullptr));
+        const bool attached =
+            reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == desktop;
+        if (attached) continue;
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, panels[i], XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &desktop);
+        changed = true;
+    }
+    if (changed) xcb_flush(connection());
+}
+
+std::vector<StackedWindow> DesktopFollowingStrategy::stackingList() {
     const std::vector<std::uint32_t> ids = atoms_.values(root_, atoms_("_NET_CLIENT_LIST_STACKING"));
     const std::uint32_t typeAtom = atoms_("_NET_WM_WINDOW_TYPE");
     const std::uint32_t desktopType = atoms_("_NET_WM_WINDOW_TYPE_DESKTOP");
@@ -124,7 +157,7 @@ std::vector<StackedWindow> DesktopLayerStrategy::stackingList() {
     return stacking;
 }
 
-std::vector<StackedWindowId> DesktopLayerStrategy::panelIds() {
+std::vector<StackedWindowId> DesktopFollowingStrategy::panelIds() {
     panels_.erase(
         std::remove_if(panels_.begin(), panels_.end(), [](const QPointer<QWidget>& p) { return !p; }),
         panels_.end());
