@@ -11,16 +11,10 @@ tool_path() { echo "${ZANDLE_BUILD_DIR:-build}/Platform/DesktopShell/zandle-desk
 if [ "${1:-}" != --inside ]; then
   command -v pcmanfm >/dev/null || skip "pcmanfm is not installed"
   command -v xdotool >/dev/null || skip "xdotool is not installed"
-  command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
-  [ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] || skip "at-spi2-core is not installed"
-  ls /usr/lib/*/gtk-2.0/modules/libatk-bridge.so >/dev/null 2>&1 || skip "the GTK 2 accessibility bridge is not installed"
   [ -x "$(tool_path)" ] || skip "zandle-desktop-shell was not built"
   [ -x "$ZANDLE_BIN" ] || skip "zandle was not built"
   start_xsession 1280x800
-  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset GTK_MODULES NO_AT_BRIDGE
-  dbus-run-session -- bash ${E2E_TRACE:+-x} "$0" --inside
+  run_inside_accessible_session "$0"
   exit $?
 fi
 

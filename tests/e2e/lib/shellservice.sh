@@ -53,6 +53,22 @@ pcmanfm_desktop_windows() {
 has_pcmanfm_desktop() { [ -n "$(pcmanfm_desktop_windows)" ]; }
 
 # ---- desktop file managers that refuse to run as root (caja, nemo, xfdesktop) ----
+# A test calls run_inside_accessible_session "$0" after start_xsession: the script runs again with
+# the argument --inside in a session bus of its own, where the accessibility bus starts on demand
+# and GTK programs load the accessibility bridge. Skips where those are not installed. Returns the
+# inside run's status.
+run_inside_accessible_session() {
+  command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
+  [ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] || skip "at-spi2-core is not installed"
+  ls /usr/lib/*/gtk-2.0/modules/libatk-bridge.so >/dev/null 2>&1 ||
+    skip "the GTK 2 accessibility bridge (libatk-adaptor) is not installed"
+  # The accessibility bus keeps its socket under the runtime folder: one of the test's own.
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset GTK_MODULES NO_AT_BRIDGE
+  dbus-run-session -- bash ${E2E_TRACE:+-x} "$1" --inside
+}
+
 # A test calls run_inside_desktop_user_session "$0" after start_xsession: the script runs again with
 # the argument --inside, as an unprivileged user (created here and removed afterwards when running
 # as root, otherwise the current user) in a session bus of its own, on the same display. The inside
