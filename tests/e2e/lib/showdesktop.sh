@@ -41,10 +41,11 @@ sd_wm_name() {
   xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p' | grep .
 }
 
+# The desktop window of the file manager whose WM_CLASS instance is $1 (pcmanfm when not given).
 sd_desktop_window() {
-  local w
+  local w instance=${1:-pcmanfm}
   for w in $(xprop -root _NET_CLIENT_LIST_STACKING | grep '#' | sed 's/.*#//; s/,//g'); do
-    if xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"pcmanfm"' &&
+    if xprop -id "$w" WM_CLASS 2>/dev/null | grep -q "\"$instance\"" &&
       xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP; then
       echo "$w"
       return 0
