@@ -1,7 +1,9 @@
 #include "Zandle/ElidedLabel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace zandle {
 
@@ -21,12 +23,16 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
     update();
 }
 
+// Widths are measured unrounded: the integer advance can be a fraction short of the text's own
+// width, and the text laid out at exactly that width would then lose its last letters.
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, elideMode_, width());
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(text_) <= width()) return text_;
+    return metrics.elidedText(text_, elideMode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()};
+    return {qCeil(QFontMetricsF(font()).horizontalAdvance(text_)), fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -99,11 +99,16 @@ TEST_F(FenceTitleBarTest, ALongTitleIsElidedAndNeverWidensTheFence) {
     }
 }
 
+// The label is laid out at its own text's width; a width rounded down from the text's fractional
+// advance used to cut Latin titles such as "Fence 1" to "Fence…".
 TEST_F(FenceTitleBarTest, AShortTitleIsShownWhole) {
-    auto controller = open(fx.addFence({100, 100, 400, 300}, "桌面"));
-    const auto* title = findWidget<ElidedLabel>(controller->view());
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->shownText(), QStringLiteral("桌面"));
+    for (const char* name :
+         {"桌面", "Fence 1", "Fence 12", "Downloads", "iiiiiii", "WWW mmm", "照片 Photos"}) {
+        auto controller = open(fx.addFence({100, 100, 400, 300}, name));
+        const auto* title = findWidget<ElidedLabel>(controller->view());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->shownText(), QString::fromUtf8(name)) << "width " << title->width();
+    }
 }
 
 // Fences are never the active window, so Qt would otherwise keep their tooltips to itself.
