@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Zandle/BundledIcons.h"
+
 namespace zandle {
 namespace {
 
@@ -31,14 +33,15 @@ QString AboutDialog::licenceText() {
 
 AboutDialog::AboutDialog(const Url& documentPath, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于 Zandle"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
+    const QIcon appIcon = bundledIcon({QStringLiteral(":/icons/zandle-256.png")});
+    setWindowIcon(appIcon);
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->setContentsMargins(28, 24, 28, 18);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/zandle-256.png")).pixmap(64, 64));
+    icon->setPixmap(appIcon.pixmap(64, 64));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
 

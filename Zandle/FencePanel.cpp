@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWindow>
 
+#include "Zandle/BundledIcons.h"
+
 namespace zandle {
 namespace {
 
@@ -14,7 +16,7 @@ std::optional<QIcon> sharedPanelIcon;
 
 const QIcon& panelIcon() {
     if (!sharedPanelIcon) {
-        sharedPanelIcon.emplace(QPixmap(QStringLiteral(":/icons/zandle-32.png")));
+        sharedPanelIcon.emplace(QPixmap::fromImage(readBundledPng(QStringLiteral(":/icons/zandle-32.png"))));
         qAddPostRoutine([] { sharedPanelIcon.reset(); });  // pictures must not outlive the application
     }
     return *sharedPanelIcon;

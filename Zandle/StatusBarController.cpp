@@ -5,6 +5,9 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <optional>
+
+#include "Zandle/BundledIcons.h"
 
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
@@ -13,11 +16,19 @@
 namespace zandle {
 namespace {
 
-QIcon trayIcon() {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/zandle-%1.png").arg(size), QSize(size, size));
-    return icon;
+// One icon for the tray and the menu; its pictures are read when it is first shown, so without
+// a tray (and before the menu first opens as a submenu) none is decoded.
+std::optional<QIcon> sharedTrayIcon;
+
+const QIcon& trayIcon() {
+    if (!sharedTrayIcon) {
+        QStringList files;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            files << QStringLiteral(":/icons/zandle-%1.png").arg(size);
+        sharedTrayIcon.emplace(bundledIcon(files));
+        qAddPostRoutine([] { sharedTrayIcon.reset(); });  // pictures must not outlive the application
+    }
+    return *sharedTrayIcon;
 }
 
 void callIfSet(const std::function<void()>& callback) {

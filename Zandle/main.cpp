@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "Platform/Dispatch/TerminationSignals.h"
+#include "Zandle/BundledIcons.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setDesktopFileName(QStringLiteral(ZANDLE_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(ZANDLE_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
+    QApplication::setWindowIcon(zandle::bundledIcon({QStringLiteral(":/icons/zandle-256.png")}));
     if (!zandle::installQtTranslations(app)) zandle::diagnose("Qt's Chinese translations are not installed");
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

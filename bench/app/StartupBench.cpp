@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Platform/Windows/GlassLayer.h"
+#include "Zandle/BundledIcons.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -137,7 +138,7 @@ int runZandle(int argc, char** argv, int count) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zandle-256.png")));
+    QApplication::setWindowIcon(zandle::bundledIcon({QStringLiteral(":/icons/zandle-256.png")}));
     zandle::installQtTranslations(app);
     app.setQuitOnLastWindowClosed(false);
     PaintCounter counter(count, [](QWidget* w) { return dynamic_cast<zandle::GlassLayer*>(w) != nullptr; });
