@@ -270,7 +270,7 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
             break;
         case FenceSortOrder::name: {
             // Keys of unchanged files come from the cache; the others are made here and kept.
-            nameCache_->startPass();
+            nameCache_->startPass(list.size());
             const BookmarkResolver::Batch batch;
             std::vector<std::string> unresolved;  // keys of the fallback names
             unresolved.reserve(list.size());
@@ -289,7 +289,7 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
             break;
         }
         case FenceSortOrder::kind: {
-            nameCache_->startPass();
+            nameCache_->startPass(list.size());
             const BookmarkResolver::Batch batch;
             std::vector<const std::string*> keys;  // null: does not resolve
             keys.reserve(list.size());
