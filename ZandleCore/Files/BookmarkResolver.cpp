@@ -672,23 +672,33 @@ std::string displayName(const Url& url) {
 }
 
 std::string displayNameOfResolved(const std::string& path, const FileStamp* stamp) {
+    std::string name;
+    displayNameOfResolved(path, stamp, name);
+    return name;
+}
+
+void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std::string& name) {
     const auto slash = path.rfind('/');
-    const std::string_view name =
+    const std::string_view fileName =
         slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
     // Only a launcher has a name of its own; any other item is shown by its file name (which is
     // also what splitting off the extension and putting it back gives), so no lookup is needed.
-    if (!endsWith(name, ".desktop")) return std::string(name);
-    // A launcher is read through a link; an empty one names nothing.
-    bool hasContent = false;
-    if (stamp && !S_ISLNK(stamp->mode)) {
-        hasContent = S_ISREG(stamp->mode) && stamp->size > 0;
-    } else {
-        struct stat st {};
-        hasContent = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (endsWith(fileName, ".desktop")) {
+        // A launcher is read through a link; an empty one names nothing.
+        bool hasContent = false;
+        if (stamp && !S_ISLNK(stamp->mode)) {
+            hasContent = S_ISREG(stamp->mode) && stamp->size > 0;
+        } else {
+            struct stat st {};
+            hasContent = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        }
+        if (hasContent)
+            if (auto entryName = desktopEntryName(path)) {
+                name = std::move(*entryName);
+                return;
+            }
     }
-    if (hasContent)
-        if (auto entryName = desktopEntryName(path)) return std::move(*entryName);
-    return std::string(name);
+    name.assign(fileName);
 }
 
 FolderBookmarker::FolderBookmarker(const Url& folder, int folderFd) : folderFd_(folderFd) {

@@ -92,6 +92,8 @@ std::optional<FileStamp> fileStamp(const char* path);
 // object at `path`, taken just before, the name needs no look at the file of its own unless it is
 // a launcher with content.
 std::string displayNameOfResolved(const std::string& path, const FileStamp* stamp = nullptr);
+// The same into `name`, reusing its storage.
+void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std::string& name);
 
 // Resolves many bookmarks (the items of a fence) against one look at the mount table, taken
 // when it is made, instead of one per bookmark. Use it for one pass on one thread, then let it go.

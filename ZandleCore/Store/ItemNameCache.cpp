@@ -47,8 +47,8 @@ const ItemNameCache::Entry* ItemNameCache::lookup(const FenceItem& item,
     Entry& entry = it != entries_.end() ? it->second : entries_.try_emplace(item.id).first->second;
     entry.stamp = *stamp;
     entry.path = std::move(*path);
-    entry.standardKey =
-        NameOrder::standardSortKey(BookmarkResolver::displayNameOfResolved(entry.path, &entry.stamp));
+    BookmarkResolver::displayNameOfResolved(entry.path, &entry.stamp, name_);
+    entry.standardKey = NameOrder::standardSortKey(name_);
     entry.extensionKey.reset();
     entry.bookmark = item.bookmark;
     return &entry;

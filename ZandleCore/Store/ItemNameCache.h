@@ -42,6 +42,7 @@ private:
         std::size_t operator()(const Uuid& id) const noexcept;
     };
     std::unordered_map<Uuid, Entry, IdHash> entries_;
+    std::string name_;  // the display name being keyed, its storage reused
 };
 
 }  // namespace zandle
