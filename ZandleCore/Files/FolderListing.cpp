@@ -146,43 +146,49 @@ std::vector<FenceItem> FolderListing::listItems(const Url& folder) {
     OpenFolder open(folder);
     if (!open.dir || !open.bookmarker) return {};
     const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
+    // First each entry's name, look and sort key, names and keys in one buffer each; then the
+    // items, made straight in the file manager's order into a list of the right size.
+    struct Seen {
+        std::size_t name, nameLength, key, keyLength;
+        BookmarkResolver::EntryStat stat;
+    };
+    std::string names, keys;
+    std::vector<Seen> seen;
+    while (dirent* found = ::readdir(open.dir)) {
+        const std::string_view name = found->d_name;
+        if (name[0] == '.') continue;  // hidden, and "." / ".."
+        const auto stat = bookmarker.statEntry(found->d_name);
+        if (!stat) continue;  // gone meanwhile
+        Seen& entry = seen.emplace_back(Seen{names.size(), name.size(), keys.size(), 0, *stat});
+        names.append(name);
+        NameOrder::appendStandardSortKey(name, keys);
+        entry.keyLength = keys.size() - entry.key;
+    }
+    // Stable, like the listing's order.
+    std::vector<std::uint32_t> order(seen.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const std::string_view allKeys = keys;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return allKeys.substr(seen[a].key, seen[a].keyLength) <
+               allKeys.substr(seen[b].key, seen[b].keyLength);
+    });
     const Date now = std::chrono::system_clock::now();
     std::vector<FenceItem> items;
-    // Every file name's sort key in one buffer: (offset, length) per item.
-    std::string keys;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keySpans;
-    while (dirent* found = ::readdir(open.dir)) {
-        const char* name = found->d_name;
-        if (name[0] == '.') continue;  // hidden, and "." / ".."
-        const auto stat = bookmarker.statEntry(name);
-        if (!stat) continue;  // gone meanwhile
-        auto bookmark = bookmarker.makeBookmark(name, *stat);
+    items.reserve(seen.size());
+    for (const std::uint32_t i : order) {
+        const Seen& entry = seen[i];
+        const std::string_view name = std::string_view(names).substr(entry.name, entry.nameLength);
+        auto bookmark = bookmarker.makeBookmark(name, entry.stat);
         ++bookmarksMade;
         if (!bookmark) continue;
         FenceItem& item = items.emplace_back();
         item.id = Uuid::random();
         item.bookmark = std::move(*bookmark);
-        item.fallbackName = shownName(bookmarker, name, stat->stamp);
+        item.fallbackName = shownName(bookmarker, name, entry.stat.stamp);
         item.addedAt = now;
         item.managed = false;
-        const std::size_t offset = keys.size();
-        NameOrder::appendStandardSortKey(name, keys);
-        keySpans.emplace_back(static_cast<std::uint32_t>(offset),
-                              static_cast<std::uint32_t>(keys.size() - offset));
     }
-    // The file manager's order of file names, stable like the listing's.
-    const auto count = static_cast<std::uint32_t>(items.size());
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    const auto key = [&](std::uint32_t i) {
-        return std::string_view(keys).substr(keySpans[i].first, keySpans[i].second);
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-    std::vector<FenceItem> sorted;
-    sorted.reserve(count);
-    for (const std::uint32_t i : order) sorted.push_back(std::move(items[i]));
-    return sorted;
+    return items;
 }
 
 // Puts items and entries in the file manager's order of file names, then works out the other
