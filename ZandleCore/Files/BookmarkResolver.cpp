@@ -429,18 +429,19 @@ std::vector<std::string> localeKeys() {
     return keys;
 }
 
-// The first MiB of a file, without a stream's set-up (launchers are small). Non-blocking, so that a
-// FIFO put in a launcher's place is never waited on.
-bool readHead(const char* path, std::string& out) {
+// The first `size` bytes of a file (its size when looked at; at most a MiB), without a stream's
+// set-up and without a read more to see the end. Non-blocking, so that a FIFO put in a
+// launcher's place is never waited on.
+bool readHead(const char* path, std::size_t size, std::string& out) {
     constexpr std::size_t limit = 1 << 20;
+    const std::size_t wanted = std::min(limit, size);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    out.clear();
+    out.resize(wanted);
     std::size_t used = 0;
     bool failed = false;
-    while (used < limit) {
-        if (out.size() - used < 4096) out.resize(std::min(limit, used + std::max<std::size_t>(used, 4096)));
-        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    while (used < wanted) {
+        const ssize_t n = ::read(fd, out.data() + used, wanted - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failed = true;
         if (n <= 0) break;
@@ -454,9 +455,9 @@ bool readHead(const char* path, std::string& out) {
     return !failed;
 }
 
-std::optional<std::string> desktopEntryName(const std::string& path) {
+std::optional<std::string> desktopEntryName(const std::string& path, std::size_t size) {
     std::string text;
-    if (!readHead(path.c_str(), text)) return std::nullopt;
+    if (!readHead(path.c_str(), size, text)) return std::nullopt;
     // The first occurrence of each key counts; the most specific locale key with a value wins,
     // then the plain Name.
     const std::vector<std::string> keys = localeKeys();
@@ -685,15 +686,14 @@ void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std:
     // also what splitting off the extension and putting it back gives), so no lookup is needed.
     if (endsWith(fileName, ".desktop")) {
         // A launcher is read through a link; an empty one names nothing.
-        bool hasContent = false;
+        std::size_t size = 0;
         if (stamp && !S_ISLNK(stamp->mode)) {
-            hasContent = S_ISREG(stamp->mode) && stamp->size > 0;
-        } else {
-            struct stat st {};
-            hasContent = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+            if (S_ISREG(stamp->mode)) size = stamp->size;
+        } else if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            size = static_cast<std::size_t>(st.st_size);
         }
-        if (hasContent)
-            if (auto entryName = desktopEntryName(path)) {
+        if (size > 0)
+            if (auto entryName = desktopEntryName(path, size)) {
                 name = std::move(*entryName);
                 return;
             }
