@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -44,19 +44,20 @@ struct Identity {
     }
 };
 
-std::optional<Identity> identityOf(const char* path, FileStamp* stamp = nullptr) {
-    struct statx stx {};
-    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                STATX_INO | STATX_BTIME | (stamp ? STATX_MTIME | STATX_CTIME : 0), &stx) != 0)
-        return std::nullopt;
-    if (stamp) {
-        stamp->dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-        stamp->ino = stx.stx_ino;
-        stamp->mtimeSec = stx.stx_mtime.tv_sec;
-        stamp->mtimeNsec = stx.stx_mtime.tv_nsec;
-        stamp->ctimeSec = stx.stx_ctime.tv_sec;
-        stamp->ctimeNsec = stx.stx_ctime.tv_nsec;
-    }
+constexpr unsigned stampFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+
+void fillStamp(const struct statx& stx, FileStamp& stamp) {
+    stamp.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    stamp.ino = stx.stx_ino;
+    stamp.mtimeSec = stx.stx_mtime.tv_sec;
+    stamp.mtimeNsec = stx.stx_mtime.tv_nsec;
+    stamp.ctimeSec = stx.stx_ctime.tv_sec;
+    stamp.ctimeNsec = stx.stx_ctime.tv_nsec;
+    stamp.mode = stx.stx_mode;
+    stamp.size = stx.stx_size;
+}
+
+Identity identityFrom(const struct statx& stx) {
     Identity id;
     id.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     id.ino = stx.stx_ino;
@@ -67,13 +68,32 @@ std::optional<Identity> identityOf(const char* path, FileStamp* stamp = nullptr)
     return id;
 }
 
-void putU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+// `path` relative to `dirFd` (AT_FDCWD: to the working folder, or absolute). The stamp's fields
+// come with the same statx at no extra cost.
+std::optional<Identity> identityAt(int dirFd, const char* path, FileStamp* stamp = nullptr) {
+    struct statx stx {};
+    if (::statx(dirFd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                STATX_INO | STATX_BTIME | (stamp ? stampFields : 0u), &stx) != 0)
+        return std::nullopt;
+    if (stamp) fillStamp(stx, *stamp);
+    return identityFrom(stx);
 }
-void putU64(std::string& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+
+std::optional<Identity> identityOf(const char* path, FileStamp* stamp = nullptr) {
+    return identityAt(AT_FDCWD, path, stamp);
 }
-void putIdentity(std::string& out, const Identity& id) {
+
+// Into a std::string or Bytes alike.
+template <class Out>
+void putU32(Out& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<typename Out::value_type>(v >> (8 * i)));
+}
+template <class Out>
+void putU64(Out& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<typename Out::value_type>(v >> (8 * i)));
+}
+template <class Out>
+void putIdentity(Out& out, const Identity& id) {
     putU64(out, id.dev);
     putU64(out, id.ino);
     putU64(out, static_cast<std::uint64_t>(id.btimeSec));
@@ -409,35 +429,75 @@ std::vector<std::string> localeKeys() {
     return keys;
 }
 
-std::optional<std::string> desktopEntryName(const Url& url) {
-    std::ifstream in(url, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::map<std::string, std::string, std::less<>> names;  // "" for Name, else the locale
-    std::string line;
+// The first `size` bytes of a file (its size when looked at; at most a MiB), without a stream's
+// set-up and without a read more to see the end. Non-blocking, so that a FIFO put in a
+// launcher's place is never waited on.
+bool readHead(const char* path, std::size_t size, std::string& out) {
+    constexpr std::size_t limit = 1 << 20;
+    const std::size_t wanted = std::min(limit, size);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    out.resize(wanted);
+    std::size_t used = 0;
+    bool failed = false;
+    while (used < wanted) {
+        const ssize_t n = ::read(fd, out.data() + used, wanted - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    // A line cut at the limit is left out rather than read in part.
+    if (used == limit)
+        if (const auto end = out.rfind('\n'); end != std::string::npos) out.resize(end + 1);
+    return !failed;
+}
+
+std::optional<std::string> desktopEntryName(const std::string& path, std::size_t size) {
+    std::string text;
+    if (!readHead(path.c_str(), size, text)) return std::nullopt;
+    // The first occurrence of each key counts; the most specific locale key with a value wins,
+    // then the plain Name.
+    const std::vector<std::string> keys = localeKeys();
+    const std::size_t plainRank = keys.size();
+    std::vector<bool> seen(plainRank + 1, false);
+    std::size_t bestRank = plainRank + 1;
+    std::string best;
     bool inEntry = false;
-    std::size_t read = 0;
-    while (std::getline(in, line) && (read += line.size()) < (1 << 20)) {
-        const std::string_view text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (text.front() == '[') {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = trimmed(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
             if (inEntry) break;
-            inEntry = text == "[Desktop Entry]";
+            inEntry = line == "[Desktop Entry]";
             continue;
         }
-        if (!inEntry || text.rfind("Name", 0) != 0) continue;
-        const auto equals = text.find('=');
+        if (!inEntry || line.rfind("Name", 0) != 0) continue;
+        const auto equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string_view key = trimmed(text.substr(0, equals));
-        const std::string value = unescapeDesktopValue(trimmed(text.substr(equals + 1)));
-        if (key == "Name")
-            names.emplace("", value);
-        else if (key.size() > 6 && key.substr(0, 5) == "Name[" && key.back() == ']')
-            names.emplace(std::string(key.substr(5, key.size() - 6)), value);
+        const std::string_view key = trimmed(line.substr(0, equals));
+        std::size_t rank = plainRank + 1;
+        if (key == "Name") {
+            rank = plainRank;
+        } else if (key.size() > 6 && key.substr(0, 5) == "Name[" && key.back() == ']') {
+            const std::string_view locale = key.substr(5, key.size() - 6);
+            rank = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), locale) - keys.begin());
+        }
+        if (rank > plainRank || seen[rank]) continue;
+        seen[rank] = true;
+        if (rank >= bestRank) continue;
+        std::string value = unescapeDesktopValue(trimmed(line.substr(equals + 1)));
+        if (value.empty()) continue;
+        bestRank = rank;
+        best = std::move(value);
     }
-    for (const auto& key : localeKeys())
-        if (auto it = names.find(key); it != names.end() && !it->second.empty()) return it->second;
-    if (auto it = names.find(""); it != names.end() && !it->second.empty()) return it->second;
-    return std::nullopt;
+    if (bestRank > plainRank) return std::nullopt;
+    return best;
 }
 
 bool endsWith(std::string_view s, std::string_view suffix) {
@@ -487,14 +547,16 @@ namespace {
 // The recorded path in one lookup, unless it passes through an automount point: then only the
 // component walk, which looks at each component without mounting it.
 std::optional<Resolution> resolveWith(const Bytes& bookmark, const std::vector<std::string>& automounts,
-                                      std::optional<FileStamp>* stamp = nullptr) {
+                                      std::optional<FileStamp>* stamp = nullptr,
+                                      const Batch* batch = nullptr) {
     const auto peeked = peek(bookmark);
     if (!peeked) return std::nullopt;
     if (!passesAny(peeked->path, automounts)) {
         thread_local std::string path;  // a terminated copy, without an allocation per bookmark
         path.assign(peeked->path);
+        const Batch::Lookup at = batch ? batch->lookupOf(path) : Batch::Lookup{AT_FDCWD, path.c_str()};
         FileStamp found;
-        if (auto id = identityOf(path.c_str(), stamp ? &found : nullptr);
+        if (auto id = identityAt(at.dirFd, at.name, stamp ? &found : nullptr);
             id && id->sameObject(peeked->item)) {
             if (stamp) *stamp = found;
             return Resolution{std::string(peeked->path), true};
@@ -537,6 +599,39 @@ void MountPoints::reload() {
 
 Batch::Batch() : automounts_(automountPoints().current()) {}
 
+Batch::~Batch() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+Batch::Lookup Batch::lookupOf(std::string_view path) const {
+    const Lookup whole{AT_FDCWD, path.data()};
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) return whole;
+    const std::string_view folder = path.substr(0, slash);
+    if (folder != folderPath_) {
+        // Another folder: held only once a second path in a row lies in it.
+        if (folderFd_ >= 0) ::close(folderFd_);
+        folderFd_ = -1;
+        folderUnopenable_ = false;
+        folderPath_.assign(folder);
+        return whole;
+    }
+    if (folderFd_ < 0 && !folderUnopenable_) {
+        folderFd_ = ::open(folderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        folderUnopenable_ = folderFd_ < 0;
+    }
+    if (folderFd_ < 0) return whole;
+    return Lookup{folderFd_, path.data() + slash + 1};
+}
+
+std::optional<FileStamp> Batch::stampOf(const std::string& path) const {
+    if (passesAutomountPoint(path)) return fileStamp(path.c_str());
+    const Lookup at = lookupOf(path);
+    FileStamp stamp;
+    if (!identityAt(at.dirFd, at.name, &stamp)) return std::nullopt;
+    return stamp;
+}
+
 std::optional<FileStamp> fileStamp(const char* path) {
     FileStamp stamp;
     if (!identityOf(path, &stamp)) return std::nullopt;
@@ -545,7 +640,7 @@ std::optional<FileStamp> fileStamp(const char* path) {
 
 std::optional<std::string> Batch::resolvePath(const Bytes& bookmark, std::optional<FileStamp>* stamp) const {
     resolutions.fetch_add(1, std::memory_order_relaxed);
-    auto resolution = resolveWith(bookmark, *automounts_, stamp);
+    auto resolution = resolveWith(bookmark, *automounts_, stamp, this);
     if (!resolution) return std::nullopt;
     return std::move(resolution->path);
 }
@@ -577,20 +672,36 @@ std::string displayName(const Url& url) {
     return displayNameOfResolved(normalizedAbsolute(url));
 }
 
-std::string displayNameOfResolved(const std::string& path) {
-    const auto slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Only a launcher has a name of its own; any other item is shown by its file name (which is
-    // also what splitting off the extension and putting it back gives), so no lookup is needed.
-    if (endsWith(name, ".desktop")) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            if (auto entryName = desktopEntryName(path)) return *entryName;
-    }
+std::string displayNameOfResolved(const std::string& path, const FileStamp* stamp) {
+    std::string name;
+    displayNameOfResolved(path, stamp, name);
     return name;
 }
 
-FolderBookmarker::FolderBookmarker(const Url& folder) {
+void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std::string& name) {
+    const auto slash = path.rfind('/');
+    const std::string_view fileName =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    // Only a launcher has a name of its own; any other item is shown by its file name (which is
+    // also what splitting off the extension and putting it back gives), so no lookup is needed.
+    if (endsWith(fileName, ".desktop")) {
+        // A launcher is read through a link; an empty one names nothing.
+        std::size_t size = 0;
+        if (stamp && !S_ISLNK(stamp->mode)) {
+            if (S_ISREG(stamp->mode)) size = stamp->size;
+        } else if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            size = static_cast<std::size_t>(st.st_size);
+        }
+        if (size > 0)
+            if (auto entryName = desktopEntryName(path, size)) {
+                name = std::move(*entryName);
+                return;
+            }
+    }
+    name.assign(fileName);
+}
+
+FolderBookmarker::FolderBookmarker(const Url& folder, int folderFd) : folderFd_(folderFd) {
     folderPath_ = normalizedAbsolute(folder);
     if (folderPath_.empty()) return;
     const auto names = splitPath(folderPath_);
@@ -608,22 +719,58 @@ FolderBookmarker::FolderBookmarker(const Url& folder) {
     valid_ = true;
 }
 
-std::optional<Bytes> FolderBookmarker::makeBookmark(std::string_view name) const {
-    if (!valid_ || name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
-        return std::nullopt;
-    const std::string path = joined(folderPath_, name);
-    if (path.size() > maxPathLength) return std::nullopt;
-    const auto id = identityOf(path.c_str());
+namespace {
+
+bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<EntryStat> FolderBookmarker::statEntry(const char* name) const {
+    EntryStat stat;
+    std::optional<Identity> id;
+    if (folderFd_ >= 0) {
+        id = identityAt(folderFd_, name, &stat.stamp);
+    } else {
+        thread_local std::string path;
+        path.assign(folderPath_);
+        if (path.empty() || path.back() != '/') path.push_back('/');
+        path.append(name);
+        id = identityAt(AT_FDCWD, path.c_str(), &stat.stamp);
+    }
     if (!id) return std::nullopt;
-    std::string out(magic, 3);
-    out.reserve(12 + path.size() + components_.size() + recordSize);
-    out.push_back(static_cast<char>(version));
-    putU32(out, static_cast<std::uint32_t>(path.size()));
-    out += path;
+    stat.btimeSec = id->btimeSec;
+    stat.btimeNsec = id->btimeNsec;
+    return stat;
+}
+
+std::optional<Bytes> FolderBookmarker::makeBookmark(std::string_view name, const EntryStat& stat) const {
+    if (!valid_ || !isEntryName(name)) return std::nullopt;
+    const bool needsSlash = folderPath_.back() != '/';
+    const std::size_t pathLength = folderPath_.size() + (needsSlash ? 1 : 0) + name.size();
+    if (pathLength > maxPathLength) return std::nullopt;
+    Bytes out;
+    out.reserve(sizeof magic + 1 + 4 + pathLength + 4 + components_.size() + recordSize);
+    out.insert(out.end(), magic, magic + sizeof magic);
+    out.push_back(version);
+    putU32(out, static_cast<std::uint32_t>(pathLength));
+    out.insert(out.end(), folderPath_.begin(), folderPath_.end());
+    if (needsSlash) out.push_back('/');
+    out.insert(out.end(), name.begin(), name.end());
     putU32(out, count_ + 1);
-    out += components_;
-    putIdentity(out, *id);
-    return Bytes(out.begin(), out.end());
+    out.insert(out.end(), components_.begin(), components_.end());
+    putIdentity(out, Identity{stat.stamp.dev, stat.stamp.ino, stat.btimeSec, stat.btimeNsec});
+    return out;
+}
+
+std::optional<Bytes> FolderBookmarker::makeBookmark(std::string_view name) const {
+    if (!valid_ || !isEntryName(name)) return std::nullopt;
+    const std::string terminated(name);
+    const auto stat = statEntry(terminated.c_str());
+    if (!stat) return std::nullopt;
+    return makeBookmark(name, *stat);
 }
 
 }  // namespace zandle::BookmarkResolver

@@ -82,39 +82,81 @@ struct FileStamp {
     std::uint64_t dev = 0, ino = 0;
     std::int64_t mtimeSec = 0, ctimeSec = 0;
     std::uint32_t mtimeNsec = 0, ctimeNsec = 0;
+    std::uint32_t mode = 0;  // type and permissions, as st_mode
+    std::uint64_t size = 0;
     bool operator==(const FileStamp&) const = default;
 };
 // Of the object at `path` itself (a link is not followed, nothing is mounted).
 std::optional<FileStamp> fileStamp(const char* path);
-// displayName() of a path resolution gave (absolute and normal already).
-std::string displayNameOfResolved(const std::string& path);
+// displayName() of a path resolution gave (absolute and normal already). With the stamp of the
+// object at `path`, taken just before, the name needs no look at the file of its own unless it is
+// a launcher with content.
+std::string displayNameOfResolved(const std::string& path, const FileStamp* stamp = nullptr);
+// The same into `name`, reusing its storage.
+void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std::string& name);
 
 // Resolves many bookmarks (the items of a fence) against one look at the mount table, taken
-// when it is made, instead of one per bookmark. Use it for one pass, then let it go.
+// when it is made, instead of one per bookmark. Use it for one pass on one thread, then let it go.
+// Items of a fence mostly share a folder: from the second path in a row in the same folder on,
+// that folder is held open and each further path is looked up there, one component instead of
+// the whole path walked again (a folder moved during the pass may be seen where it was).
 class Batch {
 public:
     Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
     std::optional<Url> resolve(const Bytes& bookmark) const;
     // The same as a path string, without making a Url. `stamp`, when given, receives the file's
     // stamp where the one-lookup step found it (else it is left empty).
     std::optional<std::string> resolvePath(const Bytes& bookmark,
                                            std::optional<FileStamp>* stamp = nullptr) const;
+    // fileStamp() of an absolute, normal path, looked up like the bookmarks' paths.
+    std::optional<FileStamp> stampOf(const std::string& path) const;
     // Whether looking `path` up in one step could pass through an automount point (and mount it).
     bool passesAutomountPoint(std::string_view path) const;
 
+    // Where to look up an absolute, NUL-terminated path that passes no automount point: the held
+    // folder and the last component, or the working folder and the whole path.
+    struct Lookup {
+        int dirFd;
+        const char* name;
+    };
+    Lookup lookupOf(std::string_view path) const;
+
 private:
     std::shared_ptr<const std::vector<std::string>> automounts_;
+    mutable std::string folderPath_;  // the folder of the last path looked up
+    mutable int folderFd_ = -1;       // held open from the second path in it on
+    mutable bool folderUnopenable_ = false;
+};
+
+// What one look at a folder's entry tells: what the listing compares and what its bookmark
+// records (birth time 0 where the file system does not report it or it is not read).
+struct EntryStat {
+    FileStamp stamp;
+    std::int64_t btimeSec = 0;
+    std::uint32_t btimeNsec = 0;
 };
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
+// Entries are looked at relative to the open folder (`folderFd`, not owned), so that one statx per
+// entry gives both what a listing compares and what its bookmark records.
 class FolderBookmarker {
 public:
-    explicit FolderBookmarker(const Url& folder);
+    explicit FolderBookmarker(const Url& folder, int folderFd = -1);
     bool valid() const { return valid_; }
+    // The folder's absolute, normal path, as its bookmarks record it.
+    const std::string& folderPath() const { return folderPath_; }
     std::optional<Bytes> makeBookmark(std::string_view name) const;
+    // One statx of the entry (a link is not followed, nothing is mounted); nothing when it is gone.
+    std::optional<EntryStat> statEntry(const char* name) const;
+    // The bookmark of an entry from its statEntry(); nothing for a name no bookmark can hold.
+    std::optional<Bytes> makeBookmark(std::string_view name, const EntryStat& stat) const;
 
 private:
     bool valid_ = false;
+    int folderFd_ = -1;
     std::string folderPath_;
     std::string components_;  // encoded records of "/" … folder
     std::uint32_t count_ = 0;

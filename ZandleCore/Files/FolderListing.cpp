@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <numeric>
+#include <optional>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/NameOrder.h"
@@ -23,9 +24,44 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-std::int64_t mtimeNanoseconds(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+std::int64_t mtimeNanoseconds(const BookmarkResolver::FileStamp& stamp) {
+    return stamp.mtimeSec * 1'000'000'000 + stamp.mtimeNsec;
 }
+
+// The entry was just seen, so its display name is its file name unless it is a launcher.
+std::string shownName(const BookmarkResolver::FolderBookmarker& bookmarker, std::string_view name,
+                      const BookmarkResolver::FileStamp& stamp) {
+    if (!endsWith(name, ".desktop")) return std::string(name);
+    std::string path = bookmarker.folderPath();
+    if (path.back() != '/') path.push_back('/');
+    path.append(name);
+    return BookmarkResolver::displayNameOfResolved(path, &stamp);
+}
+
+// An open folder and what its entries' bookmarks share; nothing opened when the folder cannot
+// be read.
+struct OpenFolder {
+    DIR* dir = nullptr;
+    struct stat stat {};
+    std::optional<BookmarkResolver::FolderBookmarker> bookmarker;
+
+    explicit OpenFolder(const Url& folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        dir = ::fstat(fd, &stat) == 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        bookmarker.emplace(folder, ::dirfd(dir));
+        if (!bookmarker->valid()) bookmarker.reset();
+    }
+    ~OpenFolder() {
+        if (dir) ::closedir(dir);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+};
 
 }  // namespace
 
@@ -41,28 +77,18 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
     ++listingsMade;
     std::shared_ptr<FolderListing> listing(new FolderListing());
     listing->folder_ = folder;
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) return listing;
-    struct stat folderStat {};
-    DIR* dir = ::fstat(folderFd, &folderStat) == 0 ? ::fdopendir(folderFd) : nullptr;
-    if (!dir) {
-        ::close(folderFd);
-        return listing;
-    }
-    listing->folderDevice_ = folderStat.st_dev;
-    listing->folderInode_ = folderStat.st_ino;
+    OpenFolder open(folder);
+    if (!open.dir) return listing;
+    listing->folderDevice_ = open.stat.st_dev;
+    listing->folderInode_ = open.stat.st_ino;
     // Bookmarks record the folder's path and identity: only a listing of the same folder at the
     // same place may lend its items.
     if (previous && (!previous->readable_ || previous->folder_ != folder ||
                      previous->folderDevice_ != listing->folderDevice_ ||
                      previous->folderInode_ != listing->folderInode_))
         previous = nullptr;
-
-    const BookmarkResolver::FolderBookmarker bookmarker(folder);
-    if (!bookmarker.valid()) {
-        ::closedir(dir);
-        return listing;
-    }
+    if (!open.bookmarker) return listing;
+    const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
     if (previous) {
         listing->items_.reserve(previous->items_.size() + 16);
         listing->entries_.reserve(previous->entries_.size() + 16);
@@ -70,12 +96,11 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
     const Date now = std::chrono::system_clock::now();
     // Extensions repeat: one collation key per extension and listing.
     std::unordered_map<std::string, std::string> kindKeys;
-    while (dirent* found = ::readdir(dir)) {
+    while (dirent* found = ::readdir(open.dir)) {
         if (found->d_name[0] == '.') continue;  // hidden, and "." / ".."
-        std::string name = found->d_name;
-        struct stat st {};
-        if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        Entry entry{std::move(name), st.st_ino, mtimeNanoseconds(st), nullptr};
+        const auto stat = bookmarker.statEntry(found->d_name);
+        if (!stat) continue;  // gone meanwhile
+        Entry entry{found->d_name, stat->stamp.ino, mtimeNanoseconds(stat->stamp), nullptr};
 
         const Entry* before = nullptr;
         const FenceItem* beforeItem = nullptr;
@@ -90,16 +115,13 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
             listing->entries_.push_back(*before);
             continue;
         }
-        auto bookmark = bookmarker.makeBookmark(entry.name);
+        auto bookmark = bookmarker.makeBookmark(entry.name, *stat);
         ++bookmarksMade;
         if (!bookmark) continue;
         FenceItem item;
         item.id = beforeItem ? beforeItem->id : Uuid::random();  // same location, same id
         item.bookmark = std::move(*bookmark);
-        // The entry was just seen, so its display name is its file name unless it is a launcher.
-        item.fallbackName = endsWith(entry.name, ".desktop")
-                                ? BookmarkResolver::displayName(folder / entry.name)
-                                : entry.name;
+        item.fallbackName = shownName(bookmarker, entry.name, stat->stamp);
         item.addedAt = beforeItem ? beforeItem->addedAt : now;
         item.managed = false;
         auto keys = std::make_shared<SortKeys>();
@@ -114,10 +136,59 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
         listing->items_.push_back(std::move(item));
         listing->entries_.push_back(std::move(entry));
     }
-    ::closedir(dir);
     listing->readable_ = true;
     listing->sortEntries();
     return listing;
+}
+
+std::vector<FenceItem> FolderListing::listItems(const Url& folder) {
+    ++listingsMade;
+    OpenFolder open(folder);
+    if (!open.dir || !open.bookmarker) return {};
+    const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
+    // First each entry's name, look and sort key, names and keys in one buffer each; then the
+    // items, made straight in the file manager's order into a list of the right size.
+    struct Seen {
+        std::size_t name, nameLength, key, keyLength;
+        BookmarkResolver::EntryStat stat;
+    };
+    std::string names, keys;
+    std::vector<Seen> seen;
+    while (dirent* found = ::readdir(open.dir)) {
+        const std::string_view name = found->d_name;
+        if (name[0] == '.') continue;  // hidden, and "." / ".."
+        const auto stat = bookmarker.statEntry(found->d_name);
+        if (!stat) continue;  // gone meanwhile
+        Seen& entry = seen.emplace_back(Seen{names.size(), name.size(), keys.size(), 0, *stat});
+        names.append(name);
+        NameOrder::appendStandardSortKey(name, keys);
+        entry.keyLength = keys.size() - entry.key;
+    }
+    // Stable, like the listing's order.
+    std::vector<std::uint32_t> order(seen.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const std::string_view allKeys = keys;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return allKeys.substr(seen[a].key, seen[a].keyLength) <
+               allKeys.substr(seen[b].key, seen[b].keyLength);
+    });
+    const Date now = std::chrono::system_clock::now();
+    std::vector<FenceItem> items;
+    items.reserve(seen.size());
+    for (const std::uint32_t i : order) {
+        const Seen& entry = seen[i];
+        const std::string_view name = std::string_view(names).substr(entry.name, entry.nameLength);
+        auto bookmark = bookmarker.makeBookmark(name, entry.stat);
+        ++bookmarksMade;
+        if (!bookmark) continue;
+        FenceItem& item = items.emplace_back();
+        item.id = Uuid::random();
+        item.bookmark = std::move(*bookmark);
+        item.fallbackName = shownName(bookmarker, name, entry.stat.stamp);
+        item.addedAt = now;
+        item.managed = false;
+    }
+    return items;
 }
 
 // Puts items and entries in the file manager's order of file names, then works out the other

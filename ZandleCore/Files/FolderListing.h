@@ -27,6 +27,10 @@ public:
     static std::shared_ptr<const FolderListing> make(const Url& folder,
                                                      const FolderListing* previous = nullptr);
 
+    // Only the folder's items, as fresh unmanaged items in the listing's own order, without the
+    // other orders or what a later listing would reuse. Empty when the folder cannot be read.
+    static std::vector<FenceItem> listItems(const Url& folder);
+
     const Url& folder() const { return folder_; }
     // False when the folder could not be read (its items are then empty).
     bool readable() const { return readable_; }

@@ -265,7 +265,7 @@ int FolderWatcher::sharedNotificationFd() {
 }
 
 std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
-    return FolderListing::make(folder)->items();
+    return FolderListing::listItems(folder);
 }
 
 Url FolderWatcher::uniqueURL(const Url& url) {

@@ -4,9 +4,11 @@
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace zandle::NameOrder {
 namespace {
@@ -59,20 +61,30 @@ int compareWith(icu::Collator* c, std::string_view a, std::string_view b) {
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
 }
 
-std::string sortKeyWith(icu::Collator* c, std::string_view name) {
-    if (!c) return std::string(name);
-    const icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-    std::string key(64, '\0');
-    int32_t length =
-        c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+// The key of `name` in a buffer of this thread, valid until its next call: no allocation once the
+// buffers have grown to the longest name seen.
+std::string_view sortKeyView(icu::Collator* c, std::string_view name) {
+    if (!c) return name;
+    thread_local std::vector<char16_t> text;
+    thread_local std::string key;
+    // UTF-16 never takes more units than UTF-8 takes bytes; invalid bytes become U+FFFD, as
+    // UnicodeString::fromUTF8 makes them.
+    if (text.size() < name.size() + 1) text.resize(name.size() + 1);
+    int32_t textLength = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(text.data(), static_cast<int32_t>(text.size()), &textLength, name.data(),
+                         static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) textLength = 0;
+    if (key.size() < 64) key.resize(64);
+    int32_t length = c->getSortKey(text.data(), textLength, reinterpret_cast<uint8_t*>(key.data()),
+                                   static_cast<int32_t>(key.size()));
     if (length > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(length));
-        length =
-            c->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        length = c->getSortKey(text.data(), textLength, reinterpret_cast<uint8_t*>(key.data()),
+                               static_cast<int32_t>(key.size()));
     }
-    key.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);  // drop the terminating zero
-    return key;
+    // Without the terminating zero.
+    return std::string_view(key.data(), length > 0 ? static_cast<std::size_t>(length - 1) : 0);
 }
 
 }  // namespace
@@ -84,10 +96,13 @@ int compareLocalized(std::string_view a, std::string_view b) {
     return compareWith(collator(false), a, b);
 }
 std::string standardSortKey(std::string_view name) {
-    return sortKeyWith(collator(true), name);
+    return std::string(sortKeyView(collator(true), name));
 }
 std::string localizedSortKey(std::string_view name) {
-    return sortKeyWith(collator(false), name);
+    return std::string(sortKeyView(collator(false), name));
+}
+void appendStandardSortKey(std::string_view name, std::string& keys) {
+    keys.append(sortKeyView(collator(true), name));
 }
 
 }  // namespace zandle::NameOrder

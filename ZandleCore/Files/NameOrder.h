@@ -19,6 +19,8 @@ int compareLocalized(std::string_view a, std::string_view b);
 // same order as the comparison above. Cheaper when one name takes part in many comparisons.
 std::string standardSortKey(std::string_view name);
 std::string localizedSortKey(std::string_view name);
+// standardSortKey() appended to `keys`, for many keys kept in one buffer.
+void appendStandardSortKey(std::string_view name, std::string& keys);
 
 }  // namespace NameOrder
 }  // namespace zandle

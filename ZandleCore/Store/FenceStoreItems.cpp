@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <set>
 #include <unordered_set>
@@ -255,12 +256,14 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
     // A portal's listing comes sorted every way from the background: nothing to sort here.
     if (fence.source.isFolder())
         if (auto presorted = presortedPortalItems(fence)) return std::move(*presorted);
-    std::vector<FenceItem> list;
+    static const std::vector<FenceItem> none;
+    const std::vector<FenceItem>* source = &none;
     if (fence.source.isFolder()) {
-        if (auto it = portalContents_.find(fence.id); it != portalContents_.end()) list = it->second;
+        if (auto it = portalContents_.find(fence.id); it != portalContents_.end()) source = &it->second;
     } else if (const auto* items = fence.source.itemList()) {
-        list = *items;
+        source = items;
     }
+    const std::vector<FenceItem>& list = *source;
     if (fence.sortOrder == FenceSortOrder::manual || list.size() < 2) return list;
 
     std::vector<std::size_t> order(list.size());
@@ -270,18 +273,16 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
             break;
         case FenceSortOrder::name: {
             // Keys of unchanged files come from the cache; the others are made here and kept.
-            nameCache_->startPass();
+            nameCache_->startPass(list.size());
             const BookmarkResolver::Batch batch;
-            std::vector<std::string> unresolved;  // keys of the fallback names
-            unresolved.reserve(list.size());
+            std::deque<std::string> unresolved;  // keys of the fallback names, where they stay put
             std::vector<const std::string*> keys;
             keys.reserve(list.size());
             for (const auto& item : list) {
                 if (const auto* entry = nameCache_->lookup(item, batch)) {
                     keys.push_back(&entry->standardKey);
                 } else {
-                    unresolved.push_back(NameOrder::standardSortKey(item.fallbackName));
-                    keys.push_back(&unresolved.back());
+                    keys.push_back(&unresolved.emplace_back(NameOrder::standardSortKey(item.fallbackName)));
                 }
             }
             std::stable_sort(order.begin(), order.end(),
@@ -289,7 +290,7 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
             break;
         }
         case FenceSortOrder::kind: {
-            nameCache_->startPass();
+            nameCache_->startPass(list.size());
             const BookmarkResolver::Batch batch;
             std::vector<const std::string*> keys;  // null: does not resolve
             keys.reserve(list.size());
@@ -308,9 +309,10 @@ std::vector<FenceItem> FenceStore::visibleItems(const Fence& fence) const {
                              [&](std::size_t a, std::size_t b) { return list[a].addedAt < list[b].addedAt; });
             break;
     }
+    // Each item copied once, straight into its place.
     std::vector<FenceItem> sorted;
     sorted.reserve(list.size());
-    for (const std::size_t i : order) sorted.push_back(std::move(list[i]));
+    for (const std::size_t i : order) sorted.push_back(list[i]);
     return sorted;
 }
 

@@ -19,9 +19,8 @@ namespace zandle {
 class ItemNameCache {
 public:
     struct Entry {
-        std::string path;  // where the item was found
-        std::string displayName;
-        std::string standardKey;                          // of displayName, for the name order
+        std::string path;                                 // where the item was found
+        std::string standardKey;                          // of its display name, for the name order
         mutable std::optional<std::string> extensionKey;  // for the kind order, made when first asked for
         BookmarkResolver::FileStamp stamp;                // what shows the file unchanged
         Bytes bookmark;  // the entry belongs to the item only with this bookmark
@@ -31,15 +30,19 @@ public:
     // resolve. Valid until the next call of startPass().
     const Entry* lookup(const FenceItem& item, const BookmarkResolver::Batch& batch);
     const std::string& extensionKey(const Entry& entry);
-    // Called before each pass over a list: drops every entry once there are too many (items of
-    // fences gone, listings gone by), so that the cache never grows without bound.
-    void startPass();
+    // Called before each pass over a list of `items`: drops every entry once there are too many
+    // (items of fences gone, listings gone by), so that the cache never grows without bound.
+    void startPass(std::size_t items);
     std::size_t size() const { return entries_.size(); }
 
     static constexpr std::size_t maxEntries = 100'000;
 
 private:
-    std::unordered_map<Uuid, Entry, UuidHash> entries_;
+    struct IdHash {
+        std::size_t operator()(const Uuid& id) const noexcept;
+    };
+    std::unordered_map<Uuid, Entry, IdHash> entries_;
+    std::string name_;  // the display name being keyed, its storage reused
 };
 
 }  // namespace zandle

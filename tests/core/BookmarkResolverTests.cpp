@@ -275,6 +275,83 @@ TEST(BookmarkResolver, DesktopLauncherShowsItsLocalizedName) {
     EXPECT_EQ(BookmarkResolver::displayName(folder / "editor.desktop"), "editor.desktop");
 }
 
+// The launcher rules, read the same with or without the stamp resolution took (a link's own
+// stamp: the launcher is still read through the link).
+TEST(BookmarkResolver, LauncherNameRules) {
+    TempFolder folder;
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv messages("LC_MESSAGES", nullptr);
+    ScopedEnv lang("LANG", "de_DE.UTF-8");
+    std::string padding;
+    while (padding.size() < (1u << 20)) padding += "# " + std::string(76, 'x') + "\n";
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"the first of repeated keys counts", "[Desktop Entry]\nName=One\nName=Two\n", "One"},
+        {"an empty first value is not replaced by a later one",
+         "[Desktop Entry]\nName[de]=\nName[de]=Zweiter\nName=Plain\n", "Plain"},
+        {"the most specific locale wins, in any line order",
+         "[Desktop Entry]\nName=Plain\nName[de]=Deutsch\nName[de_DE]=Genau\n", "Genau"},
+        {"empty", "", "launcher.desktop"},
+        {"no name", "[Desktop Entry]\nType=Application\n", "launcher.desktop"},
+        {"a name past the first MiB is not read", "[Desktop Entry]\n" + padding + "Name=Late\n",
+         "launcher.desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path sub = folder / std::to_string(&c - cases.data());
+        fs::create_directories(sub);
+        writeText(sub / "launcher.desktop", c.content);
+        fs::create_symlink(sub / "launcher.desktop", sub / "link.desktop");
+        for (const char* name : {"launcher.desktop", "link.desktop"}) {
+            const std::string path = (sub / name).string();
+            const std::string expected = c.shown == "launcher.desktop" ? name : c.shown;
+            EXPECT_EQ(BookmarkResolver::displayName(path), expected) << name;
+            const auto stamp = BookmarkResolver::fileStamp(path.c_str());
+            ASSERT_TRUE(stamp);
+            EXPECT_EQ(BookmarkResolver::displayNameOfResolved(path, &*stamp), expected) << name;
+        }
+    }
+    // Something not a file under a launcher's name is never read (a FIFO would block).
+    ASSERT_EQ(::mkfifo((folder / "pipe.desktop").c_str(), 0644), 0);
+    const std::string pipe = (folder / "pipe.desktop").string();
+    const auto pipeStamp = BookmarkResolver::fileStamp(pipe.c_str());
+    ASSERT_TRUE(pipeStamp);
+    EXPECT_EQ(BookmarkResolver::displayNameOfResolved(pipe, &*pipeStamp), "pipe.desktop");
+}
+
+// A batch holds the folder its paths share: each path must still be looked up in its own folder,
+// whatever the order, and found in one step (the stamp comes only from that step).
+TEST(BookmarkResolver, ABatchLooksEachPathUpInItsOwnFolder) {
+    TempFolder root;
+    for (const char* folder : {"A", "B"}) {
+        fs::create_directories(root / folder);
+        for (const char* name : {"1.txt", "2.txt", "same.txt"}) writeText(root / folder / name, folder);
+    }
+    const std::vector<fs::path> order = {
+        root / "A" / "1.txt",    root / "A" / "2.txt", root / "A" / "same.txt",
+        root / "B" / "same.txt", root / "B" / "1.txt", root / "A" / "same.txt",
+        root / "A" / "1.txt",    root / "B" / "2.txt", root / "B" / "same.txt"};
+    std::vector<Bytes> bookmarks;
+    for (const auto& path : order) bookmarks.push_back(*BookmarkResolver::makeBookmark(path));
+    const BookmarkResolver::Batch batch;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        struct stat st {};
+        ASSERT_EQ(::lstat(order[i].c_str(), &st), 0);
+        std::optional<BookmarkResolver::FileStamp> stamp;
+        EXPECT_EQ(batch.resolvePath(bookmarks[i], &stamp), order[i].string());
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->ino, st.st_ino);
+        const auto again = batch.stampOf(order[i].string());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->ino, st.st_ino);
+    }
+}
+
 // The real thing where the test may mount (root with CAP_SYS_ADMIN): a file on a tmpfs volume,
 // the volume unmounted, a plain folder left under the same path. Skipped elsewhere.
 TEST(BookmarkResolver, RealUnmountedVolumeResolvesToNothing) {

@@ -61,6 +61,29 @@ TEST_F(FolderListingOf, EverySortOrderComesReady) {
     }
 }
 
+// One look per entry: the bookmarks are what making each one on its own gives, for files,
+// folders, links (as themselves) and launchers alike, and listItems gives the listing's items.
+TEST_F(FolderListingOf, EntriesAreBookmarkedAsOneByOneAndListItemsMatchesTheListing) {
+    fs::create_symlink(folder / "z.pdf", folder / "link.pdf");
+    fs::create_symlink(folder / "tool.desktop", folder / "linked.desktop");  // named by its target
+    writeText(folder / "empty.desktop", "");
+    const auto listing = FolderListing::make(folder.path());
+    const auto listed = FolderListing::listItems(folder.path());
+    EXPECT_THAT(names(listed),
+                ::testing::ElementsAre("A.txt", "b.txt", "empty.desktop", "file9", "file10", "link.pdf",
+                                       "Alpha Tool", "Sub", "Alpha Tool", "z.pdf"));
+    EXPECT_EQ(names(listed), names(listing->items()));
+    ASSERT_EQ(listed.size(), listing->items().size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto resolved = BookmarkResolver::resolve(listed[i].bookmark);
+        ASSERT_TRUE(resolved) << listed[i].fallbackName;
+        EXPECT_EQ(listed[i].bookmark, BookmarkResolver::makeBookmark(*resolved)) << *resolved;
+        EXPECT_EQ(listing->items()[i].bookmark, listed[i].bookmark) << *resolved;
+        EXPECT_FALSE(listed[i].managed);
+        EXPECT_NE(listed[i].id, listing->items()[i].id);  // fresh ids
+    }
+}
+
 TEST_F(FolderListingOf, UnchangedEntriesLendTheirItemsAndChangedOnesKeepTheirIds) {
     const auto first = FolderListing::make(folder.path());
     const auto before = byName(*first);

@@ -103,6 +103,28 @@ TEST(ItemNameCache, TheOrderFollowsEveryChangeOfAFile) {
     }
 }
 
+// A launcher is named by its content, read through a link to it; an empty one by its file name.
+TEST(ItemNameCache, LinkedAndEmptyLaunchersSortByTheirShownNames) {
+    test::StoreFixture s;
+    s.open();
+    const fs::path files = s.root / "files";
+    fs::create_directories(files);
+    test::writeText(s.root / "target.desktop", launcher("Zulu"));
+    fs::create_symlink(s.root / "target.desktop", files / "a-link.desktop");
+    test::writeText(files / "empty.desktop", "");
+    test::writeText(files / "m.txt", "m");
+    Fence fence = s.store->addFence(test::makeFence("launchers"));
+    s.store->addItemsBlocking({files / "a-link.desktop", files / "empty.desktop", files / "m.txt"}, fence.id,
+                              false);
+    fence = *s.store->fence(fence.id);
+    fence.sortOrder = FenceSortOrder::name;
+    for (int pass = 0; pass < 2; ++pass) {  // made, then from the cache
+        std::vector<std::string> names;
+        for (const auto& item : s.store->visibleItems(fence)) names.push_back(s.store->resolvedName(item));
+        EXPECT_EQ(names, (std::vector<std::string>{"empty.desktop", "m.txt", "Zulu"})) << pass;
+    }
+}
+
 TEST(ItemNameCache, UnchangedFilesAreNotResolvedAgain) {
     Shelf s;
     s.shown(FenceSortOrder::name);
