@@ -13,6 +13,7 @@
 #include "Zandle/FenceItemMenu.h"
 #include "Zandle/FenceItemModel.h"
 #include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Thumbnails/ThumbnailServices.h"
 #include "ZandleCore/Thumbnails/Thumbnailer.h"
@@ -183,6 +184,37 @@ TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     ASSERT_EQ(grid->itemModel().rowCount(), 2);
     std::set<QString> names{grid->itemModel().name(0), grid->itemModel().name(1)};
     EXPECT_EQ(names, (std::set<QString>{"three.txt", "two.txt"}));
+}
+
+// A long folder opens without a copy of its entries: the rows are the store's own listing, and a
+// newer listing replaces it without the grid holding on to the old one.
+TEST_F(FenceGridViewTest, APortalShowsTheStoresListingWithoutACopy) {
+    const Url folder = fx.folder / "Shared";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"b.txt", "a.txt", "c.txt"}) test::writeText(folder / name, name);
+    fx.store->makePortalBlocking(fence.id, folder);
+    makeGrid();
+    const auto rowsPointInto = [&](const FolderListing& listing) {
+        const std::vector<std::uint32_t>& order = listing.order(fx.store->fence(fence.id)->sortOrder);
+        if (int(order.size()) != grid->itemModel().rowCount()) return false;
+        for (std::size_t row = 0; row < order.size(); ++row)
+            if (&grid->itemModel().item(int(row)) != &listing.items()[order[row]]) return false;
+        return true;
+    };
+    std::shared_ptr<const FolderListing> first = fx.store->shownPortalListing(*fx.store->fence(fence.id));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(rowsPointInto(*first));
+    EXPECT_EQ(modelIDs(), storeIDs());
+
+    const std::weak_ptr<const FolderListing> replaced = first;
+    first.reset();
+    test::writeText(folder / "d.txt", "d");
+    fx.store->refreshPortalBlocking(fence.id);
+    const auto second = fx.store->shownPortalListing(*fx.store->fence(fence.id));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(rowsPointInto(*second));
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_TRUE(test::runEventsUntil([&] { return replaced.expired(); }));  // released by the store
 }
 
 TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
