@@ -13,6 +13,7 @@
 #include "Zandle/FenceItemMenu.h"
 #include "Zandle/FenceItemModel.h"
 #include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Thumbnails/ThumbnailServices.h"
@@ -169,6 +170,36 @@ TEST_F(FenceGridViewTest, AnArrivingPictureRepaintsTheRowsWaitingForIt) {
 }
 
 // Portal listings may hand out new ids: the grid then shows exactly the new list all the same.
+// A row's picture is the one of its file at the current icon size; a file renamed in place is
+// shown with the picture of its new name.
+TEST_F(FenceGridViewTest, ARowShowsThePictureOfItsFileAtTheCurrentSize) {
+    store({"a.txt"});
+    const std::vector<FenceItem> items = visible();
+    FenceItemModel model(fx.store, fence.id);
+    model.setItems(items);
+    const Url file = *model.url(0);
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::gray);
+    const auto shown = [&] { return model.data(model.index(0), FenceItemModel::ThumbnailRole).isValid(); };
+
+    model.setThumbnail(FenceItemModel::thumbnailKey(file, 64), picture);
+    EXPECT_TRUE(shown());
+    model.setIconSize(48);
+    EXPECT_FALSE(shown());  // the 64-point picture does not stand in for the 48-point one
+    model.setThumbnail(FenceItemModel::thumbnailKey(file, 48), picture);
+    EXPECT_TRUE(shown());
+
+    FenceItem renamed = items[0];  // the same item, its record now naming another file
+    const Url other = file.parent_path() / "b.txt";
+    std::filesystem::rename(file, other);
+    renamed.bookmark = *BookmarkResolver::makeBookmark(other);
+    model.setItems({renamed});
+    ASSERT_EQ(model.url(0), std::optional<Url>(other));
+    EXPECT_FALSE(shown());
+    model.setThumbnail(FenceItemModel::thumbnailKey(other, 48), picture);
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     const Url folder = fx.folder / "Shared";
     std::filesystem::create_directories(folder);
