@@ -20,6 +20,7 @@
 #include "Zandle/ShadowedPainting.h"
 #include "Zandle/SymbolIcons.h"
 #include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "ZandleCore/Thumbnails/Thumbnailer.h"
 
@@ -126,7 +127,16 @@ void FenceGridView::refresh() {
     model_->setIconSize(iconSize_);
     delegate_->setIconSize(iconSize_);
     delegate_->setPortal(isPortal_);
-    model_->setItems(store_->visibleItems(*fence));
+    // A portal's listing is shown where the store keeps it: a long folder costs no copy.
+    if (const std::shared_ptr<const FolderListing> listing = store_->shownPortalListing(*fence)) {
+        const std::vector<std::uint32_t>& order = listing->order(fence->sortOrder);
+        FenceItemModel::SharedItems shown{listing, {}};
+        shown.rows.reserve(order.size());
+        for (const std::uint32_t i : order) shown.rows.push_back(&listing->items()[i]);
+        model_->setSharedItems(std::move(shown));
+    } else {
+        model_->setItems(store_->visibleItems(*fence));
+    }
     updateGeometries();
     viewport()->update();
 }

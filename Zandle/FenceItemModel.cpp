@@ -1,5 +1,7 @@
 #include "Zandle/FenceItemModel.h"
 
+#include <utility>
+
 #include "Zandle/ItemListDiff.h"
 #include "ZandleCore/Store/FenceStore.h"
 
@@ -13,21 +15,33 @@ int FenceItemModel::rowCount(const QModelIndex& parent) const {
 }
 
 void FenceItemModel::setItems(std::vector<FenceItem> items) {
+    auto owned = std::make_shared<const std::vector<FenceItem>>(std::move(items));
+    SharedItems shared{owned, {}};
+    shared.rows.reserve(owned->size());
+    for (const FenceItem& item : *owned) shared.rows.push_back(&item);
+    setSharedItems(std::move(shared));
+}
+
+void FenceItemModel::setSharedItems(SharedItems items) {
+    const std::vector<const FenceItem*>& after = items.rows;
     if (rows_.empty()) {  // the first listing: nothing to keep, no differences to work out
-        if (items.empty()) return;
-        beginInsertRows({}, 0, int(items.size()) - 1);
-        rows_.reserve(items.size());
-        for (FenceItem& item : items) rows_.push_back({std::move(item), {}, {}, {}});
+        owner_ = std::move(items.owner);
+        if (after.empty()) return;
+        beginInsertRows({}, 0, int(after.size()) - 1);
+        rows_.reserve(after.size());
+        for (const FenceItem* item : after) rows_.push_back({item, nullptr});
         endInsertRows();
         return;
     }
-    std::vector<Uuid> before, after;
+    // Rows not replaced yet still point into the previous list until the end.
+    const std::shared_ptr<const void> previousOwner = std::exchange(owner_, std::move(items.owner));
+    std::vector<Uuid> before, afterIDs;
     before.reserve(rows_.size());
-    after.reserve(items.size());
-    for (const Row& row : rows_) before.push_back(row.item.id);
-    for (const FenceItem& item : items) after.push_back(item.id);
+    afterIDs.reserve(after.size());
+    for (const Row& row : rows_) before.push_back(row.item->id);
+    for (const FenceItem* item : after) afterIDs.push_back(item->id);
 
-    for (const ListStep& step : diffItemLists(before, after)) {
+    for (const ListStep& step : diffItemLists(before, afterIDs)) {
         const int first = int(step.first);
         const auto at = rows_.begin() + std::ptrdiff_t(step.first);
         switch (step.kind) {
@@ -41,7 +55,7 @@ void FenceItemModel::setItems(std::vector<FenceItem> items) {
                 std::vector<Row> added;
                 added.reserve(step.count);
                 for (std::size_t i = step.first; i < step.first + step.count; ++i)
-                    added.push_back({items[i], {}, {}, {}});  // a copy: the check below compares with items
+                    added.push_back({after[i], nullptr});
                 rows_.insert(at, std::make_move_iterator(added.begin()),
                              std::make_move_iterator(added.end()));
                 endInsertRows();
@@ -62,10 +76,15 @@ void FenceItemModel::setItems(std::vector<FenceItem> items) {
         }
     }
 
-    // Rows that kept their id but whose record changed (a renamed or moved file) are told apart.
+    // Every row now points into the new list; rows that kept their id but whose record changed
+    // (a renamed or moved file) forget what was worked out about them and are told apart.
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].item == items[i]) continue;
-        rows_[i] = Row{std::move(items[i]), {}, {}, {}};
+        Row& row = rows_[i];
+        if (row.item == after[i]) continue;
+        const bool same = *row.item == *after[i];
+        row.item = after[i];
+        if (same) continue;
+        row.details.reset();
         const QModelIndex changed = index(int(i));
         Q_EMIT dataChanged(changed, changed);
     }
@@ -97,38 +116,54 @@ void FenceItemModel::setIconSize(double iconSize) {
 
 std::optional<int> FenceItemModel::rowOf(const Uuid& itemID) const {
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].item.id == itemID) return int(i);
+        if (rows_[i].item->id == itemID) return int(i);
     return std::nullopt;
 }
 
+FenceItemModel::Details& FenceItemModel::details(int row) const {
+    std::unique_ptr<Details>& details = rows_[std::size_t(row)].details;
+    if (!details) details = std::make_unique<Details>();
+    return *details;
+}
+
 QString FenceItemModel::name(int row) const {
-    const Row& r = rows_[std::size_t(row)];
-    if (!r.name) r.name = QString::fromStdString(store_->resolvedName(r.item));
-    return *r.name;
+    Details& d = details(row);
+    if (!d.name) d.name = QString::fromStdString(store_->resolvedName(item(row)));
+    return *d.name;
 }
 
 std::optional<Url> FenceItemModel::url(int row) const {
-    const Row& r = rows_[std::size_t(row)];
-    if (!r.url) r.url = store_->resolvedURL(r.item);
-    return *r.url;
+    Details& d = details(row);
+    if (!d.url) d.url = store_->resolvedURL(item(row));
+    return *d.url;
 }
 
 bool FenceItemModel::isManaged(int row) const {
-    const Row& r = rows_[std::size_t(row)];
-    if (!r.managed) r.managed = store_->isManagedItem(r.item, fenceID_);
-    return *r.managed;
+    Details& d = details(row);
+    if (!d.managed) d.managed = store_->isManagedItem(item(row), fenceID_);
+    return *d.managed;
 }
 
 QString FenceItemModel::thumbnailKey(const Url& url, double iconSize) {
     return QString::fromStdString(url.string()) + QLatin1Char('@') + QString::number(iconSize);
 }
 
-bool FenceItemModel::hasThumbnail(int row) const {
+const QString* FenceItemModel::thumbnailKeyOf(int row) const {
     const std::optional<Url> file = url(row);
-    if (!file) return true;
-    const QString key = thumbnailKey(*file, iconSize_);
-    if (thumbnails_.contains(key)) return true;
-    awaitThumbnail(key, row);
+    if (!file) return nullptr;
+    Details& d = details(row);
+    if (d.thumbnailKey.isNull() || d.thumbnailKeySize != iconSize_) {
+        d.thumbnailKey = thumbnailKey(*file, iconSize_);
+        d.thumbnailKeySize = iconSize_;
+    }
+    return &d.thumbnailKey;
+}
+
+bool FenceItemModel::hasThumbnail(int row) const {
+    const QString* key = thumbnailKeyOf(row);
+    if (!key) return true;
+    if (thumbnails_.contains(*key)) return true;
+    awaitThumbnail(*key, row);
     return false;
 }
 
@@ -148,8 +183,8 @@ void FenceItemModel::setThumbnail(const QString& key, const QImage& picture) {
     for (const QPersistentModelIndex& row : rows) {
         if (!row.isValid()) continue;  // removed meanwhile
         // The row may show another file or size by now; its own picture repaints it then.
-        const std::optional<Url> file = url(row.row());
-        if (!file || thumbnailKey(*file, iconSize_) != key) continue;
+        const QString* shown = thumbnailKeyOf(row.row());
+        if (!shown || *shown != key) continue;
         const QModelIndex changed = index(row.row());
         Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
     }
@@ -176,13 +211,12 @@ QVariant FenceItemModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             return name(index.row());
         case ItemIdRole:
-            return QString::fromStdString(rows_[std::size_t(index.row())].item.id.toString());
+            return QString::fromStdString(item(index.row()).id.toString());
         case ThumbnailRole: {
-            const std::optional<Url> file = url(index.row());
-            if (!file) return {};
-            const QString key = thumbnailKey(*file, iconSize_);
-            const QImage* picture = thumbnails_.object(key);
-            if (!picture) awaitThumbnail(key, index.row());
+            const QString* key = thumbnailKeyOf(index.row());
+            if (!key) return {};
+            const QImage* picture = thumbnails_.object(*key);
+            if (!picture) awaitThumbnail(*key, index.row());
             return picture && !picture->isNull() ? QVariant(*picture) : QVariant();
         }
         default:

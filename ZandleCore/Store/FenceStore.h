@@ -107,6 +107,10 @@ public:
     void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before);
     void transferItem(const Uuid& itemID, const Uuid& fromFenceID, const Uuid& toFenceID);
     std::vector<FenceItem> visibleItems(const Fence& fence) const;
+    // What a portal fence shows, without a copy: visibleItems(fence) is this listing's items in
+    // its order(fence.sortOrder). None while the fence shows anything else (not a portal, not
+    // listed yet, or its contents set from elsewhere).
+    std::shared_ptr<const FolderListing> shownPortalListing(const Fence& fence) const;
     std::string resolvedName(const FenceItem& item) const;
     std::optional<Url> resolvedURL(const FenceItem& item) const;
     bool isManagedItem(const FenceItem& item, const Uuid& fenceID) const;

@@ -170,17 +170,23 @@ void FenceStore::refreshPortalBlocking(const Uuid& fenceID) {
     publishPortalListing(fenceID, std::move(listing), std::move(items));
 }
 
-std::optional<std::vector<FenceItem>> FenceStore::presortedPortalItems(const Fence& fence) const {
+std::shared_ptr<const FolderListing> FenceStore::shownPortalListing(const Fence& fence) const {
+    if (!fence.source.isFolder()) return nullptr;
     const auto state = portalStates_.find(fence.id);
     const auto contents = portalContents_.find(fence.id);
     if (state == portalStates_.end() || !state->second->published || contents == portalContents_.end())
-        return std::nullopt;
+        return nullptr;
     const auto& listed = state->second->published->items();
     const auto& shown = contents->second;
-    if (listed.size() != shown.size()) return std::nullopt;
+    if (listed.size() != shown.size()) return nullptr;
     if (!listed.empty() && (listed.front().id != shown.front().id || listed.back().id != shown.back().id))
-        return std::nullopt;
-    return state->second->published->sorted(fence.sortOrder);
+        return nullptr;
+    return state->second->published;
+}
+
+std::optional<std::vector<FenceItem>> FenceStore::presortedPortalItems(const Fence& fence) const {
+    if (const auto listing = shownPortalListing(fence)) return listing->sorted(fence.sortOrder);
+    return std::nullopt;
 }
 
 void FenceStore::watchPortal(const Uuid& fenceID, bool refreshOnceWatching) {

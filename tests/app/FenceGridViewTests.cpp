@@ -13,6 +13,8 @@
 #include "Zandle/FenceItemMenu.h"
 #include "Zandle/FenceItemModel.h"
 #include "Zandle/ThumbnailRequests.h"
+#include "ZandleCore/Files/BookmarkResolver.h"
+#include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Thumbnails/ThumbnailServices.h"
 #include "ZandleCore/Thumbnails/Thumbnailer.h"
@@ -168,6 +170,36 @@ TEST_F(FenceGridViewTest, AnArrivingPictureRepaintsTheRowsWaitingForIt) {
 }
 
 // Portal listings may hand out new ids: the grid then shows exactly the new list all the same.
+// A row's picture is the one of its file at the current icon size; a file renamed in place is
+// shown with the picture of its new name.
+TEST_F(FenceGridViewTest, ARowShowsThePictureOfItsFileAtTheCurrentSize) {
+    store({"a.txt"});
+    const std::vector<FenceItem> items = visible();
+    FenceItemModel model(fx.store, fence.id);
+    model.setItems(items);
+    const Url file = *model.url(0);
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::gray);
+    const auto shown = [&] { return model.data(model.index(0), FenceItemModel::ThumbnailRole).isValid(); };
+
+    model.setThumbnail(FenceItemModel::thumbnailKey(file, 64), picture);
+    EXPECT_TRUE(shown());
+    model.setIconSize(48);
+    EXPECT_FALSE(shown());  // the 64-point picture does not stand in for the 48-point one
+    model.setThumbnail(FenceItemModel::thumbnailKey(file, 48), picture);
+    EXPECT_TRUE(shown());
+
+    FenceItem renamed = items[0];  // the same item, its record now naming another file
+    const Url other = file.parent_path() / "b.txt";
+    std::filesystem::rename(file, other);
+    renamed.bookmark = *BookmarkResolver::makeBookmark(other);
+    model.setItems({renamed});
+    ASSERT_EQ(model.url(0), std::optional<Url>(other));
+    EXPECT_FALSE(shown());
+    model.setThumbnail(FenceItemModel::thumbnailKey(other, 48), picture);
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     const Url folder = fx.folder / "Shared";
     std::filesystem::create_directories(folder);
@@ -183,6 +215,37 @@ TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     ASSERT_EQ(grid->itemModel().rowCount(), 2);
     std::set<QString> names{grid->itemModel().name(0), grid->itemModel().name(1)};
     EXPECT_EQ(names, (std::set<QString>{"three.txt", "two.txt"}));
+}
+
+// A long folder opens without a copy of its entries: the rows are the store's own listing, and a
+// newer listing replaces it without the grid holding on to the old one.
+TEST_F(FenceGridViewTest, APortalShowsTheStoresListingWithoutACopy) {
+    const Url folder = fx.folder / "Shared";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"b.txt", "a.txt", "c.txt"}) test::writeText(folder / name, name);
+    fx.store->makePortalBlocking(fence.id, folder);
+    makeGrid();
+    const auto rowsPointInto = [&](const FolderListing& listing) {
+        const std::vector<std::uint32_t>& order = listing.order(fx.store->fence(fence.id)->sortOrder);
+        if (int(order.size()) != grid->itemModel().rowCount()) return false;
+        for (std::size_t row = 0; row < order.size(); ++row)
+            if (&grid->itemModel().item(int(row)) != &listing.items()[order[row]]) return false;
+        return true;
+    };
+    std::shared_ptr<const FolderListing> first = fx.store->shownPortalListing(*fx.store->fence(fence.id));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(rowsPointInto(*first));
+    EXPECT_EQ(modelIDs(), storeIDs());
+
+    const std::weak_ptr<const FolderListing> replaced = first;
+    first.reset();
+    test::writeText(folder / "d.txt", "d");
+    fx.store->refreshPortalBlocking(fence.id);
+    const auto second = fx.store->shownPortalListing(*fx.store->fence(fence.id));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(rowsPointInto(*second));
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_TRUE(test::runEventsUntil([&] { return replaced.expired(); }));  // released by the store
 }
 
 TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
