@@ -82,7 +82,9 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     // Only this fence's changes reach the grid, and a move or a resize of the fence lists nothing.
     subscription_ = store_->observeFence(fenceID_, [this](FenceChange change) {
         if (change == FenceChange::portalContents) {
-            if (isPortal_ && store_->portalContentsVersion(fenceID_) != shownPortalVersion_) refresh();
+            if (isPortal_ && store_->portalContentsVersion(fenceID_) != shownPortalVersion_ &&
+                !applyPortalChange())
+                refresh();
             return;
         }
         if (showsCurrentContent()) return;
@@ -110,6 +112,19 @@ bool FenceGridView::showsCurrentContent() const {
     return fence->sortOrder == shownContent_->sortOrder && fence->iconSize == shownContent_->iconSize &&
            effectiveIconSize(*fence, store_->document().settings) == iconSize_ &&
            fence->source == shownContent_->source;
+}
+
+// A few entries of the portal changed: only their rows are touched, not the whole list.
+bool FenceGridView::applyPortalChange() {
+    const Fence* fence = store_->findFence(fenceID_);
+    if (!fence || !showsCurrentContent()) return false;
+    const std::optional<PortalContentsChange> change =
+        store_->portalContentsChange(*fence, shownPortalVersion_);
+    if (!change || !model_->applyChange(*change)) return false;
+    shownPortalVersion_ = store_->portalContentsVersion(fenceID_);
+    updateGeometries();
+    viewport()->update();
+    return true;
 }
 
 void FenceGridView::refresh() {

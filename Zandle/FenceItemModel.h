@@ -14,6 +14,7 @@
 namespace zandle {
 
 class FenceStore;
+struct PortalContentsChange;
 
 // The visible items of one fence as a list model. A new list is merged in by removals, moves and
 // insertions, so persistent indexes (selection, hover, scroll position) outlive a folder change.
@@ -28,6 +29,9 @@ public:
     FenceItemModel(std::shared_ptr<FenceStore> store, Uuid fenceID, QObject* parent = nullptr);
 
     void setItems(std::vector<FenceItem> items);
+    // Takes in a change of a few rows without comparing whole lists. False, changing nothing,
+    // when its rows do not fit the list.
+    bool applyChange(const PortalContentsChange& change);
     void setIconSize(double iconSize);
     double iconSize() const { return iconSize_; }
 

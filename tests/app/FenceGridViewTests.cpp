@@ -185,6 +185,93 @@ TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
     EXPECT_EQ(names, (std::set<QString>{"three.txt", "two.txt"}));
 }
 
+// A change of a few rows is taken in as exactly those rows; one that does not fit the list is
+// refused whole.
+TEST_F(FenceGridViewTest, TheModelTakesInAChangeOfAFewRows) {
+    const std::vector<Uuid> ids = store({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    makeGrid();
+    FenceItemModel& model = grid->itemModel();
+    const auto item = [](const std::string& name) {
+        FenceItem made;
+        made.id = Uuid::random();
+        made.fallbackName = name;
+        return made;
+    };
+    const FenceItem x = item("x"), y = item("y"), z = item("z");
+    const QPersistentModelIndex followed = model.index(2);  // c.txt
+    int removals = 0, insertions = 0, resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++resets; });
+
+    // b.txt and d.txt, e.txt leave (two runs); x arrives first, y and z side by side at the end.
+    PortalContentsChange change;
+    change.removed = {4, 3, 1};
+    change.inserted = {{0, x}, {3, y}, {4, z}};
+    ASSERT_TRUE(model.applyChange(change));
+    EXPECT_EQ(modelIDs(), (std::vector<Uuid>{x.id, ids[0], ids[2], y.id, z.id}));
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model.item(followed.row()).id, ids[2]);
+
+    const std::vector<Uuid> before = modelIDs();
+    const std::vector<PortalContentsChange> misfits = {
+        {{5}, {}},               // no such row
+        {{1, 3}, {}},            // removals out of order
+        {{}, {{2, x}, {1, y}}},  // insertions out of order
+        {{0}, {{5, x}}},         // beyond the new list's end
+    };
+    for (const PortalContentsChange& misfit : misfits) {
+        EXPECT_FALSE(model.applyChange(misfit));
+        EXPECT_EQ(modelIDs(), before);
+    }
+}
+
+// A new file in a live portal reaches the grid as one new row: selection and scroll position stay.
+TEST_F(FenceGridViewTest, ANewFileInALivePortalArrivesAsOneRowInItsPlace) {
+    const Url folder = fx.folder / "Live";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 40; ++i) test::writeText(folder / ("file" + std::to_string(100 + i) + ".txt"), "f");
+    fx.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
+    fx.store->makePortal(fence.id, folder);
+    makeGrid();
+    ASSERT_TRUE(test::runEventsUntil([&] { return grid->itemModel().rowCount() == 40; }));
+    // Once the watch is in place, a probe shows up; after the probes the grid starts from quiet.
+    int probes = 0;
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] {
+            test::writeText(folder / ("file0" + std::to_string(10 + probes++) + ".txt"), "p");
+            return test::runEventsUntil([&] { return grid->itemModel().rowCount() > 40; },
+                                        std::chrono::milliseconds(400));
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(test::runEventsUntil([&] { return grid->itemModel().rowCount() == 40 + probes; }));
+    test::runEventsUntil([] { return false; }, std::chrono::milliseconds(400));
+    const int shown = grid->itemModel().rowCount();
+    grid->verticalScrollBar()->setValue(250);
+    const QModelIndex under = grid->indexAt(QPoint(165, 150));
+    ASSERT_TRUE(under.isValid());
+    const Uuid chosen = grid->itemModel().item(under.row()).id;
+    click(QPoint(165, 150));
+    int removals = 0, insertions = 0, resets = 0;
+    FenceItemModel& model = grid->itemModel();
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++resets; });
+
+    test::writeText(folder / "zzz-new.txt", "n");
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.rowCount() == shown + 1; }));
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(model.name(shown), "zzz-new.txt");
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(grid->selectedID(), chosen);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 250);
+}
+
 TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
     std::vector<std::string> names;
     for (int i = 0; i < 30; ++i) names.push_back("file" + std::to_string(100 + i) + ".txt");
