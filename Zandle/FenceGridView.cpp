@@ -218,12 +218,15 @@ void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last
     model_->forgetAwaitedOutside(int(first), int(last));
     // The shared picture cache grows and shrinks with the cells all grids show.
     thumbnailer_->noteVisibleCells(this, last - first);
+    // Pictures have the screen's own pixels: a sharper one would be scaled down at every paint and
+    // hold four times the memory on an ordinary screen.
+    const double scale = std::max(1.0, devicePixelRatioF());
     std::vector<ThumbnailRequests::Request> wanted;
     for (std::size_t i = first; i < last; ++i) {
         const int row = int(i);
         if (model_->hasThumbnail(row)) continue;
         const Url url = *model_->url(row);
-        wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_});
+        wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_, scale});
     }
     requests_->want(std::move(wanted));
 }

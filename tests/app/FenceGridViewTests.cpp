@@ -28,6 +28,7 @@ public:
         {
             const std::lock_guard lock(mutex);
             asked.insert(url.filename().string());
+            scales.insert(scale);
         }
         QImage image(int(size.width * scale), int(size.height * scale), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::gray);
@@ -40,6 +41,7 @@ public:
     }
     std::mutex mutex;
     std::set<std::string> asked;
+    std::set<double> scales;
 };
 
 class FenceGridViewTest : public ::testing::Test {
@@ -365,6 +367,32 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
 
 // The shared picture cache follows the cells the grids show: a tall grid full of pictures grows it
 // beyond its floor, and a grid that goes away gives its share back.
+// Pictures are made with the pixels of the screen they are shown on, not more: each is kept for
+// every cell on screen, so a picture of twice the resolution holds four times the memory.
+TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
+    const Url folder = fx.folder / "Photos";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.png", "b.png"}) test::writeText(folder / name, "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    auto recording = std::make_shared<RecordingThumbnails>();
+    auto thumbnailer = Thumbnailer::create(
+        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
+    makeGrid();
+    grid->setThumbnailer(*thumbnailer);
+    const QModelIndex first = grid->itemModel().index(0);
+    ASSERT_TRUE(test::runEventsUntil([&] {
+        grid->viewport()->repaint();
+        return grid->itemModel().data(first, FenceItemModel::ThumbnailRole).isValid();
+    }));
+    const double screenScale = std::max(1.0, grid->devicePixelRatioF());
+    EXPECT_EQ(recording->scales, std::set<double>{screenScale});
+    const QImage picture = grid->itemModel().data(first, FenceItemModel::ThumbnailRole).value<QImage>();
+    EXPECT_EQ(picture.devicePixelRatio(), screenScale);
+    // The icon's 64 points and a shadow's few points on each side, in the screen's pixels.
+    EXPECT_GE(picture.width(), int(64 * screenScale));
+    EXPECT_LT(picture.width(), int(80 * screenScale));
+}
+
 TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {
     const Url folder = fx.folder / "Many";
     std::filesystem::create_directories(folder);
