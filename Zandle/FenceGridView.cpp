@@ -83,7 +83,9 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     // Only this fence's changes reach the grid, and a move or a resize of the fence lists nothing.
     subscription_ = store_->observeFence(fenceID_, [this](FenceChange change) {
         if (change == FenceChange::portalContents) {
-            if (isPortal_ && store_->portalContentsVersion(fenceID_) != shownPortalVersion_) refresh();
+            if (isPortal_ && store_->portalContentsVersion(fenceID_) != shownPortalVersion_ &&
+                !applyPortalChange())
+                refresh();
             return;
         }
         if (showsCurrentContent()) return;
@@ -111,6 +113,19 @@ bool FenceGridView::showsCurrentContent() const {
     return fence->sortOrder == shownContent_->sortOrder && fence->iconSize == shownContent_->iconSize &&
            effectiveIconSize(*fence, store_->document().settings) == iconSize_ &&
            fence->source == shownContent_->source;
+}
+
+// A few entries of the portal changed: only their rows are touched, not the whole list.
+bool FenceGridView::applyPortalChange() {
+    const Fence* fence = store_->findFence(fenceID_);
+    if (!fence || !showsCurrentContent()) return false;
+    const std::optional<PortalContentsChange> change =
+        store_->portalContentsChange(*fence, shownPortalVersion_);
+    if (!change || !model_->applyChange(*change)) return false;
+    shownPortalVersion_ = store_->portalContentsVersion(fenceID_);
+    updateGeometries();
+    viewport()->update();
+    return true;
 }
 
 void FenceGridView::refresh() {
@@ -213,12 +228,15 @@ void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last
     model_->forgetAwaitedOutside(int(first), int(last));
     // The shared picture cache grows and shrinks with the cells all grids show.
     thumbnailer_->noteVisibleCells(this, last - first);
+    // Pictures have the screen's own pixels: a sharper one would be scaled down at every paint and
+    // hold four times the memory on an ordinary screen.
+    const double scale = std::max(1.0, devicePixelRatioF());
     std::vector<ThumbnailRequests::Request> wanted;
     for (std::size_t i = first; i < last; ++i) {
         const int row = int(i);
         if (model_->hasThumbnail(row)) continue;
         const Url url = *model_->url(row);
-        wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_});
+        wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_, scale});
     }
     requests_->want(std::move(wanted));
 }

@@ -102,6 +102,7 @@ private:
         std::optional<double> iconSize;
     };
     bool showsCurrentContent() const;
+    bool applyPortalChange();
     std::optional<Content> shownContent_;
     std::uint64_t shownPortalVersion_ = 0;
     bool isPortal_ = false;

@@ -90,6 +90,48 @@ void FenceItemModel::setSharedItems(SharedItems items) {
     }
 }
 
+bool FenceItemModel::applyChange(const PortalContentsChange& change) {
+    std::size_t size = rows_.size();
+    for (std::size_t i = 0; i < change.removed.size(); ++i)
+        if (change.removed[i] >= size || (i > 0 && change.removed[i] >= change.removed[i - 1])) return false;
+    size = size - change.removed.size() + change.inserted.size();
+    if (!change.owner || change.rows.size() != size) return false;
+    for (std::size_t i = 0; i < change.inserted.size(); ++i)
+        if (change.inserted[i].first >= size ||
+            (i > 0 && change.inserted[i].first <= change.inserted[i - 1].first) ||
+            change.rows[change.inserted[i].first]->id != change.inserted[i].second.id)
+            return false;
+    // Runs of neighbouring rows go in one step each.
+    for (std::size_t i = 0; i < change.removed.size();) {
+        std::size_t j = i + 1;
+        while (j < change.removed.size() && change.removed[j] + 1 == change.removed[j - 1]) ++j;
+        const int first = int(change.removed[j - 1]), last = int(change.removed[i]);
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+        i = j;
+    }
+    for (std::size_t i = 0; i < change.inserted.size();) {
+        std::size_t j = i + 1;
+        while (j < change.inserted.size() && change.inserted[j].first == change.inserted[j - 1].first + 1)
+            ++j;
+        const int first = int(change.inserted[i].first);
+        beginInsertRows({}, first, first + int(j - i) - 1);
+        std::vector<Row> added;
+        added.reserve(j - i);
+        for (std::size_t k = i; k < j; ++k) added.push_back({change.rows[change.inserted[k].first], {}});
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+        endInsertRows();
+        i = j;
+    }
+    // The rows that stayed are the same records in the change's list: they point there now, so
+    // the list before can go.
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].item = change.rows[i];
+    owner_ = change.owner;
+    return true;
+}
+
 void FenceItemModel::reorderRows(const std::vector<std::size_t>& order) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(order.size());

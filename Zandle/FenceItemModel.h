@@ -14,6 +14,7 @@
 namespace zandle {
 
 class FenceStore;
+struct PortalContentsChange;
 
 // The visible items of one fence as a list model. A new list is merged in by removals, moves and
 // insertions, so persistent indexes (selection, hover, scroll position) outlive a folder change.
@@ -37,6 +38,9 @@ public:
 
     void setItems(std::vector<FenceItem> items);
     void setSharedItems(SharedItems items);
+    // Takes in a change of a few rows without comparing whole lists, and then shows the change's
+    // own list. False, changing nothing, when its rows do not fit the list.
+    bool applyChange(const PortalContentsChange& change);
     void setIconSize(double iconSize);
     double iconSize() const { return iconSize_; }
 

@@ -11,10 +11,6 @@
 
 namespace zandle {
 
-namespace {
-constexpr double pictureScale = 2;  // sharp on scaled screens too
-}
-
 struct ThumbnailRequests::State {
     Thumbnailer& thumbnailer;
     Deliver deliver;
@@ -52,8 +48,8 @@ void ThumbnailRequests::pump(const std::shared_ptr<State>& state) {
         // The picture and its shadow are made off the main thread; only delivery happens there.
         QThreadPool::globalInstance()->start([weak, thumbnailer, request] {
             const ImagePtr image =
-                thumbnailer->imageBlocking(request.url, {request.size, request.size}, pictureScale);
-            QImage picture = itemPicture(qImageOf(image), request.size, pictureScale);
+                thumbnailer->imageBlocking(request.url, {request.size, request.size}, request.scale);
+            QImage picture = itemPicture(qImageOf(image), request.size, request.scale);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [weak, key = request.key, picture = std::move(picture)] {

@@ -20,7 +20,8 @@ public:
     struct Request {
         QString key;
         Url url;
-        double size = 0;  // points, square
+        double size = 0;   // points, square
+        double scale = 1;  // pixels per point of the screen the picture is shown on
     };
     using Deliver = std::function<void(const QString& key, const QImage& picture)>;
 

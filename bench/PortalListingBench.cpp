@@ -1,11 +1,13 @@
 // A live portal of 10,000 entries, end to end through the store (watcher, listing, publishing):
 //
 // PortalTouch: one new file to the store publishing it. Reports the latency (goal: the watcher's
-//   0.25 s + ≤ 50 ms), the main thread's CPU per change (goal ≤ 5 ms), the listing step alone
-//   and the CPU of the whole change, against a fresh full listing of the folder (what every
-//   change cost when each one re-listed everything), run interleaved with it. Counter "ratio" =
-//   change CPU / fresh listing.
-// PortalBurst: 1,000 new files created at once. Reports how many listings they caused (goal ≤ 3)
+//   0.25 s + ≤ 50 ms), the main thread's CPU per change (goal ≤ 5 ms), the store's step for the
+//   new file alone (update_cpu_ms: the listing before, updated by the file's name; listing_cpu_ms:
+//   the folder listed again reusing the listing before) and the CPU of the whole change, against
+//   a fresh full listing of the folder (what every change cost when each one re-listed
+//   everything), run interleaved with it. Counter "ratio" = change CPU / fresh listing.
+// PortalBurst: 1,000 new files created at once. Reports how many listings (whole or updates of a
+//   few names) they caused (goal ≤ 3)
 //   and their CPU against one listing plus 1,000 bookmarks, run interleaved with it. Counter
 //   "ratio" = burst CPU / that baseline (goal ≤ 2).
 // PortalVisibleItemsByName: visibleItems by name of a 100,000-entry portal on the main thread,
@@ -115,7 +117,7 @@ LivePortal& portal() {
 
 void PortalTouch(benchmark::State& state) {
     LivePortal& p = portal();
-    double latency = 0, mainCpu = 0, changeCpu = 0, freshCpu = 0, listingCpu = 0;
+    double latency = 0, mainCpu = 0, changeCpu = 0, freshCpu = 0, listingCpu = 0, updateCpu = 0;
     int changes = 0;
     for (auto _ : state) {
         // B: the store, from the new file to its publication.
@@ -141,10 +143,15 @@ void PortalTouch(benchmark::State& state) {
         // The store's listing step alone: the folder listed again after one more file, reusing the
         // listing before it.
         const auto before = FolderListing::make(p.folder);
-        createFile(p.folder / ("touched-" + std::to_string(p.serial++)));
+        const std::string name = "touched-" + std::to_string(p.serial++);
+        createFile(p.folder / name);
         const double listing0 = processCpu();
         benchmark::DoNotOptimize(FolderListing::make(p.folder, before.get()));
         listingCpu += processCpu() - listing0;
+        // The store's step for one new file: the listing before updated by the file's name.
+        const double update0 = processCpu();
+        benchmark::DoNotOptimize(FolderListing::update(before, {name}));
+        updateCpu += processCpu() - update0;
         p.settle();  // the extra file is listed too: the next change starts from quiet
     }
     const double n = changes;
@@ -154,6 +161,7 @@ void PortalTouch(benchmark::State& state) {
     state.counters["change_cpu_ms"] = changeCpu / n * 1e3;
     state.counters["fresh_listing_cpu_ms"] = freshCpu / n * 1e3;
     state.counters["listing_cpu_ms"] = listingCpu / n * 1e3;
+    state.counters["update_cpu_ms"] = updateCpu / n * 1e3;
     state.counters["ratio"] = changeCpu / freshCpu;
 }
 BENCHMARK(PortalTouch)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -166,7 +174,7 @@ void PortalBurst(benchmark::State& state) {
     for (auto _ : state) {
         // B: 1,000 new files; the store's CPU (the creating loop's own CPU left out) and listings.
         const std::size_t expected = p.shownCount() + burstSize;
-        const auto listings0 = FolderListing::madeCount();
+        const auto listings0 = FolderListing::madeCount() + FolderListing::updateCount();
         const double process0 = processCpu(), create0 = threadCpu();
         const std::string prefix = "burst-" + std::to_string(p.serial++) + "-";
         for (int i = 0; i < burstSize; ++i) createFile(p.folder / (prefix + std::to_string(i)));
@@ -177,7 +185,7 @@ void PortalBurst(benchmark::State& state) {
         }
         p.settle();
         const double process1 = processCpu();
-        const auto made = FolderListing::madeCount() - listings0;
+        const auto made = FolderListing::madeCount() + FolderListing::updateCount() - listings0;
         listings += made;
         maxListings = std::max<std::uint64_t>(maxListings, made);
         burstCpu += (process1 - process0) - (create1 - create0);

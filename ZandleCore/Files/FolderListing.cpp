@@ -18,6 +18,7 @@ namespace zandle {
 namespace {
 
 std::atomic<std::uint64_t> listingsMade{0};
+std::atomic<std::uint64_t> updatesMade{0};
 std::atomic<std::uint64_t> bookmarksMade{0};
 
 bool endsWith(std::string_view s, std::string_view suffix) {
@@ -69,6 +70,10 @@ std::uint64_t FolderListing::madeCount() {
     return listingsMade.load();
 }
 
+std::uint64_t FolderListing::updateCount() {
+    return updatesMade.load();
+}
+
 std::uint64_t FolderListing::bookmarkCount() {
     return bookmarksMade.load();
 }
@@ -115,26 +120,13 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
             listing->entries_.push_back(*before);
             continue;
         }
-        auto bookmark = bookmarker.makeBookmark(entry.name, *stat);
-        ++bookmarksMade;
-        if (!bookmark) continue;
+        Entry made;
         FenceItem item;
-        item.id = beforeItem ? beforeItem->id : Uuid::random();  // same location, same id
-        item.bookmark = std::move(*bookmark);
-        item.fallbackName = shownName(bookmarker, entry.name, stat->stamp);
-        item.addedAt = beforeItem ? beforeItem->addedAt : now;
-        item.managed = false;
-        auto keys = std::make_shared<SortKeys>();
-        keys->fileKey = NameOrder::standardSortKey(entry.name);
-        if (item.fallbackName != entry.name) keys->nameKey = NameOrder::standardSortKey(item.fallbackName);
-        std::string extension = BookmarkResolver::pathExtension(entry.name);
-        auto kind = kindKeys.find(extension);
-        if (kind == kindKeys.end())
-            kind = kindKeys.emplace(extension, NameOrder::localizedSortKey(extension)).first;
-        keys->kindKey = kind->second;
-        entry.keys = std::move(keys);
+        if (!listing->makeEntry(std::move(entry.name), *stat, beforeItem, now, bookmarker, kindKeys, made,
+                                item))
+            continue;
         listing->items_.push_back(std::move(item));
-        listing->entries_.push_back(std::move(entry));
+        listing->entries_.push_back(std::move(made));
     }
     listing->readable_ = true;
     listing->sortEntries();
@@ -191,6 +183,158 @@ std::vector<FenceItem> FolderListing::listItems(const Url& folder) {
     return items;
 }
 
+bool FolderListing::makeEntry(std::string name, const BookmarkResolver::EntryStat& stat,
+                              const FenceItem* before, Date now,
+                              const BookmarkResolver::FolderBookmarker& bookmarker,
+                              std::unordered_map<std::string, std::string>& kindKeys, Entry& entry,
+                              FenceItem& item) const {
+    auto bookmark = bookmarker.makeBookmark(name, stat);
+    ++bookmarksMade;
+    if (!bookmark) return false;
+    item.id = before ? before->id : Uuid::random();  // same location, same id
+    item.bookmark = std::move(*bookmark);
+    item.fallbackName = shownName(bookmarker, name, stat.stamp);
+    item.addedAt = before ? before->addedAt : now;
+    item.managed = false;
+    auto keys = std::make_shared<SortKeys>();
+    keys->fileKey = NameOrder::standardSortKey(name);
+    if (item.fallbackName != name) keys->nameKey = NameOrder::standardSortKey(item.fallbackName);
+    std::string extension = BookmarkResolver::pathExtension(name);
+    auto kind = kindKeys.find(extension);
+    if (kind == kindKeys.end())
+        kind = kindKeys.emplace(extension, NameOrder::localizedSortKey(extension)).first;
+    keys->kindKey = kind->second;
+    entry = Entry{std::move(name), stat.stamp.ino, mtimeNanoseconds(stat.stamp), std::move(keys)};
+    return true;
+}
+
+std::shared_ptr<const FolderListing> FolderListing::update(std::shared_ptr<const FolderListing> previous,
+                                                           const std::vector<std::string>& names) {
+    if (!previous || !previous->readable_) return nullptr;
+    OpenFolder open(previous->folder_);
+    if (!open.dir || !open.bookmarker || open.stat.st_dev != previous->folderDevice_ ||
+        open.stat.st_ino != previous->folderInode_)
+        return nullptr;
+    const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
+    ++updatesMade;
+    std::shared_ptr<FolderListing> listing(new FolderListing());
+    listing->folder_ = previous->folder_;
+    listing->readable_ = true;
+    listing->folderDevice_ = previous->folderDevice_;
+    listing->folderInode_ = previous->folderInode_;
+    listing->base_ = previous.get();
+
+    // What became of each name: its old entry leaves, a new one (if the name is there now) comes.
+    const std::size_t oldCount = previous->items_.size();
+    std::vector<bool> leaves(oldCount, false);
+    std::vector<std::pair<Entry, FenceItem>> arrivals;
+    std::unordered_map<std::string, std::string> kindKeys;
+    const Date now = std::chrono::system_clock::now();
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos) continue;
+        const auto found = previous->indexByName_.find(name);
+        const std::optional<std::uint32_t> old =
+            found == previous->indexByName_.end() ? std::nullopt : std::optional(found->second);
+        const std::optional<BookmarkResolver::EntryStat> stat = bookmarker.statEntry(name.c_str());
+        const bool present = stat.has_value();
+        if (!present && !old) continue;
+        if (present && old && previous->entries_[*old].inode == stat->stamp.ino &&
+            previous->entries_[*old].mtimeNs == mtimeNanoseconds(stat->stamp))
+            continue;  // the same file as before
+        if (old) leaves[*old] = true;
+        if (present) {
+            Entry entry;
+            FenceItem item;
+            if (listing->makeEntry(name, *stat, old ? &previous->items_[*old] : nullptr, now, bookmarker,
+                                   kindKeys, entry, item))
+                arrivals.emplace_back(std::move(entry), std::move(item));
+        }
+        listing->changedNames_.push_back(name);
+    }
+    if (listing->changedNames_.empty()) return previous;
+    std::sort(listing->changedNames_.begin(), listing->changedNames_.end());
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const auto& a, const auto& b) {
+        return a.first.keys->fileKey < b.first.keys->fileKey;
+    });
+
+    // The entries that stay are in order already: the arrivals are merged in.
+    const std::uint32_t none = UINT32_MAX;
+    std::vector<std::uint32_t> newIndexOfOld(oldCount, none);
+    std::vector<std::uint32_t> newIndexOfArrival(arrivals.size());
+    const std::size_t count =
+        oldCount - std::size_t(std::count(leaves.begin(), leaves.end(), true)) + arrivals.size();
+    listing->items_.reserve(count);
+    listing->entries_.reserve(count);
+    std::size_t nextOld = 0;
+    for (std::size_t a = 0; a <= arrivals.size(); ++a) {
+        for (; nextOld < oldCount; ++nextOld) {
+            if (leaves[nextOld]) continue;
+            if (a < arrivals.size() &&
+                arrivals[a].first.keys->fileKey < previous->entries_[nextOld].keys->fileKey)
+                break;
+            newIndexOfOld[nextOld] = static_cast<std::uint32_t>(listing->items_.size());
+            listing->items_.push_back(previous->items_[nextOld]);
+            listing->entries_.push_back(previous->entries_[nextOld]);
+        }
+        if (a == arrivals.size()) break;
+        newIndexOfArrival[a] = static_cast<std::uint32_t>(listing->items_.size());
+        listing->items_.push_back(std::move(arrivals[a].second));
+        listing->entries_.push_back(std::move(arrivals[a].first));
+    }
+    listing->indexNames();
+
+    // Every order keeps the entries that stay as they were; an arrival goes where a stable sort
+    // puts it: after the entries with an equal key that come before it in the listing's order.
+    listing->listingOrder_.resize(listing->items_.size());
+    std::iota(listing->listingOrder_.begin(), listing->listingOrder_.end(), 0u);
+    const auto carry = [&](const std::vector<std::uint32_t>& old, std::vector<std::uint32_t>& made,
+                           const auto& before) {
+        made.reserve(listing->items_.size());
+        for (const std::uint32_t i : old)
+            if (newIndexOfOld[i] != none) made.push_back(newIndexOfOld[i]);
+        for (const std::uint32_t arrival : newIndexOfArrival) {
+            const auto at = std::upper_bound(
+                made.begin(), made.end(), arrival,
+                [&](std::uint32_t a, std::uint32_t b) { return before(a, b) || (!before(b, a) && a < b); });
+            made.insert(at, arrival);
+        }
+    };
+    const FolderListing& l = *listing;
+    const auto nameKey = [&](std::uint32_t i) -> const std::string& {
+        const SortKeys& keys = *l.entries_[i].keys;
+        return keys.nameKey.empty() ? keys.fileKey : keys.nameKey;
+    };
+    carry(previous->byName_, listing->byName_,
+          [&](std::uint32_t a, std::uint32_t b) { return nameKey(a) < nameKey(b); });
+    carry(previous->byKind_, listing->byKind_, [&](std::uint32_t a, std::uint32_t b) {
+        return l.entries_[a].keys->kindKey < l.entries_[b].keys->kindKey;
+    });
+    carry(previous->byDateAdded_, listing->byDateAdded_,
+          [&](std::uint32_t a, std::uint32_t b) { return l.items_[a].addedAt < l.items_[b].addedAt; });
+    return listing;
+}
+
+std::optional<FolderListing::RowChanges> FolderListing::changesBetween(const FolderListing& before,
+                                                                       const FolderListing& after,
+                                                                       FenceSortOrder sortOrder) {
+    if (after.base_ != &before) return std::nullopt;
+    const auto rowOf = [&](const FolderListing& listing,
+                           const std::string& name) -> std::optional<std::size_t> {
+        const auto found = listing.indexByName_.find(name);
+        if (found == listing.indexByName_.end()) return std::nullopt;
+        const auto& order = listing.order(sortOrder);
+        return std::size_t(std::find(order.begin(), order.end(), found->second) - order.begin());
+    };
+    RowChanges changes;
+    for (const std::string& name : after.changedNames_) {
+        if (auto row = rowOf(before, name)) changes.removed.push_back(*row);
+        if (auto row = rowOf(after, name)) changes.inserted.push_back(*row);
+    }
+    std::sort(changes.removed.rbegin(), changes.removed.rend());
+    std::sort(changes.inserted.begin(), changes.inserted.end());
+    return changes;
+}
+
 // Puts items and entries in the file manager's order of file names, then works out the other
 // orders over that one, each stable like the sorts they stand in for.
 void FolderListing::sortEntries() {
@@ -211,8 +355,7 @@ void FolderListing::sortEntries() {
     items_ = std::move(items);
     entries_ = std::move(entries);
 
-    indexByName_.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) indexByName_.emplace(std::string_view(entries_[i].name), i);
+    indexNames();
     listingOrder_.resize(count);
     std::iota(listingOrder_.begin(), listingOrder_.end(), 0u);
     byName_ = byKind_ = byDateAdded_ = listingOrder_;
@@ -233,6 +376,13 @@ void FolderListing::sortEntries() {
     };
     if (!std::is_sorted(byDateAdded_.begin(), byDateAdded_.end(), earlier))
         std::stable_sort(byDateAdded_.begin(), byDateAdded_.end(), earlier);
+}
+
+void FolderListing::indexNames() {
+    indexByName_.clear();
+    indexByName_.reserve(entries_.size());
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+        indexByName_.emplace(std::string_view(entries_[i].name), i);
 }
 
 const std::vector<std::uint32_t>& FolderListing::order(FenceSortOrder sortOrder) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,10 @@
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
+namespace BookmarkResolver {
+class FolderBookmarker;
+struct EntryStat;
+}  // namespace BookmarkResolver
 
 // One listing of a folder's visible entries (names not beginning with ".") as unmanaged fence
 // items in the file manager's order, with the order of every fence sort order worked out at the
@@ -26,12 +31,30 @@ class FolderListing {
 public:
     static std::shared_ptr<const FolderListing> make(const Url& folder,
                                                      const FolderListing* previous = nullptr);
+    // The previous listing with just the entries called `names` looked at again (added, removed or
+    // replaced as the folder holds them now), without reading the rest of the folder: what a few
+    // changes cost in a big folder. `previous` itself when none of them changed; nothing when it
+    // cannot stand for the folder any more (unreadable, or another folder is at its path now).
+    static std::shared_ptr<const FolderListing> update(std::shared_ptr<const FolderListing> previous,
+                                                       const std::vector<std::string>& names);
+
+    // How `before`'s list in `sortOrder` becomes `after`'s: rows to remove from before's list
+    // (last first), then rows of after's list to insert (first first); every other entry keeps
+    // its place relative to the others. Nothing unless `after` was made by update() of `before`.
+    struct RowChanges {
+        std::vector<std::size_t> removed;
+        std::vector<std::size_t> inserted;
+    };
+    static std::optional<RowChanges> changesBetween(const FolderListing& before, const FolderListing& after,
+                                                    FenceSortOrder sortOrder);
 
     // Only the folder's items, as fresh unmanaged items in the listing's own order, without the
     // other orders or what a later listing would reuse. Empty when the folder cannot be read.
     static std::vector<FenceItem> listItems(const Url& folder);
 
     const Url& folder() const { return folder_; }
+    // Whether update() made this listing from `other`.
+    bool isUpdateOf(const FolderListing& other) const { return base_ == &other; }
     // False when the folder could not be read (its items are then empty).
     bool readable() const { return readable_; }
     const std::vector<FenceItem>& items() const { return items_; }
@@ -39,8 +62,10 @@ public:
     const std::vector<std::uint32_t>& order(FenceSortOrder sortOrder) const;
     std::vector<FenceItem> sorted(FenceSortOrder sortOrder) const;
 
-    // Process-wide counts, for tests and benchmarks: listings made, and bookmarks they made.
+    // Process-wide counts, for tests and benchmarks: listings made, updates of a few entries,
+    // and bookmarks they made.
     static std::uint64_t madeCount();
+    static std::uint64_t updateCount();
     static std::uint64_t bookmarkCount();
 
 private:
@@ -57,7 +82,14 @@ private:
     };
 
     FolderListing() = default;
+    // A new entry and its item for `name` (as `stat` found it), keeping the id and date of `before`; false
+    // when no bookmark can be made.
+    bool makeEntry(std::string name, const BookmarkResolver::EntryStat& stat, const FenceItem* before,
+                   Date now, const BookmarkResolver::FolderBookmarker& bookmarker,
+                   std::unordered_map<std::string, std::string>& kindKeys, Entry& entry,
+                   FenceItem& item) const;
     void sortEntries();
+    void indexNames();
 
     Url folder_;
     bool readable_ = false;
@@ -67,6 +99,10 @@ private:
     std::vector<Entry> entries_;                                       // parallel to items_
     std::unordered_map<std::string_view, std::uint32_t> indexByName_;  // views of entries_' names
     std::vector<std::uint32_t> listingOrder_, byName_, byKind_, byDateAdded_;
+    // Set by update(): the listing it started from (compared, never followed) and the names whose
+    // entries differ from it.
+    const FolderListing* base_ = nullptr;
+    std::vector<std::string> changedNames_;
 };
 
 }  // namespace zandle

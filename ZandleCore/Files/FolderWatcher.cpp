@@ -14,7 +14,7 @@
 #include <numeric>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
@@ -102,9 +102,14 @@ struct FolderWatcher::Hub {
         }
     }
 
-    // One read is one batch: every watcher with an event in it gets one onChange 0.25 s later.
+    // One read is one batch: every watcher with an event in it gets one onChange 0.25 s later,
+    // and learns the names of the entries the batch was about.
     void dispatchBatch(const char* buffer, std::size_t size) {
-        std::unordered_set<int> touched;
+        struct Touched {
+            std::vector<std::string> names;
+            bool everything = false;  // an event on the directory itself, or without a name
+        };
+        std::unordered_map<int, Touched> touched;
         bool overflow = false;
         std::vector<int> ignored;
         for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
@@ -112,15 +117,27 @@ struct FolderWatcher::Hub {
             at += sizeof(inotify_event) + event->len;
             if (event->mask & IN_Q_OVERFLOW) overflow = true;
             if (event->wd < 0) continue;
-            touched.insert(event->wd);
+            Touched& t = touched[event->wd];
+            constexpr std::uint32_t entryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+            if (event->len > 0 && event->name[0] != '\0' && (event->mask & entryEvents) && !t.everything) {
+                if (t.names.size() < changedNamesLimit)
+                    t.names.emplace_back(event->name);
+                else
+                    t.everything = true;
+            } else {
+                t.everything = true;
+            }
             if (event->mask & IN_IGNORED) ignored.push_back(event->wd);
         }
-        std::vector<std::weak_ptr<FolderWatcher>> targets;
+        std::vector<std::pair<std::weak_ptr<FolderWatcher>, const Touched*>> targets;
         {
             std::lock_guard lock(mutex);
-            for (const auto& [wd, entry] : entries)
-                if (overflow || touched.count(wd))
-                    for (const auto& s : entry->subscribers) targets.push_back(s.second);
+            for (const auto& [wd, entry] : entries) {
+                const auto found = touched.find(wd);
+                if (!overflow && found == touched.end()) continue;
+                const Touched* what = overflow ? nullptr : &found->second;
+                for (const auto& s : entry->subscribers) targets.emplace_back(s.second, what);
+            }
             for (int wd : ignored) {
                 // The kernel dropped the watch (directory deleted, file system unmounted).
                 if (auto it = entries.find(wd); it != entries.end()) {
@@ -131,8 +148,9 @@ struct FolderWatcher::Hub {
         }
         // Outside the lock: the last reference to a watcher may go here and its destructor
         // unsubscribes.
-        for (auto& weak : targets)
-            if (auto watcher = weak.lock()) watcher->postChange();
+        for (auto& [weak, what] : targets)
+            if (auto watcher = weak.lock())
+                watcher->postChange(what && !what->everything ? &what->names : nullptr);
     }
 };
 
@@ -144,6 +162,9 @@ struct FolderWatcher::Watch {
     std::atomic<int> fd{-1};
     int handle = -1;                   // the directory held open (O_PATH) while following moves
     std::atomic<bool> pending{false};  // a call of onChange is scheduled and has not run yet
+    std::mutex changesMutex;           // guards the two below (reader thread and takeChanges)
+    bool everythingChanged = false;
+    std::vector<std::string> changedNames;
 };
 
 std::shared_ptr<FolderWatcher> FolderWatcher::create(Url url, std::function<void()> onChange,
@@ -225,7 +246,16 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
     watch_->entry = std::move(entry);
 }
 
-void FolderWatcher::postChange() {
+void FolderWatcher::postChange(const std::vector<std::string>* names) {
+    {
+        std::lock_guard lock(watch_->changesMutex);
+        if (!names || watch_->changedNames.size() + names->size() > changedNamesLimit) {
+            watch_->everythingChanged = true;
+            watch_->changedNames.clear();
+        } else if (!watch_->everythingChanged) {
+            watch_->changedNames.insert(watch_->changedNames.end(), names->begin(), names->end());
+        }
+    }
     if (watch_->pending.exchange(true)) return;  // the call already scheduled covers this batch
     // The scheduled call keeps the watcher alive until it has run, even if its owner lets go.
     mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
@@ -233,6 +263,22 @@ void FolderWatcher::postChange() {
         self->watch_->pending = false;
         if (self->onChange_) self->onChange_();
     });
+}
+
+FolderWatcher::Changes FolderWatcher::takeChanges() {
+    Changes changes;
+    {
+        std::lock_guard lock(watch_->changesMutex);
+        changes.everything = std::exchange(watch_->everythingChanged, false);
+        changes.names = std::exchange(watch_->changedNames, {});
+    }
+    if (changes.everything) {
+        changes.names.clear();
+        return changes;
+    }
+    std::sort(changes.names.begin(), changes.names.end());
+    changes.names.erase(std::unique(changes.names.begin(), changes.names.end()), changes.names.end());
+    return changes;
 }
 
 std::optional<Url> FolderWatcher::currentLocation() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ZandleCore/Model/FenceItem.h"
@@ -42,6 +43,17 @@ public:
     // after the directory was moved. Nothing when not following moves, not watching, or when the
     // directory was deleted.
     std::optional<Url> currentLocation() const;
+    // What changed in the directory since the last call: the names of the entries added, removed
+    // or renamed, or `everything` when they are not known (the directory itself moved or went
+    // away, the kernel's event queue overflowed, more names than are worth keeping).
+    struct Changes {
+        bool everything = false;
+        std::vector<std::string> names;  // sorted, each once
+    };
+    Changes takeChanges();
+    // Beyond this many names a change counts as `everything`.
+    static constexpr std::size_t changedNamesLimit = 256;
+
     // The watch descriptor of the last opening (shared by every watcher of the same directory): -1
     // before the first opening attempt, negative after a failed one; kept after stop().
     int fd() const;
@@ -63,7 +75,8 @@ private:
                   bool followsMoves);
     void openAndResume(std::uint64_t generation);  // on the hub's opening queue
     void detachLocked();                           // with watch_->mutex held
-    void postChange();                             // from the hub's reader thread
+    // From the hub's reader thread: `names` changed (nothing: not known which).
+    void postChange(const std::vector<std::string>* names = nullptr);
 
     Url url_;
     std::function<void()> onChange_;

@@ -26,6 +26,16 @@ class WorkQueue;
 // The current entries of each folder portal, by fence id. Never saved.
 using PortalContents = std::map<Uuid, std::vector<FenceItem>>;
 
+// How a portal's list, in its fence's sort order, changed when a few of its entries did.
+struct PortalContentsChange {
+    std::vector<std::size_t> removed;                         // rows of the list before, last first
+    std::vector<std::pair<std::size_t, FenceItem>> inserted;  // rows of the list after, first first
+    // Every row of the list after, in order, pointing into what `owner` keeps alive: a view that
+    // shows the list without copying it moves over to this one.
+    std::shared_ptr<const void> owner;
+    std::vector<const FenceItem*> rows;
+};
+
 // What one change of the document touched, so that an observer can pass over the changes that
 // are not its business without looking at the document.
 struct DocumentChange {
@@ -65,6 +75,11 @@ public:
     // Changes each time a portal's list is set again (0: none), so a viewer can tell it has a new
     // list without keeping a copy of the old one to compare.
     std::uint64_t portalContentsVersion(const Uuid& fenceID) const;
+    // The rows that take `fence`'s visible items as they were at `shownVersion` to the current
+    // ones, when the portal's list changed by a few entries since; nothing when it must be read
+    // whole (a full listing, another sort order, versions missed).
+    std::optional<PortalContentsChange> portalContentsChange(const Fence& fence,
+                                                             std::uint64_t shownVersion) const;
     const Url& fileURL() const { return fileURL_; }
     const Url& directory() const { return directory_; }
     const SystemFolders& systemFolders() const { return folders_; }
@@ -177,11 +192,17 @@ private:
     // ---- portal listings (FenceStorePortals.cpp) ----
     struct PortalState;
     PortalState& portalState(const Uuid& fenceID);
+    // Asks for a listing of the whole folder, or of just the entries of `names`.
+    void requestPortalListing(const Uuid& fenceID, bool everything,
+                              const std::vector<std::string>& names = {});
     void startPortalListing(const Uuid& fenceID, const Url& folder);
+    // `items`: the listing's items for portalContents; nothing when the listing is an update of
+    // the one published, whose changed rows are then applied to portalContents in place.
     void finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
-                             std::shared_ptr<const FolderListing> listing, std::vector<FenceItem> items);
+                             std::shared_ptr<const FolderListing> listing,
+                             std::optional<std::vector<FenceItem>> items);
     void publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
-                              std::vector<FenceItem> items);
+                              std::optional<std::vector<FenceItem>> items);
     void portalFolderChanged(const Uuid& fenceID);
     void followMovedPortal(const Uuid& fenceID, const Url& movedTo);
     void watchForPortalReturn(const Uuid& fenceID);

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
@@ -96,16 +98,31 @@ void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
 // At most one listing per portal runs at a time; changes meanwhile ask for one more when it ends,
 // so a burst of changes costs a few listings, and listings are published in the order made.
 void FenceStore::refreshPortal(const Uuid& fenceID) {
+    requestPortalListing(fenceID, true);
+}
+
+void FenceStore::requestPortalListing(const Uuid& fenceID, bool everything,
+                                      const std::vector<std::string>& names) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) {
         watchForPortalReturn(fenceID);
         return;
     }
     // The watched folder went away but the bookmark finds one again (made again under its name):
-    // watch that one.
-    if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost())
-        watchPortal(fenceID);
+    // watch that one, and list it whole once the watch is in place, since changes are known by
+    // name only from then on.
+    if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost()) {
+        watchPortal(fenceID, true);
+        everything = true;
+    }
     PortalState& state = portalState(fenceID);
+    if (everything || state.changedNames.size() + names.size() > FolderWatcher::changedNamesLimit) {
+        state.everythingChanged = true;
+        state.changedNames.clear();
+    } else if (!state.everythingChanged) {
+        state.changedNames.insert(state.changedNames.end(), names.begin(), names.end());
+    }
+    if (!state.everythingChanged && state.changedNames.empty() && state.published) return;  // nothing new
     if (state.listingInFlight) {
         state.dirty = true;
         return;
@@ -113,16 +130,27 @@ void FenceStore::refreshPortal(const Uuid& fenceID) {
     startPortalListing(fenceID, *folder);
 }
 
+// A few changed names in a listed folder are looked at one by one; anything else lists the folder
+// again (reusing what did not change).
 void FenceStore::startPortalListing(const Uuid& fenceID, const Url& folder) {
     PortalState& state = portalState(fenceID);
     state.listingInFlight = true;
     state.dirty = false;
+    const bool whole = state.everythingChanged || !state.published || state.published->folder() != folder;
+    std::vector<std::string> names = std::exchange(state.changedNames, {});
+    state.everythingChanged = false;
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
-    ioQueue().async([weak, mainQueue, fenceID, folder, epoch = state.epoch, previous = state.published] {
+    ioQueue().async([weak, mainQueue, fenceID, folder, whole, names = std::move(names), epoch = state.epoch,
+                     previous = state.published] {
         if (weak.expired()) return;
-        auto listing = FolderListing::make(folder, previous.get());
-        auto items = listing->items();  // the copy for portalContents is made here, not on the main thread
+        std::shared_ptr<const FolderListing> listing;
+        if (!whole) listing = FolderListing::update(previous, names);
+        if (!listing) listing = FolderListing::make(folder, previous.get());
+        // The copy for portalContents is made here, not on the main thread; none when nothing
+        // changed, nor for an update, whose few rows are applied to portalContents instead.
+        std::optional<std::vector<FenceItem>> items;
+        if (listing != previous && !(previous && listing->isUpdateOf(*previous))) items = listing->items();
         mainQueue->post(
             [weak, fenceID, epoch, listing = std::move(listing), items = std::move(items)]() mutable {
                 if (auto store = weak.lock())
@@ -133,7 +161,7 @@ void FenceStore::startPortalListing(const Uuid& fenceID, const Url& folder) {
 
 void FenceStore::finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
                                      std::shared_ptr<const FolderListing> listing,
-                                     std::vector<FenceItem> items) {
+                                     std::optional<std::vector<FenceItem>> items) {
     const auto it = portalStates_.find(fenceID);
     if (it == portalStates_.end()) return;
     PortalState& state = *it->second;
@@ -143,21 +171,69 @@ void FenceStore::finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
         portalStates_.erase(it);  // removed, or no longer a portal: nothing shows this listing
         return;
     }
-    if (epoch == state.epoch) publishPortalListing(fenceID, std::move(listing), std::move(items));
-    if (state.dirty) refreshPortal(fenceID);
+    if (epoch == state.epoch && listing != state.published)
+        publishPortalListing(fenceID, std::move(listing), std::move(items));
+    if (state.dirty) requestPortalListing(fenceID, false);
 }
 
 void FenceStore::publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
-                                      std::vector<FenceItem> items) {
-    // The lists replaced are released on ioQueue: freeing 10,000 items is work the main thread
-    // need not do.
-    std::shared_ptr<const FolderListing> oldListing =
-        std::exchange(portalState(fenceID).published, std::move(listing));
+                                      std::optional<std::vector<FenceItem>> items) {
+    PortalState& state = portalState(fenceID);
+    std::shared_ptr<const FolderListing> released = std::move(state.replaced);
+    state.replaced.reset();
+    std::shared_ptr<const FolderListing> before = std::exchange(state.published, std::move(listing));
+    const auto shown = portalContents_.find(fenceID);
+    // An update of the listing shown until now: viewers may apply just its changed rows.
+    const bool updatesShown = before && state.published->isUpdateOf(*before) &&
+                              shown != portalContents_.end() &&
+                              state.publishedVersion == portalContentsVersion(fenceID);
     std::vector<FenceItem> oldItems;
-    if (auto it = portalContents_.find(fenceID); it != portalContents_.end()) oldItems.swap(it->second);
-    setPortalContents(fenceID, std::move(items));
-    if (oldListing || !oldItems.empty())
-        ioQueue().async([oldListing = std::move(oldListing), oldItems = std::move(oldItems)] {});
+    if (updatesShown && !items) {
+        // The listing's own order is portalContents': its few changed rows are applied in place.
+        const auto rows = FolderListing::changesBetween(*before, *state.published, FenceSortOrder::manual);
+        std::vector<FenceItem>& list = shown->second;
+        for (const std::size_t row : rows->removed) list.erase(list.begin() + std::ptrdiff_t(row));
+        for (const std::size_t row : rows->inserted)
+            list.insert(list.begin() + std::ptrdiff_t(row), state.published->items()[row]);
+        items = std::move(list);
+    } else {
+        if (!items) items = state.published->items();
+        if (shown != portalContents_.end()) oldItems.swap(shown->second);
+    }
+    if (updatesShown) {
+        state.replaced = std::move(before);
+        state.replacedVersion = state.publishedVersion;
+    }
+    // The version setPortalContents gives the list, set first: the observers it tells may ask
+    // for the changed rows at once.
+    state.publishedVersion = lastPortalVersion_ + 1;
+    setPortalContents(fenceID, std::move(*items));
+    // What is replaced is released on ioQueue: freeing 10,000 items is work the main thread need
+    // not do.
+    if (released || before || !oldItems.empty())
+        ioQueue().async(
+            [released = std::move(released), before = std::move(before), oldItems = std::move(oldItems)] {});
+}
+
+std::optional<PortalContentsChange> FenceStore::portalContentsChange(const Fence& fence,
+                                                                     std::uint64_t shownVersion) const {
+    const auto it = portalStates_.find(fence.id);
+    if (it == portalStates_.end() || !fence.source.isFolder()) return std::nullopt;
+    const PortalState& state = *it->second;
+    if (!state.replaced || !state.published || state.replacedVersion != shownVersion ||
+        state.publishedVersion != portalContentsVersion(fence.id))
+        return std::nullopt;
+    auto rows = FolderListing::changesBetween(*state.replaced, *state.published, fence.sortOrder);
+    if (!rows) return std::nullopt;
+    PortalContentsChange change;
+    change.removed = std::move(rows->removed);
+    const auto& order = state.published->order(fence.sortOrder);
+    const auto& items = state.published->items();
+    for (const std::size_t row : rows->inserted) change.inserted.emplace_back(row, items[order[row]]);
+    change.owner = state.published;
+    change.rows.reserve(order.size());
+    for (const std::uint32_t i : order) change.rows.push_back(&items[i]);
+    return change;
 }
 
 void FenceStore::refreshPortalBlocking(const Uuid& fenceID) {
@@ -223,7 +299,10 @@ void FenceStore::portalFolderChanged(const Uuid& fenceID) {
             return;
         }
     }
-    refreshPortal(fenceID);
+    FolderWatcher::Changes changes;
+    changes.everything = true;
+    if (auto it = watchers_.find(fenceID); it != watchers_.end()) changes = it->second->takeChanges();
+    requestPortalListing(fenceID, changes.everything, changes.names);
 }
 
 void FenceStore::followMovedPortal(const Uuid& fenceID, const Url& movedTo) {
@@ -286,7 +365,9 @@ void FenceStore::watchForPortalReturn(const Uuid& fenceID) {
                     s->watchForPortalReturn(fenceID);  // perhaps a folder on the way back came first
                     return;
                 }
-                s->watchPortal(fenceID);
+                // Listed now, and again once the new watch is in place: what is written between
+                // the two is known by no event.
+                s->watchPortal(fenceID, true);
                 s->refreshPortal(fenceID);
             });
         },

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "Platform/Thumbnails/QtImage.h"
 #include "Zandle/FenceGridView.h"
@@ -30,6 +31,7 @@ public:
         {
             const std::lock_guard lock(mutex);
             asked.insert(url.filename().string());
+            scales.insert(scale);
         }
         QImage image(int(size.width * scale), int(size.height * scale), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::gray);
@@ -42,6 +44,7 @@ public:
     }
     std::mutex mutex;
     std::set<std::string> asked;
+    std::set<double> scales;
 };
 
 class FenceGridViewTest : public ::testing::Test {
@@ -248,6 +251,121 @@ TEST_F(FenceGridViewTest, APortalShowsTheStoresListingWithoutACopy) {
     EXPECT_TRUE(test::runEventsUntil([&] { return replaced.expired(); }));  // released by the store
 }
 
+// A change of a few rows is taken in as exactly those rows; one that does not fit the list is
+// refused whole.
+TEST_F(FenceGridViewTest, TheModelTakesInAChangeOfAFewRows) {
+    const std::vector<Uuid> ids = store({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    makeGrid();
+    FenceItemModel& model = grid->itemModel();
+    const auto item = [](const std::string& name) {
+        FenceItem made;
+        made.id = Uuid::random();
+        made.fallbackName = name;
+        return made;
+    };
+    const FenceItem x = item("x"), y = item("y"), z = item("z");
+    const QPersistentModelIndex followed = model.index(2);  // c.txt
+    int removals = 0, insertions = 0, resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++resets; });
+
+    // The list after the change, as the store hands it over: every row, kept alive by its owner.
+    const auto listAfter = [](std::vector<FenceItem> items) {
+        auto owned = std::make_shared<std::vector<FenceItem>>(std::move(items));
+        std::vector<const FenceItem*> rows;
+        for (const FenceItem& item : *owned) rows.push_back(&item);
+        return std::pair{std::shared_ptr<const void>(owned), rows};
+    };
+    // b.txt and d.txt, e.txt leave (two runs); x arrives first, y and z side by side at the end.
+    PortalContentsChange change;
+    change.removed = {4, 3, 1};
+    change.inserted = {{0, x}, {3, y}, {4, z}};
+    std::tie(change.owner, change.rows) = listAfter({x, model.item(0), model.item(2), y, z});
+    ASSERT_TRUE(model.applyChange(change));
+    EXPECT_EQ(modelIDs(), (std::vector<Uuid>{x.id, ids[0], ids[2], y.id, z.id}));
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model.item(followed.row()).id, ids[2]);
+    for (int row = 0; row < model.rowCount(); ++row)  // the rows that stayed moved over too
+        EXPECT_EQ(&model.item(row), change.rows[std::size_t(row)]);
+
+    const std::vector<Uuid> before = modelIDs();
+    const FenceItem a = model.item(1), c = model.item(2);
+    struct Misfit {
+        const char* why;
+        PortalContentsChange change;
+        std::vector<FenceItem> after;
+    };
+    const std::vector<Misfit> misfits = {
+        {"no such row", {{5}, {}}, {x, a, c, y}},
+        {"removals out of order", {{1, 3}, {}}, {x, y, z}},
+        {"insertions out of order", {{}, {{2, x}, {1, y}}}, {x, y, a, c, z, x, y}},
+        {"beyond the new list's end", {{0}, {{5, x}}}, {a, c, y, z, x}},
+        {"the list after has another length", {{0}, {{0, y}}}, {y, a}},
+        {"an inserted row is not in the list after", {{0}, {{0, y}}}, {z, a, c, y, z}},
+        {"no list after", {{0}, {{0, y}}}, {}},
+    };
+    for (const Misfit& misfit : misfits) {
+        PortalContentsChange refused = misfit.change;
+        if (!misfit.after.empty()) std::tie(refused.owner, refused.rows) = listAfter(misfit.after);
+        EXPECT_FALSE(model.applyChange(refused)) << misfit.why;
+        EXPECT_EQ(modelIDs(), before) << misfit.why;
+    }
+}
+
+// A new file in a live portal reaches the grid as one new row: selection and scroll position stay.
+TEST_F(FenceGridViewTest, ANewFileInALivePortalArrivesAsOneRowInItsPlace) {
+    const Url folder = fx.folder / "Live";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 40; ++i) test::writeText(folder / ("file" + std::to_string(100 + i) + ".txt"), "f");
+    fx.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
+    fx.store->makePortal(fence.id, folder);
+    makeGrid();
+    ASSERT_TRUE(test::runEventsUntil([&] { return grid->itemModel().rowCount() == 40; }));
+    // Once the watch is in place, a probe shows up; after the probes the grid starts from quiet.
+    int probes = 0;
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] {
+            test::writeText(folder / ("file0" + std::to_string(10 + probes++) + ".txt"), "p");
+            return test::runEventsUntil([&] { return grid->itemModel().rowCount() > 40; },
+                                        std::chrono::milliseconds(400));
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(test::runEventsUntil([&] { return grid->itemModel().rowCount() == 40 + probes; }));
+    test::runEventsUntil([] { return false; }, std::chrono::milliseconds(400));
+    const int shown = grid->itemModel().rowCount();
+    grid->verticalScrollBar()->setValue(250);
+    const QModelIndex under = grid->indexAt(QPoint(165, 150));
+    ASSERT_TRUE(under.isValid());
+    const Uuid chosen = grid->itemModel().item(under.row()).id;
+    click(QPoint(165, 150));
+    int removals = 0, insertions = 0, resets = 0;
+    FenceItemModel& model = grid->itemModel();
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++resets; });
+
+    test::writeText(folder / "zzz-new.txt", "n");
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.rowCount() == shown + 1; }));
+    EXPECT_EQ(modelIDs(), storeIDs());
+    EXPECT_EQ(model.name(shown), "zzz-new.txt");
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(grid->selectedID(), chosen);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 250);
+    // Still no copy: the rows are the new listing's own.
+    const auto shownListing = fx.store->shownPortalListing(*fx.store->fence(fence.id));
+    ASSERT_TRUE(shownListing);
+    const std::vector<std::uint32_t>& order = shownListing->order(FenceSortOrder::name);
+    ASSERT_EQ(int(order.size()), model.rowCount());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        EXPECT_EQ(&model.item(int(row)), &shownListing->items()[order[row]]);
+}
+
 TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
     std::vector<std::string> names;
     for (int i = 0; i < 30; ++i) names.push_back("file" + std::to_string(100 + i) + ".txt");
@@ -341,6 +459,32 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
 
 // The shared picture cache follows the cells the grids show: a tall grid full of pictures grows it
 // beyond its floor, and a grid that goes away gives its share back.
+// Pictures are made with the pixels of the screen they are shown on, not more: each is kept for
+// every cell on screen, so a picture of twice the resolution holds four times the memory.
+TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
+    const Url folder = fx.folder / "Photos";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.png", "b.png"}) test::writeText(folder / name, "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    auto recording = std::make_shared<RecordingThumbnails>();
+    auto thumbnailer = Thumbnailer::create(
+        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
+    makeGrid();
+    grid->setThumbnailer(*thumbnailer);
+    const QModelIndex first = grid->itemModel().index(0);
+    ASSERT_TRUE(test::runEventsUntil([&] {
+        grid->viewport()->repaint();
+        return grid->itemModel().data(first, FenceItemModel::ThumbnailRole).isValid();
+    }));
+    const double screenScale = std::max(1.0, grid->devicePixelRatioF());
+    EXPECT_EQ(recording->scales, std::set<double>{screenScale});
+    const QImage picture = grid->itemModel().data(first, FenceItemModel::ThumbnailRole).value<QImage>();
+    EXPECT_EQ(picture.devicePixelRatio(), screenScale);
+    // The icon's 64 points and a shadow's few points on each side, in the screen's pixels.
+    EXPECT_GE(picture.width(), int(64 * screenScale));
+    EXPECT_LT(picture.width(), int(80 * screenScale));
+}
+
 TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {
     const Url folder = fx.folder / "Many";
     std::filesystem::create_directories(folder);

@@ -130,13 +130,65 @@ TEST_F(FolderPortals, ABurstOfAThousandNewFilesCostsAtMostThreeListings) {
     makePortalAndWait();
     waitUntilWatching();
     h.loop->runFor(400ms);  // the probes' own listings are over
-    const auto before = FolderListing::madeCount();
+    const auto before = FolderListing::madeCount() + FolderListing::updateCount();
     for (int i = 0; i < 1000; ++i) writeText(folder / ("new" + std::to_string(i)), "n");
     ASSERT_TRUE(h.waitFor([&] { return shown().size() == 1003; }, 20s));
     h.loop->runFor(600ms);  // any listing still owed runs now
     h.drain();
     EXPECT_EQ(shown().size(), 1003u);
-    EXPECT_LE(FolderListing::madeCount() - before, 3u);
+    // Updates of a few entries count as listings here too.
+    EXPECT_LE(FolderListing::madeCount() + FolderListing::updateCount() - before, 3u);
+}
+
+// One new file in a listed folder costs a look at that file, not a listing of the folder, and
+// reaches viewers as the rows that changed.
+TEST_F(FolderPortals, AFewChangesAreLookedAtByNameAndPublishedAsRows) {
+    h.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
+    makePortalAndWait();
+    waitUntilWatching();
+    h.loop->runFor(400ms);
+    h.drain();
+    const std::vector<FenceItem> before = h.store->visibleItems(*h.store->fence(fence.id));
+    const std::uint64_t shownVersion = h.store->portalContentsVersion(fence.id);
+    const auto listings = FolderListing::madeCount();
+    const auto updates = FolderListing::updateCount();
+
+    // What a grid does when told: ask for the rows at once.
+    std::vector<bool> rowsWhenTold;
+    const Subscription told = h.store->observeFence(fence.id, [&](FenceChange change) {
+        if (change == FenceChange::portalContents)
+            rowsWhenTold.push_back(
+                h.store->portalContentsChange(*h.store->fence(fence.id), shownVersion).has_value());
+    });
+    writeText(folder / "a2.txt", "new");
+    fs::remove(folder / "b.txt");
+    ASSERT_TRUE(waitShown({"a.txt", "a2.txt", "Sub"}));
+    h.drain();
+    EXPECT_EQ(FolderListing::madeCount(), listings);
+    EXPECT_GE(FolderListing::updateCount(), updates + 1);
+
+    const Fence current = *h.store->fence(fence.id);
+    const std::vector<FenceItem> after = h.store->visibleItems(current);
+    ASSERT_EQ(h.store->portalContentsVersion(fence.id), shownVersion + 1);  // both in one update
+    EXPECT_EQ(rowsWhenTold, std::vector<bool>{true});
+    {
+        const auto change = h.store->portalContentsChange(current, shownVersion);
+        ASSERT_TRUE(change);
+        std::vector<FenceItem> list = before;
+        for (const std::size_t row : change->removed) list.erase(list.begin() + std::ptrdiff_t(row));
+        for (const auto& [row, item] : change->inserted)
+            list.insert(list.begin() + std::ptrdiff_t(row), item);
+        EXPECT_EQ(list, after);
+        EXPECT_EQ(change->removed, (std::vector<std::size_t>{1}));
+        ASSERT_EQ(change->inserted.size(), 1u);
+        EXPECT_EQ(change->inserted[0].first, 1u);
+        EXPECT_EQ(change->inserted[0].second.fallbackName, "a2.txt");
+    }
+    // A version the viewer did not show, or a whole listing, has no rows to offer.
+    EXPECT_FALSE(h.store->portalContentsChange(current, shownVersion - 1));
+    h.store->refreshPortalBlocking(fence.id);
+    const std::uint64_t listed = h.store->portalContentsVersion(fence.id);
+    EXPECT_FALSE(h.store->portalContentsChange(*h.store->fence(fence.id), listed - 1));
 }
 
 // visibleItems of a portal is read by the grid on the main thread: it must not resolve bookmarks

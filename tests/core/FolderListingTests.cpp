@@ -147,3 +147,79 @@ TEST(FolderListing, AFolderThatCannotBeReadIsEmptyAndUnreadable) {
         EXPECT_TRUE(listing->sorted(FenceSortOrder::name).empty());
     }
 }
+
+namespace {
+
+std::vector<Uuid> ids(const std::vector<FenceItem>& items) {
+    std::vector<Uuid> result;
+    for (const auto& item : items) result.push_back(item.id);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(FolderListingOf, AnUpdateOfAFewNamesEqualsAFreshListingInEveryOrder) {
+    const auto first = FolderListing::make(folder.path());
+    const auto before = byName(*first);
+
+    writeText(folder / "b.txt", "longer now");
+    fs::last_write_time(folder / "b.txt", fs::last_write_time(folder / "b.txt") + std::chrono::seconds(10));
+    writeText(folder / "replacement", "r");
+    fs::rename(folder / "replacement", folder / "file9");
+    fs::remove(folder / "A.txt");
+    for (const char* name : {"c.txt", "file11", "a0.pdf", ".later"}) writeText(folder / name, "n");
+    writeText(folder / "more.desktop", "[Desktop Entry]\nType=Application\nName=Beta Tool\n");
+    const std::vector<std::string> changed = {"b.txt",  "file9",  "A.txt",      "c.txt",
+                                              "file11", "a0.pdf", ".later",     "more.desktop",
+                                              "z.pdf",  "ghost",  "replacement"};
+
+    const auto bookmarksBefore = FolderListing::bookmarkCount();
+    const auto updated = FolderListing::update(first, changed);
+    ASSERT_TRUE(updated);
+    // Only what changed is bookmarked: b.txt, file9 and the four newcomers.
+    EXPECT_EQ(FolderListing::bookmarkCount() - bookmarksBefore, 6u);
+    // What a listing of the whole folder gives, lent the same earlier listing (so dates agree).
+    const auto fresh = FolderListing::make(folder.path(), first.get());
+    for (const FenceSortOrder order : allCases<FenceSortOrder>())
+        EXPECT_EQ(names(updated->sorted(order)), names(fresh->sorted(order))) << rawValue(order);
+
+    const auto after = byName(*updated);
+    for (const char* unchanged : {"file10", "Sub", "Alpha Tool", "z.pdf"})
+        EXPECT_EQ(after.at(unchanged), before.at(unchanged)) << unchanged;
+    for (const char* kept : {"b.txt", "file9"}) EXPECT_EQ(after.at(kept).id, before.at(kept).id) << kept;
+    EXPECT_EQ(BookmarkResolver::resolve(after.at("file9").bookmark), folder / "file9");
+    EXPECT_NE(after.at("file9").bookmark, before.at("file9").bookmark);
+
+    // The rows it reports take the list before to the list after, in every order.
+    for (const FenceSortOrder order : allCases<FenceSortOrder>()) {
+        const auto rows = FolderListing::changesBetween(*first, *updated, order);
+        ASSERT_TRUE(rows) << rawValue(order);
+        std::vector<FenceItem> list = first->sorted(order);
+        for (const std::size_t row : rows->removed) list.erase(list.begin() + std::ptrdiff_t(row));
+        const auto target = updated->sorted(order);
+        for (const std::size_t row : rows->inserted)
+            list.insert(list.begin() + std::ptrdiff_t(row), target[row]);
+        EXPECT_EQ(ids(list), ids(target)) << rawValue(order);
+        EXPECT_EQ(rows->removed.size(), 3u) << rawValue(order);   // A.txt, b.txt, file9
+        EXPECT_EQ(rows->inserted.size(), 6u) << rawValue(order);  // b.txt, file9 and four newcomers
+    }
+    // Rows are told only between a listing and its own update.
+    EXPECT_FALSE(FolderListing::changesBetween(*fresh, *updated, FenceSortOrder::name));
+    EXPECT_FALSE(FolderListing::changesBetween(*first, *fresh, FenceSortOrder::name));
+}
+
+TEST_F(FolderListingOf, AnUpdateThatFindsNothingNewIsThePreviousListing) {
+    const auto first = FolderListing::make(folder.path());
+    writeText(folder / ".hidden2", "h");
+    EXPECT_EQ(FolderListing::update(first, {"z.pdf", "ghost", ".hidden2", ""}), first);
+}
+
+TEST_F(FolderListingOf, AnUpdateOfAnotherFolderAtThePathIsRefused) {
+    const auto first = FolderListing::make(folder.path());
+    TempFolder elsewhere;
+    fs::rename(folder.path(), elsewhere / "old");
+    fs::create_directories(folder.path());
+    writeText(folder / "b.txt", "new");
+    EXPECT_EQ(FolderListing::update(first, {"b.txt"}), nullptr);
+    EXPECT_EQ(FolderListing::update(FolderListing::make(folder / "missing"), {"b.txt"}), nullptr);
+}

@@ -361,3 +361,44 @@ TEST(FolderWatcher, CurrentLocationFollowsTheDirectory) {
     following->stop();
     EXPECT_FALSE(following->currentLocation());
 }
+
+// The names of the entries that changed come with the call, so that a big folder need not be
+// read whole for one new file; what cannot be told by name asks for everything.
+TEST(FolderWatcher, ChangesTellTheNamesOrEverything) {
+    TempFolder root;
+    fs::create_directories(root / "watched");
+    writeText(root / "watched" / "old.txt", "o");
+    writeText(root / "watched" / "gone.txt", "g");
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = FolderWatcher::create(root / "watched", counter.callback(), loop, true);
+    watcher->start();
+    ASSERT_TRUE(waitOpened(*loop, *watcher));
+    EXPECT_FALSE(watcher->takeChanges().everything);
+
+    writeText(root / "watched" / "new.txt", "n");
+    fs::rename(root / "watched" / "old.txt", root / "watched" / "renamed.txt");
+    fs::remove(root / "watched" / "gone.txt");
+    writeText(root / "watched" / "new.txt", "written again, no new entry");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s));
+    FolderWatcher::Changes changes = watcher->takeChanges();
+    EXPECT_FALSE(changes.everything);
+    EXPECT_EQ(changes.names, (std::vector<std::string>{"gone.txt", "new.txt", "old.txt", "renamed.txt"}));
+    EXPECT_TRUE(watcher->takeChanges().names.empty());  // taken once
+
+    // More names than are worth keeping.
+    int calls = counter.calls;
+    for (std::size_t i = 0; i <= FolderWatcher::changedNamesLimit; ++i)
+        writeText(root / "watched" / ("many-" + std::to_string(i)), "m");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > calls; }, 10s));
+    loop->runFor(400ms);  // every batch of the burst in
+    changes = watcher->takeChanges();
+    EXPECT_TRUE(changes.everything);
+    EXPECT_TRUE(changes.names.empty());
+
+    // The folder itself moved.
+    calls = counter.calls;
+    fs::rename(root / "watched", root / "moved");
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > calls; }, 10s));
+    EXPECT_TRUE(watcher->takeChanges().everything);
+}
