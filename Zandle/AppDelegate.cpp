@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Platform/Dispatch/PooledThreads.h"
 #include "Platform/EventTap/EventTap.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
@@ -87,6 +88,7 @@ AppDelegate* AppDelegate::current() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    keepPooledThreadsForTheRun();
     seedFirstRunIfNeeded();
     store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();
