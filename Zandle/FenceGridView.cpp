@@ -54,7 +54,6 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
     setSelectionMode(QAbstractItemView::NoSelection);  // selection is the one item id below
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAutoScroll(true);
@@ -144,7 +143,14 @@ void FenceGridView::updateGeometries() {
     const int pitch = int(g.cellSize().height + FenceGridGeometry::spacing);
     verticalScrollBar()->setSingleStep(std::max(1, pitch / 3));  // a wheel notch scrolls one row
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(g.contentHeight())) - viewport()->height()));
+    const int range = std::max(0, int(std::ceil(g.contentHeight())) - viewport()->height());
+    // A style sheet costs a parse and a style per grid; most fences never scroll, so the bar gets
+    // its style only once it is about to show, before the scroll area lays it out.
+    if (range > 0 && !scrollBarStyled_) {
+        verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
+        scrollBarStyled_ = true;
+    }
+    verticalScrollBar()->setRange(0, range);
 }
 
 void FenceGridView::resizeEvent(QResizeEvent* event) {
