@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
+#include <vector>
 
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/EmptyFencePlaceholder.h"
@@ -42,6 +44,33 @@ const char* scrollBarStyle =
 
 QRect toQRect(const Rect& r) {
     return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+}
+
+// The placeholder's text over its shadow. Every empty fence of one width shows the same picture,
+// so it is made once, not once per fence and paint; a few widths are kept (main thread only).
+QImage placeholderText(const QString& text, const QFont& font, double width, double scale) {
+    struct Made {
+        QString text;
+        QString font;
+        double width;
+        double scale;
+        QImage picture;
+    };
+    static std::vector<Made> made;  // most recently used last
+    const QString fontKey = font.key();
+    const auto found = std::find_if(made.begin(), made.end(), [&](const Made& m) {
+        return m.text == text && m.font == fontKey && m.width == width && m.scale == scale;
+    });
+    if (found != made.end()) {
+        std::rotate(found, found + 1, made.end());
+        return made.back().picture;
+    }
+    QImage picture = shadowedText(text, font, QColor::fromRgbF(1, 1, 1, 0.75f), width, 1, scale,
+                                  zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
+    constexpr std::size_t kept = 8;
+    if (made.size() == kept) made.erase(made.begin());
+    made.push_back({text, fontKey, width, scale, picture});
+    return picture;
 }
 
 }  // namespace
@@ -225,9 +254,8 @@ void FenceGridView::paintPlaceholder(QPainter& painter) {
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     const double scale = std::max(1.0, devicePixelRatioF());
-    const QImage text = shadowedText(QString::fromStdString(placeholder.text), font,
-                                     QColor::fromRgbF(1, 1, 1, 0.75f), std::max(1, viewport()->width() - 20),
-                                     1, scale, zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
+    const QImage text = placeholderText(QString::fromStdString(placeholder.text), font,
+                                        std::max(1, viewport()->width() - 20), scale);
     const QPixmap symbol =
         symbolIcon(placeholder.symbol.c_str(), QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
             .pixmap(QSize(placeholderSymbolSize, placeholderSymbolSize), scale);
