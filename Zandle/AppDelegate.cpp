@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "Platform/Dispatch/PooledThreads.h"
 #include "Platform/EventTap/EventTap.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
@@ -23,6 +22,7 @@
 #include "Zandle/FenceDrawController.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/HotkeyManager.h"
+#include "Zandle/IdleQuiet.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
@@ -88,7 +88,7 @@ AppDelegate* AppDelegate::current() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    keepPooledThreadsForTheRun();
+    keepIdleQuiet();
     seedFirstRunIfNeeded();
     store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();
