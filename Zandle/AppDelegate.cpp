@@ -22,6 +22,7 @@
 #include "Zandle/FenceDrawController.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/HotkeyManager.h"
+#include "Zandle/IdleQuiet.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
@@ -87,6 +88,7 @@ AppDelegate* AppDelegate::current() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    keepIdleQuiet();
     seedFirstRunIfNeeded();
     store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();

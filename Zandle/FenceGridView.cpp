@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
+#include <vector>
 
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/EmptyFencePlaceholder.h"
@@ -45,6 +47,33 @@ QRect toQRect(const Rect& r) {
     return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
 }
 
+// The placeholder's text over its shadow. Every empty fence of one width shows the same picture,
+// so it is made once, not once per fence and paint; a few widths are kept (main thread only).
+QImage placeholderText(const QString& text, const QFont& font, double width, double scale) {
+    struct Made {
+        QString text;
+        QString font;
+        double width;
+        double scale;
+        QImage picture;
+    };
+    static std::vector<Made> made;  // most recently used last
+    const QString fontKey = font.key();
+    const auto found = std::find_if(made.begin(), made.end(), [&](const Made& m) {
+        return m.text == text && m.font == fontKey && m.width == width && m.scale == scale;
+    });
+    if (found != made.end()) {
+        std::rotate(found, found + 1, made.end());
+        return made.back().picture;
+    }
+    QImage picture = shadowedText(text, font, QColor::fromRgbF(1, 1, 1, 0.75f), width, 1, scale,
+                                  zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
+    constexpr std::size_t kept = 8;
+    if (made.size() == kept) made.erase(made.begin());
+    made.push_back({text, fontKey, width, scale, picture});
+    return picture;
+}
+
 }  // namespace
 
 FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Workspace& workspace,
@@ -55,7 +84,6 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
     setSelectionMode(QAbstractItemView::NoSelection);  // selection is the one item id below
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAutoScroll(true);
@@ -169,7 +197,14 @@ void FenceGridView::updateGeometries() {
     const int pitch = int(g.cellSize().height + FenceGridGeometry::spacing);
     verticalScrollBar()->setSingleStep(std::max(1, pitch / 3));  // a wheel notch scrolls one row
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(g.contentHeight())) - viewport()->height()));
+    const int range = std::max(0, int(std::ceil(g.contentHeight())) - viewport()->height());
+    // A style sheet costs a parse and a style per grid; most fences never scroll, so the bar gets
+    // its style only once it is about to show, before the scroll area lays it out.
+    if (range > 0 && !scrollBarStyled_) {
+        verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollBarStyle));
+        scrollBarStyled_ = true;
+    }
+    verticalScrollBar()->setRange(0, range);
 }
 
 void FenceGridView::resizeEvent(QResizeEvent* event) {
@@ -247,9 +282,8 @@ void FenceGridView::paintPlaceholder(QPainter& painter) {
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     const double scale = std::max(1.0, devicePixelRatioF());
-    const QImage text = shadowedText(QString::fromStdString(placeholder.text), font,
-                                     QColor::fromRgbF(1, 1, 1, 0.75f), std::max(1, viewport()->width() - 20),
-                                     1, scale, zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
+    const QImage text = placeholderText(QString::fromStdString(placeholder.text), font,
+                                        std::max(1, viewport()->width() - 20), scale);
     const QPixmap symbol =
         symbolIcon(placeholder.symbol.c_str(), QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
             .pixmap(QSize(placeholderSymbolSize, placeholderSymbolSize), scale);

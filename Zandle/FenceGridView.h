@@ -112,6 +112,7 @@ private:
     std::optional<QPoint> pressPoint_;
     std::optional<Uuid> pressedID_;
     bool highlighted_ = false;
+    bool scrollBarStyled_ = false;
     bool dragTaken_ = false;  // the drag over the grid offers a type a fence takes
 };
 

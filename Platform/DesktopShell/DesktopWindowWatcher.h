@@ -9,11 +9,13 @@ class QSocketNotifier;
 
 namespace zandle {
 
+class ForeignWindowChanges;
 class XcbConnection;
 
-// Tells when the set of top-level windows may have changed (a window manager client list change,
-// or a root child created, destroyed, mapped or unmapped), at most once per turn of the event loop.
-// It listens on Qt's X connection, or reads its own connection when there is no Qt one.
+// Tells when another program's top-level windows may have changed (the window manager's client
+// list, or a root child created, destroyed, mapped, unmapped or reparented), at most once per turn
+// of the event loop; changes of our own windows and of their frames are left out. It listens on
+// Qt's X connection, or reads its own connection when there is no Qt one.
 class DesktopWindowWatcher final : public QObject, public QAbstractNativeEventFilter {
 public:
     DesktopWindowWatcher(const XcbConnection& connection, std::function<void()> onChange);
@@ -29,9 +31,9 @@ private:
     std::function<void()> onChange_;
     std::unique_ptr<XcbConnection> own_;  // only when the main connection is not Qt's
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<ForeignWindowChanges> changes_;
     std::uint32_t clientList_ = 0;
     std::uint32_t root_ = 0;
-    bool pending_ = false;
 };
 
 }  // namespace zandle

@@ -1,8 +1,11 @@
 #include "Platform/Windows/GlassLayer.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Platform/Windows/GlassPicture.h"
 #include "Platform/Windows/WindowSystem.h"
 
 namespace zandle {
@@ -36,6 +39,29 @@ Rgba flattenOver(const std::vector<Rgba>& layers, Rgba backdrop) {
     return out;
 }
 
+void paintGlass(QPainter& painter, QSize size, const GlassAppearance& appearance, bool compositing) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area(QPoint(0, 0), size);
+    const QRectF bounds = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min({appearance.cornerRadius, bounds.width() / 2, bounds.height() / 2});
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+
+    const auto layers = glassLayers(appearance);
+    if (compositing) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const Rgba& layer : layers) painter.fillPath(shape, toColor(layer));
+    } else {
+        painter.fillRect(area, toColor(flattenOver(layers, opaqueBackdrop)));
+    }
+    painter.setPen(QPen(toColor(rim), 1.0));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
 GlassLayer::GlassLayer(const WindowSystem& windowSystem, QWidget* parent)
     : QWidget(parent), windowSystem_(windowSystem) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -50,23 +76,24 @@ void GlassLayer::setAppearance(const GlassAppearance& appearance) {
 
 void GlassLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::min({appearance_.cornerRadius, bounds.width() / 2, bounds.height() / 2});
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius, radius);
-
-    const auto layers = glassLayers(appearance_);
-    if (windowSystem_.isCompositing()) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const Rgba& layer : layers) painter.fillPath(shape, toColor(layer));
-    } else {
-        painter.fillRect(rect(), toColor(flattenOver(layers, opaqueBackdrop)));
+    const bool compositing = windowSystem_.isCompositing();
+    // Copying a shared picture gives the very pixels painting would, as long as they land in the
+    // picture's own format at one device pixel per point; anything else is painted.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const bool copies = target && target->devType() == QInternal::Image &&
+                        static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied &&
+                        devicePixelRatioF() == 1.0;
+    if (!copies) {
+        paintGlass(painter, size(), appearance_, compositing);
+        return;
     }
-    painter.setPen(QPen(toColor(rim), 1.0));
-    painter.drawPath(shape);
+    if (!picture_ || picture_->size() != size() || pictureAppearance_ != appearance_ ||
+        pictureCompositing_ != compositing) {
+        picture_ = GlassPictureCache::shared().picture(size(), appearance_, compositing);
+        pictureAppearance_ = appearance_;
+        pictureCompositing_ = compositing;
+    }
+    picture_->draw(painter);
 }
 
 }  // namespace zandle

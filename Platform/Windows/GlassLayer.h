@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace zandle {
 
+class GlassPicture;
 class WindowSystem;
 
 struct Rgba {
@@ -31,6 +33,9 @@ Rgba flattenOver(const std::vector<Rgba>& layers, Rgba backdrop);
 // The backdrop assumed without a compositor, a calm desktop grey.
 inline constexpr Rgba opaqueBackdrop{0.23, 0.25, 0.29, 1.0};
 
+// Paints the glass of `size` straight onto `painter`, top-left at the painter's origin.
+void paintGlass(QPainter& painter, QSize size, const GlassAppearance& appearance, bool compositing);
+
 // Paints the glass behind its children. With a compositing manager it is a translucent rounded
 // rectangle; without one the corners would show black, so it paints the opaque equivalent. It
 // paints again when a compositing manager starts or stops.
@@ -47,6 +52,10 @@ protected:
 private:
     const WindowSystem& windowSystem_;
     GlassAppearance appearance_;
+    // The shared picture last drawn, kept while the size, look and compositing stay the same.
+    std::shared_ptr<const GlassPicture> picture_;
+    GlassAppearance pictureAppearance_;
+    bool pictureCompositing_ = false;
     Subscription compositingSubscription_;
 };
 

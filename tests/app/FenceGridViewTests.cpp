@@ -386,6 +386,22 @@ TEST_F(FenceGridViewTest, SelectionAndScrollPositionSurviveChanges) {
     EXPECT_EQ(grid->itemModel().item(grid->indexAt(QPoint(165, 150)).row()).id, chosen);
 }
 
+// The thin bar that lies on the glass is styled only once the grid scrolls: a style sheet per
+// grid would be parsed for every fence at launch, and most fences never scroll.
+TEST_F(FenceGridViewTest, TheScrollBarIsStyledThinOnceTheGridScrolls) {
+    store({"a.txt", "b.txt"});
+    makeGrid();
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(grid->verticalScrollBar()->styleSheet().isEmpty());
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) names.push_back("file" + std::to_string(100 + i) + ".txt");
+    store(names);
+    ASSERT_TRUE(test::runEventsUntil([&] { return grid->verticalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(grid->verticalScrollBar()->styleSheet().isEmpty());
+    EXPECT_LE(grid->verticalScrollBar()->width(), 10);  // 8 wide and a margin, no arrows
+}
+
 TEST_F(FenceGridViewTest, AClickOnEmptySpaceClearsTheSelection) {
     store({"a.txt", "b.txt"});
     makeGrid();

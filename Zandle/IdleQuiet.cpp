@@ -1,0 +1,21 @@
+#include "Zandle/IdleQuiet.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPixmapCache>
+#include <QThreadPool>
+#include <QVariant>
+
+namespace zandle {
+
+void keepIdleQuiet() {
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QCoreApplication* application = QCoreApplication::instance();
+    QAbstractEventDispatcher* dispatcher = application ? application->eventDispatcher() : nullptr;
+    if (!dispatcher || dispatcher->property("zandleIdleQuiet").toBool()) return;
+    dispatcher->setProperty("zandleIdleQuiet", true);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, application,
+                     [] { QPixmapCache::clear(); });
+}
+
+}  // namespace zandle

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+#include <string>
+
+#include "Platform/Windows/GlassLayer.h"
+#include "Platform/Windows/GlassPicture.h"
+#include "Platform/Windows/WindowSystem.h"
+#include "tests/app/support/AppTestSupport.h"
+
+namespace zandle {
+namespace {
+
+constexpr Rgba blueTint{0.25, 0.62, 1.0, 0.55};
+constexpr Rgba graphiteTint{0.25, 0.28, 0.34, 0.6};
+
+// A canvas with something already on it, so that a picture that fails to replace it shows.
+QImage canvas(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 40, 90, 180));
+    return image;
+}
+
+std::string describe(QSize size, const GlassAppearance& look, bool compositing) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height()) + " radius " +
+           std::to_string(look.cornerRadius) + (look.tint ? " tinted" : "") + (look.clear ? " clear" : "") +
+           (compositing ? " composited" : " opaque");
+}
+
+// Every fence copies the shared picture instead of painting: the pixels must be the very ones
+// painting gives, at any size (rolled up, odd, smaller than its corners), look and clip.
+TEST(GlassPicture, CopiesExactlyWhatPaintingGives) {
+    const QSize sizes[] = {{260, 190}, {260, 30}, {201, 141}, {36, 36}, {7, 300}, {500, 1}};
+    const GlassAppearance looks[] = {
+        {std::nullopt, 18.0, false},
+        {blueTint, 18.0, true},
+        {graphiteTint, 30.0, false},
+        {blueTint, 0.0, false},
+    };
+    const QPoint offset(13, 7);  // where the panel's glass lies inside the window it is drawn into
+    const QRegion clips[] = {QRegion(), QRegion(0, 0, 90, 60) + QRegion(40, 20, 300, 400)};
+    for (const QSize size : sizes) {
+        for (const GlassAppearance& look : looks) {
+            for (const bool compositing : {true, false}) {
+                const auto picture = GlassPicture::render(size, look, compositing);
+                for (const QRegion& clip : clips) {
+                    QImage painted = canvas(size + QSize(30, 20));
+                    QImage copied = painted;
+                    for (QImage* image : {&painted, &copied}) {
+                        QPainter painter(image);
+                        if (!clip.isEmpty()) painter.setClipRegion(clip);
+                        painter.translate(offset);
+                        if (image == &painted)
+                            paintGlass(painter, size, look, compositing);
+                        else
+                            picture->draw(painter);
+                    }
+                    EXPECT_EQ(copied, painted)
+                        << describe(size, look, compositing) << (clip.isEmpty() ? "" : " clipped");
+                }
+            }
+        }
+    }
+}
+
+TEST(GlassPictureCache, FencesOfOneLookAndSizeShareOnePictureAndTheCacheStaysSmall) {
+    GlassPictureCache cache;
+    const GlassAppearance blue{blueTint, 18.0, false};
+    const auto first = cache.picture({260, 190}, blue, true);
+    EXPECT_EQ(cache.picture({260, 190}, blue, true), first);
+    EXPECT_NE(cache.picture({260, 190}, {graphiteTint, 18.0, false}, true), first);
+    EXPECT_NE(cache.picture({260, 190}, blue, false), first);  // the compositor went away
+    EXPECT_NE(cache.picture({261, 190}, blue, true), first);
+
+    // A resize passes through many sizes; only a few pictures stay.
+    for (int width = 200; width < 400; ++width) cache.picture({width, 190}, blue, true);
+    EXPECT_LE(cache.count(), 16u);
+    EXPECT_EQ(cache.picture({399, 190}, blue, true), cache.picture({399, 190}, blue, true));
+}
+
+class FixedCompositing final : public WindowSystem {
+public:
+    bool compositing = true;
+    void prepareDesktopPanel(QWidget&) override {}
+    bool isCompositing() const override { return compositing; }
+    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
+    void giveActivationTo(std::optional<WindowId>) override {}
+    void placeForSystemMove(QWidget&, const QPoint&) override {}
+    Subscription observeCompositing(std::function<void(bool)>) const override { return {}; }
+};
+
+// The layer itself, drawn as Qt draws a window, shows the painted glass of its look and size.
+TEST(GlassLayer, ShowsThePaintedGlassOfItsLookAndSize) {
+    test::ensureApplication();
+    FixedCompositing windowSystem;
+    for (const bool compositing : {true, false}) {
+        windowSystem.compositing = compositing;
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.resize(240, 170);
+        auto* glass = new GlassLayer(windowSystem, &window);
+        glass->setGeometry(0, 0, 240, 170);
+        const GlassAppearance look{graphiteTint, 22.0, true};
+        glass->setAppearance(look);
+        const QImage shown = glass->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        QImage expected(glass->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        paintGlass(painter, glass->size(), look, compositing);
+        painter.end();
+        EXPECT_EQ(shown, expected) << compositing;
+    }
+}
+
+}  // namespace
+}  // namespace zandle

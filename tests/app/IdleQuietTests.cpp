@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QThreadPool>
+#include <QTimer>
+
+#include "Zandle/AppDelegate.h"
+#include "tests/app/support/AppTestSupport.h"
+#include "tests/core/support/TempFolder.h"
+
+namespace zandle {
+namespace {
+
+// Qt would otherwise wake an idle program half a minute after start-up: the threads it painted
+// with end, and its pixmap cache trims itself on a timer.
+TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
+    test::ensureApplication();
+    QThreadPool::globalInstance()->setExpiryTimeout(30000);  // Qt's own default
+    test::TempFolder home;
+    std::filesystem::create_directories(home / "Desktop");
+    test::FakeAppServices fake = test::fakeAppServices(home.path());
+    AppDelegate delegate(std::move(fake.services));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_LT(QThreadPool::globalInstance()->expiryTimeout(), 0);
+
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("zandle-test"), picture));
+    // Let the event loop go to sleep once: a timer a little later wakes it again.
+    bool slept = false;
+    QObject::connect(QCoreApplication::instance()->eventDispatcher(), &QAbstractEventDispatcher::aboutToBlock,
+                     QCoreApplication::instance(), [&] { slept = true; });
+    QTimer::singleShot(20, [] {});
+    ASSERT_TRUE(test::runEventsUntil([&] { return slept; }));
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("zandle-test"), &found));
+    delegate.applicationWillTerminate();
+}
+
+}  // namespace
+}  // namespace zandle
