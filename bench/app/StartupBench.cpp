@@ -8,9 +8,7 @@
 // bench/app/startup.sh.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -36,8 +34,7 @@
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
-
-extern char** environ;
+#include "bench/app/ChildRun.h"
 
 namespace {
 
@@ -187,47 +184,13 @@ struct ChildResult {
 };
 
 ChildResult spawnChild(const std::string& mode, int count, const std::filesystem::path& home) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string modeArg = mode;
-    std::string countArg = std::to_string(count);
-    char* argv[] = {selfPath.data(), modeArg.data(), countArg.data(), nullptr};
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const zandle::bench::ChildReport child =
+        zandle::bench::runChild(selfPath, {mode, std::to_string(count)}, home);
     ChildResult result;
-    if (spawned != 0) {
-        ::close(out[0]);
-        return result;
-    }
-    char buffer[128] = {};
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer - 1);  // blocks until "painted …"
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.ok = n > 0 &&
-                std::sscanf(buffer, "painted %lf %ld %lf", &result.cpuSeconds, &result.peakRssKiB,
-                            &result.launchMilliseconds) == 3 &&
-                WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.wallSeconds = child.secondsToOutput;  // to "painted …"
+    result.ok = child.ran && child.endedCleanly &&
+                std::sscanf(child.firstOutput.c_str(), "painted %lf %ld %lf", &result.cpuSeconds,
+                            &result.peakRssKiB, &result.launchMilliseconds) == 3;
     return result;
 }
 

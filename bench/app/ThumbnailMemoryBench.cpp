@@ -10,9 +10,7 @@
 // bench/app/thumbnail-memory.sh.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -41,8 +39,7 @@
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
-
-extern char** environ;
+#include "bench/app/ChildRun.h"
 
 namespace {
 
@@ -243,41 +240,9 @@ void makeDocument(const fs::path& home) {
 }
 
 long spawnChild(const char* mode, const fs::path& home) {
-    int out[2];
-    if (::pipe(out) != 0) return 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string modeArg = mode, homeArg = home.string();
-    char* argv[] = {selfPath.data(), modeArg.data(), homeArg.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return 0;
-    }
-    char buffer[64] = {};
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer - 1);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const zandle::bench::ChildReport child = zandle::bench::runChild(selfPath, {mode, home.string()}, home);
     long rss = 0;
-    if (n <= 0 || std::sscanf(buffer, "shown %ld", &rss) != 1 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (!child.ran || !child.endedCleanly || std::sscanf(child.firstOutput.c_str(), "shown %ld", &rss) != 1)
         return 0;
     return rss;
 }

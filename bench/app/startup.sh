@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the start-up benchmark in a private X session (Xvfb + openbox + xcompmgr):
-#   bash bench/app/startup.sh [build-dir] [extra benchmark arguments, e.g. --benchmark_filter=/20]
+#   bash bench/app/startup.sh [build-dir] [extra benchmark arguments, e.g. --benchmark_filter=fences:20/]
 # Bare Qt and Zandle runs alternate, at 20, 100 and 200 fences; medians and their ratios.
 # Goals: Zandle within 1.2x the wall time, 1.5x the process CPU and 1.3x the peak RSS of the bare
 # program, the ratios not growing with the fence count.
