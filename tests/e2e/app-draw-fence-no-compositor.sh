@@ -14,7 +14,7 @@ wait_for_compositor
 for pid in "${E2E_PIDS[@]}"; do
   [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = xcompmgr ] && kill "$pid"
 done
-wait_for "! xwininfo -root -tree | grep -q '\"xcompmgr\"'" 10 || fail "xcompmgr did not end"
+wait_for "! xwininfo -root -tree | grep '\"xcompmgr\"' >/dev/null" 10 || fail "xcompmgr did not end"
 
 start_desktop_with_icons
 start_zandle_with_tray

@@ -41,7 +41,7 @@ pid=$(compositor_pid)
 [ -n "$pid" ] || fail "no compositor to stop"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-wait_for "! xwininfo -root -tree | grep -q '\"xcompmgr\"'" 10 || fail "xcompmgr did not stop"
+wait_for "! xwininfo -root -tree | grep '\"xcompmgr\"' >/dev/null" 10 || fail "xcompmgr did not stop"
 wait_for '[ "$(corner)" = "$(inside)" ]' 10 || fail "without a compositor the corner shows $(corner), the glass $(inside)"
 [ "$(corner)" != "0 0 0" ] || fail "black corner without a compositor"
 

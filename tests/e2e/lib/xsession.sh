@@ -107,7 +107,7 @@ start_xsession() {
 # Waits until the compositing manager started by start_xsession owns its selection, so that
 # translucent windows mapped afterwards are composited from their first frame.
 wait_for_compositor() {
-  wait_for "xwininfo -root -tree | grep -q '\"xcompmgr\"'" "${1:-10}" || fail "xcompmgr did not start"
+  wait_for "xwininfo -root -tree | grep '\"xcompmgr\"' >/dev/null" "${1:-10}" || fail "xcompmgr did not start"
 }
 
 # ---- Zandle helpers ----
