@@ -30,6 +30,7 @@
 #include "ZandleCore/Runtime/EventLoop.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
+#include "bench/PortalFolder.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ double threadCpu() {
     return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
-void createFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
-}
+using zandle::bench::createFile;
 
 // A store with one portal onto a folder of `size` files, listed and watched.
 struct LivePortal {
@@ -73,11 +71,7 @@ struct LivePortal {
         root = ::mkdtemp(pattern.data());
         folder = root / "portal";
         fs::create_directories(folder);
-        static const char* stems[] = {"Report",  "photo", "IMG_",      "notes",
-                                      "Invoice", "scan",  "Übersicht", "文件"};
-        static const char* extensions[] = {".pdf", ".jpg", ".txt", ".png", "", ".md"};
-        for (int i = 0; i < size; ++i)
-            createFile(folder / (stems[i % 8] + std::to_string(i) + extensions[(i / 8) % 6]));
+        zandle::bench::fillPortalFolder(folder, size);
         store = FenceStore::create(loop, SystemFolders{root / "data", root / "Desktop"},
                                    root / "data" / "Zandle");
         Fence fence;

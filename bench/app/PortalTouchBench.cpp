@@ -27,6 +27,7 @@
 #include "Zandle/FenceItemModel.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
+#include "bench/PortalFolder.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void createFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
-}
+using zandle::bench::createFile;
 
 // Runs the event loop until `done` or the deadline; sleeps while no event comes, so that the
 // main thread's CPU time is the change's own.
@@ -74,11 +72,7 @@ struct LivePortalGrid {
         root = ::mkdtemp(pattern.data());
         folder = root / "portal";
         fs::create_directories(folder);
-        static const char* stems[] = {"Report",  "photo", "IMG_",      "notes",
-                                      "Invoice", "scan",  "Übersicht", "文件"};
-        static const char* extensions[] = {".pdf", ".jpg", ".txt", ".png", "", ".md"};
-        for (int i = 0; i < portalSize; ++i)
-            createFile(folder / (stems[i % 8] + std::to_string(i) + extensions[(i / 8) % 6]));
+        zandle::bench::fillPortalFolder(folder, portalSize);
         store =
             zandle::FenceStore::create(std::make_shared<zandle::QtMainQueue>(),
                                        zandle::SystemFolders{root / "data", root / "Desktop"}, root / "data");
