@@ -44,8 +44,8 @@ begin_drawing
 read -r ox oy ow oh < <(window_geometry "$(overlay)")
 [ "$ox $oy $ow $oh" = "0 0 1280 800" ] || fail "the overlay does not cover the screen: $ox $oy $ow $oh"
 wait_for above_panel 10 || fail "the overlay is not above the fence: $(xprop -root _NET_CLIENT_LIST_STACKING)"
-xprop -id "$(overlay)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the overlay is not kept above"
-xprop -id "$(overlay)" WM_HINTS | grep -q 'accepts input or input focus: False' ||
+xprop -id "$(overlay)" _NET_WM_STATE | grep _NET_WM_STATE_ABOVE >/dev/null || fail "the overlay is not kept above"
+xprop -id "$(overlay)" WM_HINTS | grep 'accepts input or input focus: False' >/dev/null ||
   fail "the overlay would take the keyboard: $(xprop -id "$(overlay)" WM_HINTS)"
 # The hint capsule: dark, centred near the top; the rest of the desktop shows through unchanged.
 import -window root "$E2E_TMP/hint.png"

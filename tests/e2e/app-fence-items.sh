@@ -75,7 +75,7 @@ red=$(cell_showing red) green=$(cell_showing green)
 text=$((3 - red - green))
 [ "$red" != "$green" ] || fail "red and green in one cell"
 # The Desktop portal lists its three entries: the picture's blue thumbnail is among them.
-blue_somewhere() { import -window root -crop 400x300+980+80 -depth 8 -format %c histogram:info:- | grep -q -i '#30A0F0'; }
+blue_somewhere() { import -window root -crop 400x300+980+80 -depth 8 -format %c histogram:info:- | grep -i '#30A0F0' >/dev/null; }
 wait_for blue_somewhere 15 || fail "the portal does not show the Desktop's picture"
 import -window root "$E2E_TMP/items.png"
 [ -n "${ZANDLE_SCREENSHOT_DIR:-}" ] && cp "$E2E_TMP/items.png" "$ZANDLE_SCREENSHOT_DIR/fence-items.png"

@@ -74,7 +74,7 @@ done
 shows_window_of_type() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$ZANDLE_PID" 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1" && return 0
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep "_NET_WM_WINDOW_TYPE_$1" >/dev/null && return 0
   done
   return 1
 }
@@ -130,7 +130,7 @@ zandle_stop
 grep -q '"title": "Renamed"' "$(ZANDLE_DOC)" || fail "the renamed fence is gone"
 if grep -q '"title": "Ignored"' "$(ZANDLE_DOC)"; then fail "Escape saved the draft"; fi
 # Only Zandle's own diagnostics reach stderr.
-if grep -v '^Zandle: ' "$E2E_TMP/zandle.log" | grep -q .; then
+if grep -v '^Zandle: ' "$E2E_TMP/zandle.log" | grep . >/dev/null; then
   fail "stderr carries other lines: $(grep -v '^Zandle: ' "$E2E_TMP/zandle.log" | head -5)"
 fi
 echo "PASS"

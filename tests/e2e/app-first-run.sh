@@ -27,22 +27,22 @@ state=$(xprop -id "$win" _NET_WM_STATE)
 for atom in _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
   [[ $state == *"$atom"* ]] || fail "missing $atom in: $state"
 done
-if xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_STICKY; then
+if xprop -root _NET_SUPPORTED | grep _NET_WM_STATE_STICKY >/dev/null; then
   [[ $state == *_NET_WM_STATE_STICKY* ]] || fail "missing _NET_WM_STATE_STICKY in: $state"
 fi
-xprop -id "$win" _NET_WM_DESKTOP | grep -q '= 4294967295' || fail "not on all desktops: $(xprop -id "$win" _NET_WM_DESKTOP)"
+xprop -id "$win" _NET_WM_DESKTOP | grep '= 4294967295' >/dev/null || fail "not on all desktops: $(xprop -id "$win" _NET_WM_DESKTOP)"
 # Under openbox (this session's window manager) the panels are desktop windows, which it leaves on
 # screen when it shows the desktop; elsewhere they are NORMAL (app-show-desktop-*.sh).
-xprop -id "$win" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || fail "window type is not DESKTOP"
-xprop -id "$win" WM_HINTS | grep -q 'input focus: False' || fail "the panel accepts focus"
+xprop -id "$win" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DESKTOP >/dev/null || fail "window type is not DESKTOP"
+xprop -id "$win" WM_HINTS | grep 'input focus: False' >/dev/null || fail "the panel accepts focus"
 wmctrl -s 2
-wait_for "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 2'" 10 || fail "could not switch workspace"
-xwininfo -id "$win" | grep -q IsViewable || fail "the fence left with the old workspace"
+wait_for "xprop -root _NET_CURRENT_DESKTOP | grep '= 2' >/dev/null" 10 || fail "could not switch workspace"
+xwininfo -id "$win" | grep IsViewable >/dev/null || fail "the fence left with the old workspace"
 wmctrl -s 0
 
 # The glass is painted: blue tint inside the panel (below the empty portal's placeholder), the
 # plain root outside.
-wait_for "import -window root -crop 1x1+1100+360 txt:- | grep -q -i srgb" 10
+wait_for "import -window root -crop 1x1+1100+360 txt:- | grep -i srgb >/dev/null" 10
 pixel() { import -window root -crop "1x1+$1+$2" txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'; }
 read -r r g b < <(pixel 1100 360)
 [ "$b" -gt $((r + 40)) ] || fail "the panel is not painted blue glass: rgb $r $g $b"

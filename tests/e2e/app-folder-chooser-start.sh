@@ -26,7 +26,7 @@ open_menu() {
 dialogs() {
   local w
   for w in $(visible_windows); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$w"
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DIALOG >/dev/null && echo "$w"
   done
   return 0
 }

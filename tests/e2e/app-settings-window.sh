@@ -25,7 +25,7 @@ menu_keys() {
   wait_for '[ -n "$(comm -13 <(echo "$before") <(visible_windows))" ]' 10 || fail "the tray menu did not open"
   menu=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
   xdotool key "$@"
-  wait_for "! visible_windows | grep -q -x '$menu'" 10 || fail "the tray menu stayed open after $*"
+  wait_for "! visible_windows | grep -x '$menu' >/dev/null" 10 || fail "the tray menu stayed open after $*"
 }
 snapshot_count() { grep -c '"zIndexes"' "$(ZANDLE_DOC)" || true; }
 
@@ -50,7 +50,7 @@ cx=$((wx + ww / 2)) cy=$((wy + wh / 2))
 
 # Asking again brings the same window forward instead of a second one.
 menu_keys Up Up Up Return
-wait_for "settings_windows | grep -q -x \"\$(xdotool getactivewindow)\"" 10 || fail "the settings window did not come forward"
+wait_for "settings_windows | grep -x \"\$(xdotool getactivewindow)\" >/dev/null" 10 || fail "the settings window did not come forward"
 [ "$(settings_windows | wc -l)" -eq 1 ] || fail "a second settings window opened"
 
 # The window's top, then its end (scrolled with the wheel in the margin, where no slider is).

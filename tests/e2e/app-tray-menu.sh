@@ -27,7 +27,7 @@ open_menu() {
   wait_for '[ -n "$(comm -13 <(echo "$before") <(visible_windows))" ]' 10 || return 1
   menu=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
 }
-menu_closed() { ! visible_windows | grep -q -x "$menu"; }
+menu_closed() { ! visible_windows | grep -x "$menu" >/dev/null; }
 
 # A left click opens the menu.
 open_menu 1 || fail "a left click on the icon opened no menu"

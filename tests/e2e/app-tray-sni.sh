@@ -49,7 +49,7 @@ wait_for watcher_items 20 || skip "xfce4-panel offers no StatusNotifierItem host
 
 zandle_start
 wait_for "grep -q '\"hasCompletedFirstRun\": true' '$(ZANDLE_DOC)'" 30 || fail "no saved first-run document"
-wait_for 'watcher_items | grep -q StatusNotifierItem' 20 || fail "Zandle registered no StatusNotifierItem"
+wait_for 'watcher_items | grep StatusNotifierItem >/dev/null' 20 || fail "Zandle registered no StatusNotifierItem"
 ! grep -q 'no system tray' "$E2E_TMP/zandle.log" || fail "reported no tray although a host runs"
 
 # The panel shows the item as its only icon, at its left end.
@@ -72,7 +72,7 @@ menu=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
 import -window root "$E2E_TMP/sni-menu.png"
 cp "$E2E_TMP/sni-menu.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-sni-menu.png" 2>/dev/null || true
 xdotool key Down Return
-wait_for "! visible_windows | grep -q -x $menu" 10 || fail "the menu stayed open"
+wait_for "! visible_windows | grep -x $menu >/dev/null" 10 || fail "the menu stayed open"
 wait_for "grep -q '\"title\": \"新围栏\"' '$(ZANDLE_DOC)'" 10 || fail "no 新围栏 saved: $(cat "$(ZANDLE_DOC)")"
 
 # A right click shows the same menu as the host draws it from the exported entries.

@@ -38,7 +38,7 @@ for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,); do
 done
 for id in $(pcmanfm_desktop_windows); do
   pid=$(xprop -id "$id" _NET_WM_PID | sed -n 's/.* = //p')
-  tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GTK_MODULES=canberra-gtk-module:gail:atk-bridge' ||
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -x 'GTK_MODULES=canberra-gtk-module:gail:atk-bridge' >/dev/null ||
     fail "the desktop Zandle brought back runs without the accessibility bridge"
 done
 

@@ -44,10 +44,10 @@ has_pcmanfm_desktop || fail "showing the icons did not bring pcmanfm's desktop b
 for id in $(pcmanfm_desktop_windows); do
   pid=$(xprop -id "$id" _NET_WM_PID | sed -n 's/.* = //p')
   [ -n "$pid" ] && E2E_PIDS+=("$pid")
-  tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GTK_MODULES=gail:atk-bridge' ||
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -x 'GTK_MODULES=gail:atk-bridge' >/dev/null ||
     fail "the desktop Zandle started runs without the accessibility bridge"
 done
-! grep -v '^\[\*\]' "$items" 2>/dev/null | grep -q '^\[' || fail "pcmanfm stored places although no icon was moved: $(cat "$items")"
+! grep -v '^\[\*\]' "$items" 2>/dev/null | grep '^\[' >/dev/null || fail "pcmanfm stored places although no icon was moved: $(cat "$items")"
 
 # Every file, none of them ever moved, is reported where its icon is drawn.
 expect_icons_drawn_where_read 40 "$all" "$desktop/Projects"
@@ -71,7 +71,7 @@ read -r x y < <(position_of "$desktop/My Notes.txt")
 drag_pointer "$x" "$y" $((x + 500)) $((y + 200))
 # A click on empty desktop ends the selection, which would cover the icon's surroundings.
 xdotool mousemove 1200 760 click 1
-stored() { grep -A2 -F '[My Notes.txt]' "$items" 2>/dev/null | grep -q '^y='; }
+stored() { grep -A2 -F '[My Notes.txt]' "$items" 2>/dev/null | grep '^y=' >/dev/null; }
 wait_for stored 10 || fail "pcmanfm did not store the moved icon's place"
 stored_x=$(grep -A2 -F '[My Notes.txt]' "$items" | sed -n 's/^x=//p')
 stored_y=$(grep -A2 -F '[My Notes.txt]' "$items" | sed -n 's/^y=//p')

@@ -30,7 +30,7 @@ check_installed_files() {
   for key in Name Comment 'Name\[zh_CN\]' 'Comment\[zh_CN\]'; do
     [ -n "$(entry_value "$entry" "$key")" ] || fail "the entry has no $key: $(cat "$entry")"
   done
-  entry_value "$entry" 'Name\[zh_CN\]' | grep -q -P '\p{Han}' || fail "Name[zh_CN] is not Chinese"
+  entry_value "$entry" 'Name\[zh_CN\]' | grep -P '\p{Han}' >/dev/null || fail "Name[zh_CN] is not Chinese"
   [ "$(entry_value "$entry" Icon)" = "$APP_ID" ] || fail "the entry's icon is not $APP_ID"
 
   [ -f "$root/share/icons/hicolor/scalable/apps/$APP_ID.svg" ] || fail "no scalable icon"

@@ -45,8 +45,8 @@ pcmanfm_desktop_windows() {
   for id in $({ xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,; xwininfo -root -children |
     awk '/^ +0x/ {print $1}'; } | tr ' ' '\n' | sort -u); do
     xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep -q _NET_WM_WINDOW_TYPE_DESKTOP &&
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+      grep 'WM_CLASS(STRING) = "pcmanfm"' | grep _NET_WM_WINDOW_TYPE_DESKTOP >/dev/null &&
+      xwininfo -id "$id" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null && echo "$id"
   done
   return 0
 }
@@ -130,7 +130,7 @@ DOC
 has_desktop_window_of() {
   local id
   for id in $(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null); do
-    xprop -id "$id" WM_CLASS 2>/dev/null | grep -qF "\"$1\", \"$2\"" && return 0
+    xprop -id "$id" WM_CLASS 2>/dev/null | grep -F "\"$1\", \"$2\"" >/dev/null && return 0
   done
   return 1
 }

@@ -18,7 +18,7 @@ sd_start_wm() {
       e2e_spawn "$xfconfd"
       # Without its settings service xfwm4 gives up at start.
       wait_for "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.xfce.Xfconf | grep -q true" 10 || return 1
+        org.freedesktop.DBus.NameHasOwner string:org.xfce.Xfconf | grep true >/dev/null" 10 || return 1
       # A pcmanfm started after xfwm4 here never had its desktop window managed; one started
       # first is taken on when xfwm4 starts.
       mkdir -p "$E2E_TMP/home/Desktop"
@@ -45,8 +45,8 @@ sd_wm_name() {
 sd_desktop_window() {
   local w instance=${1:-pcmanfm}
   for w in $(xprop -root _NET_CLIENT_LIST_STACKING | grep '#' | sed 's/.*#//; s/,//g'); do
-    if xprop -id "$w" WM_CLASS 2>/dev/null | grep -q "\"$instance\"" &&
-      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DESKTOP; then
+    if xprop -id "$w" WM_CLASS 2>/dev/null | grep "\"$instance\"" >/dev/null &&
+      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_DESKTOP >/dev/null; then
       echo "$w"
       return 0
     fi
@@ -70,7 +70,7 @@ sd_rank() {
 }
 
 sd_map_state() { xwininfo -id "$1" </dev/null 2>/dev/null | awk '/Map State/{print $3}'; }
-sd_showing() { xprop -root _NET_SHOWING_DESKTOP | grep -q "= $1"; }
+sd_showing() { xprop -root _NET_SHOWING_DESKTOP | grep "= $1" >/dev/null; }
 
 # Every fence is viewable and above the desktop; with a window given, below that window too.
 sd_fences_between() {
@@ -111,7 +111,7 @@ show_desktop_test() {
   start_xsession 1440x900
   [ "$SD_WM" = xfwm4 ] || wait_for_compositor
   SD_ROOT=$(xwininfo -root | awk '/Window id:/{print $4}')
-  if xprop -root _NET_SUPPORTED | grep -q _NET_SHOWING_DESKTOP; then
+  if xprop -root _NET_SUPPORTED | grep _NET_SHOWING_DESKTOP >/dev/null; then
     [ "$keeps" != none ] || fail "$(sd_wm_name) has _NET_SHOWING_DESKTOP now: test it"
   else
     [ "$keeps" = none ] || fail "$(sd_wm_name) does not offer _NET_SHOWING_DESKTOP"
@@ -179,7 +179,7 @@ JSON
       wait_for sd_fences_between 10 || fail "while the desktop is shown: $(sd_describe)"
       sd_screenshot
       xdotool mousemove 700 800 click 1
-      wait_for "xdotool getactivewindow 2>/dev/null | grep -qx $((SD_DESK))" 5 || true
+      wait_for "xdotool getactivewindow 2>/dev/null | grep -x $((SD_DESK)) >/dev/null" 5 || true
       wait_for sd_fences_between 10 || fail "after a click on the shown desktop: $(sd_describe)"
       sd_fences_between || fail "a click on the shown desktop covered a fence: $(sd_describe)"
     else
@@ -197,7 +197,7 @@ JSON
   for f in "${SD_FENCES[@]}"; do
     [ "$(window_geometry "$f")" = "${geometry_before[$i]}" ] ||
       fail "fence $f moved: ${geometry_before[$i]} -> $(window_geometry "$f")"
-    xprop -id "$f" _NET_WM_DESKTOP | grep -q '= 4294967295' || fail "fence $f is not on every workspace"
+    xprop -id "$f" _NET_WM_DESKTOP | grep '= 4294967295' >/dev/null || fail "fence $f is not on every workspace"
     i=$((i + 1))
   done
   # Clicking the ordinary window afterwards raises nothing over it.

@@ -64,7 +64,7 @@ stop_spawned() {
 e2e_start_window_manager() {
   e2e_spawn openbox --sm-disable
   # _OB_VERSION is openbox's last start-up step; windows mapped before it are not always managed.
-  wait_for "xprop -root _OB_VERSION | grep -q '='" 10 || return 1
+  wait_for "xprop -root _OB_VERSION | grep '=' >/dev/null" 10 || return 1
   e2e_spawn xcompmgr
 }
 
