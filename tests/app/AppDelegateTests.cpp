@@ -46,6 +46,7 @@ TEST_F(AppDelegateTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
     {
         auto delegate = launch();
         EXPECT_EQ(AppDelegate::current(), delegate.get());
+        delegate->store().waitForSaves();  // the write itself runs on the store's writer thread
         const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
         ASSERT_EQ(saved.fences.size(), 1u);
         const Fence& f = saved.fences[0];
