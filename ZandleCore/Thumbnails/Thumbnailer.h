@@ -44,8 +44,9 @@ unsigned thumbnailWorkerCount(unsigned cores);
 class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
 public:
     using Completion = std::function<void(ImagePtr)>;
-    // The memory cache holds the visible cells of every grid twice over (a screenful scrolled away
-    // is still there when the user scrolls back), and never fewer than this many pictures.
+    // The memory cache has room for the visible cells of every grid twice over (a screenful
+    // scrolled away is still there when the user scrolls back), and never fewer than this many
+    // pictures; pictures handed over are not kept in it.
     static constexpr std::size_t minimumCacheCount = 256;
     static constexpr std::size_t cacheCellsFactor = 2;
 
