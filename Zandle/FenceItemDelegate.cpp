@@ -13,7 +13,8 @@ namespace {
 
 constexpr double paddingTop = 4;
 constexpr double gapBelowIcon = 3;
-constexpr double scale = 2;
+// Symbols are drawn sharper than most screens need; there are only two of them per grid.
+constexpr double symbolScale = 2;
 const Shadow nameShadow{QColor::fromRgbF(0, 0, 0, 0.6f), 1.5, {0, 0.5}};
 const QColor secondaryWhite = QColor::fromRgbF(1, 1, 1, 0.55f);
 
@@ -25,12 +26,13 @@ QFont nameFont() {
 
 QImage symbolImage(const char* name, double iconSize) {
     const int pixels = std::max(1, int(iconSize * 0.5));
-    return symbolIcon(name, secondaryWhite, pixels).pixmap(QSize(pixels, pixels), scale).toImage();
+    return symbolIcon(name, secondaryWhite, pixels).pixmap(QSize(pixels, pixels), symbolScale).toImage();
 }
 
 }  // namespace
 
-// Names are kept by their size in KiB: a few screens of cells (a name is about 50 KiB at scale 2).
+// Names are kept by their size in KiB: a few screens of cells (a name of two lines is about 12 KiB
+// on a screen of scale 1, four times that at scale 2).
 FenceItemDelegate::FenceItemDelegate(QObject* parent) : QAbstractItemDelegate(parent), names_(4096) {
     docSymbol_ = symbolImage("doc", iconSize_);
     folderSymbol_ = symbolImage("folder", iconSize_);
@@ -54,7 +56,14 @@ QSize FenceItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return QSize(int(cell.width), int(cell.height));
 }
 
-const QImage& FenceItemDelegate::nameImage(const QString& name) const {
+// Names have the pixels of the screen they are painted on: sharper ones would be scaled down at
+// every paint and hold four times the memory on an ordinary screen. A paint at another scale (the
+// window moved to another screen) makes them anew.
+const QImage& FenceItemDelegate::nameImage(const QString& name, double scale) const {
+    if (scale != namesScale_) {
+        names_.clear();
+        namesScale_ = scale;
+    }
     if (const QImage* cached = names_.object(name)) return *cached;
     auto* made = new QImage(shadowedText(name, nameFont(), Qt::white, GridLayout::cellSize(iconSize_).width,
                                          2, scale, nameShadow));
@@ -93,7 +102,8 @@ void FenceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                            symbol);
     }
 
-    const QImage& name = nameImage(index.data(Qt::DisplayRole).toString());
+    const double scale = std::max(1.0, painter->device()->devicePixelRatioF());
+    const QImage& name = nameImage(index.data(Qt::DisplayRole).toString(), scale);
     const QSizeF namePoints = name.deviceIndependentSize();
     const double margin = shadowMargin(nameShadow);
     painter->drawImage(

@@ -26,15 +26,19 @@ public:
     static constexpr double highlightRadius = 8;
     // What the highlight of an item in `state` is filled with (none: transparent).
     static double highlightOpacity(bool selected, bool hovered);
+    // What the names kept for painting hold, in KiB.
+    qsizetype namesKiB() const { return names_.totalCost(); }
 
 private:
-    const QImage& nameImage(const QString& name) const;
+    // The name over its shadow at `scale` pixels per point.
+    const QImage& nameImage(const QString& name, double scale) const;
 
     double iconSize_ = 64;
     bool isPortal_ = false;
     QImage docSymbol_;
     QImage folderSymbol_;
     mutable QCache<QString, QImage> names_;
+    mutable double namesScale_ = 1;  // of every picture in names_
 };
 
 }  // namespace zandle

@@ -47,8 +47,9 @@ void ThumbnailRequests::pump(const std::shared_ptr<State>& state) {
         std::shared_ptr<Thumbnailer> thumbnailer = state->thumbnailer.shared_from_this();
         // The picture and its shadow are made off the main thread; only delivery happens there.
         QThreadPool::globalInstance()->start([weak, thumbnailer, request] {
-            const ImagePtr image =
-                thumbnailer->imageBlocking(request.url, {request.size, request.size}, request.scale);
+            // The grid keeps the picture with its shadow; the plain one need not stay in memory too.
+            const ImagePtr image = thumbnailer->imageBlocking(request.url, {request.size, request.size},
+                                                              request.scale, Thumbnailer::Keeping::handOver);
             QImage picture = itemPicture(qImageOf(image), request.size, request.scale);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -56,6 +57,9 @@ void ThumbnailRequests::pump(const std::shared_ptr<State>& state) {
                     const std::shared_ptr<State> alive = weak.lock();
                     if (!alive) return;  // the grid went away meanwhile
                     alive->inFlight.erase(key);
+                    // A list of wanted pictures made while this one was on its way may still
+                    // name it: it is here now, and asking again would make it a second time.
+                    std::erase_if(alive->wanted, [&](const Request& r) { return r.key == key; });
                     alive->deliver(key, picture);
                     pump(alive);
                 },

@@ -24,6 +24,14 @@ void ImageCache::store(const Url& url, ImagePtr image) {
     trimLocked();
 }
 
+void ImageCache::remove(const Url& url, const ImagePtr& image) {
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(url);
+    if (found == entries_.end() || found->second.image != image) return;
+    order_.erase(found->second.position);
+    entries_.erase(found);
+}
+
 void ImageCache::trimLocked() {
     while (entries_.size() > countLimit_) {
         entries_.erase(order_.back());

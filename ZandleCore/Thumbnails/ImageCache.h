@@ -18,6 +18,8 @@ public:
 
     ImagePtr find(const Url& url);
     void store(const Url& url, ImagePtr image);
+    // Drops the entry of `url` if it still holds `image` (a newer picture stays).
+    void remove(const Url& url, const ImagePtr& image);
     std::size_t count() const;
     std::size_t countLimit() const;
     // A smaller limit drops the least recently used entries at once.

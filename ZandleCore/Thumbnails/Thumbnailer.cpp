@@ -100,7 +100,13 @@ void Thumbnailer::image(const Url& url, Size size, double scale, Completion comp
     });
 }
 
-ImagePtr Thumbnailer::imageBlocking(const Url& url, Size size, double scale) {
+ImagePtr Thumbnailer::imageBlocking(const Url& url, Size size, double scale, Keeping keeping) {
+    ImagePtr result = picture(url, size, scale);
+    if (keeping == Keeping::handOver) cache_.remove(url, result);
+    return result;
+}
+
+ImagePtr Thumbnailer::picture(const Url& url, Size size, double scale) {
     if (ImagePtr cached = cachedAtLeast(url, size)) return cached;
     if (wantsContentThumbnail(inspectThumbnailSubject(url))) return contentPicture(url, size, scale);
 

@@ -44,8 +44,9 @@ unsigned thumbnailWorkerCount(unsigned cores);
 class Thumbnailer : public std::enable_shared_from_this<Thumbnailer> {
 public:
     using Completion = std::function<void(ImagePtr)>;
-    // The memory cache holds the visible cells of every grid twice over (a screenful scrolled away
-    // is still there when the user scrolls back), and never fewer than this many pictures.
+    // The memory cache has room for the visible cells of every grid twice over (a screenful
+    // scrolled away is still there when the user scrolls back), and never fewer than this many
+    // pictures; pictures handed over are not kept in it.
     static constexpr std::size_t minimumCacheCount = 256;
     static constexpr std::size_t cacheCellsFactor = 2;
 
@@ -64,12 +65,17 @@ public:
     // thumbnails, blank icons, results on the worker thread).
     static Thumbnailer& shared();
 
+    // Whether the cache keeps a picture it has answered with. A caller that keeps what it makes of
+    // the picture (a grid keeps it with its shadow) hands it over: kept here too, every picture on
+    // screen would be held twice. Requests for the file made while it is being made still share it.
+    enum class Keeping { keep, handOver };
+
     ImagePtr cachedImage(const Url& url) const;
     // Runs the request off the calling thread and hands the picture (never null) to `completion`
     // on the main queue.
     void image(const Url& url, Size size, double scale, Completion completion);
     // The same steps on the calling thread.
-    ImagePtr imageBlocking(const Url& url, Size size, double scale);
+    ImagePtr imageBlocking(const Url& url, Size size, double scale, Keeping keeping = Keeping::keep);
 
     // A grid (`owner`) shows `count` cells now; 0 forgets the owner. The cache is sized from the sum
     // over all owners. Safe from any thread.
@@ -78,6 +84,7 @@ public:
 
 private:
     explicit Thumbnailer(Services services);
+    ImagePtr picture(const Url& url, Size size, double scale);
     // The content thumbnail, or the icon where there is none; shared with any request for the same
     // file made while it is being made.
     ImagePtr contentPicture(const Url& url, Size size, double scale);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
+#include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -31,6 +32,7 @@ public:
         {
             const std::lock_guard lock(mutex);
             asked.insert(url.filename().string());
+            ++times[url.filename().string()];
             scales.insert(scale);
         }
         QImage image(int(size.width * scale), int(size.height * scale), QImage::Format_ARGB32_Premultiplied);
@@ -43,7 +45,12 @@ public:
         return asked;
     }
     std::mutex mutex;
+    int timesAsked(const std::string& name) {
+        const std::lock_guard lock(mutex);
+        return times[name];
+    }
     std::set<std::string> asked;
+    std::map<std::string, int> times;
     std::set<double> scales;
 };
 
@@ -499,6 +506,44 @@ TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
     // The icon's 64 points and a shadow's few points on each side, in the screen's pixels.
     EXPECT_GE(picture.width(), int(64 * screenScale));
     EXPECT_LT(picture.width(), int(80 * screenScale));
+}
+
+// A picture on screen is held once, with its shadow by the grid, not also plain by the
+// thumbnailer; and scrolling back to cells whose pictures the grid still holds makes none again.
+TEST_F(FenceGridViewTest, EachPictureIsHeldOnceAndScrollingBackMakesNoneAgain) {
+    const Url folder = fx.folder / "Many";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 300; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    auto recording = std::make_shared<RecordingThumbnails>();
+    auto thumbnailer = Thumbnailer::create(
+        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
+    makeGrid();
+    grid->setThumbnailer(*thumbnailer);
+    const FenceItemModel& model = grid->itemModel();
+    const auto shown = [&](int row) {
+        grid->viewport()->repaint();
+        return grid->thumbnailRequests().inFlight() == 0 && grid->thumbnailRequests().waiting() == 0 &&
+               model.data(model.index(row), FenceItemModel::ThumbnailRole).isValid();
+    };
+    ASSERT_TRUE(test::runEventsUntil([&] { return shown(0); }));
+    const std::string firstName = model.name(0).toStdString();
+    EXPECT_EQ(thumbnailer->cachedImage(folder / firstName), nullptr) << "the grid holds the picture";
+    EXPECT_EQ(recording->timesAsked(firstName), 1)
+        << "asked for once, though the grid painted many times meanwhile";
+
+    const FenceGridGeometry g = grid->geometry();
+    const int pitch = int(g.cellSize().height + FenceGridGeometry::spacing);
+    grid->verticalScrollBar()->setValue(2 * pitch);
+    const auto [below, belowEnd] = g.indicesBetween(2 * pitch, 2 * pitch + grid->viewport()->height());
+    ASSERT_TRUE(test::runEventsUntil([&] { return shown(int(belowEnd) - 1); }));
+    ASSERT_GT(below, 0u);
+    grid->verticalScrollBar()->setValue(0);
+    grid->viewport()->repaint();
+    EXPECT_TRUE(model.data(model.index(0), FenceItemModel::ThumbnailRole).isValid())
+        << "shown at once on scrolling back";
+    test::drainEvents();
+    EXPECT_EQ(recording->timesAsked(firstName), 1);
 }
 
 TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {

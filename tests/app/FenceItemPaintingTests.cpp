@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QStringListModel>
+#include <QStyleOptionViewItem>
 
 #include "Zandle/FenceItemDelegate.h"
 #include "Zandle/ShadowedPainting.h"
@@ -99,6 +102,54 @@ TEST(FenceItemPainting, NamesTakeAtMostTwoLinesCutAtTheEnd) {
         for (const QString& line : lines) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), width + 0.5);
         EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
         if (!c.cut) EXPECT_EQ(lines.join("").remove(' '), QString(c.name).remove(' '));
+    }
+}
+
+// One cell with `name` as the delegate paints it on a screen of `scale` pixels per point.
+QImage paintedCell(const FenceItemDelegate& delegate, const QString& name, double scale) {
+    QStringListModel model({name});
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), delegate.sizeHint(option, model.index(0)));
+    QImage canvas(option.rect.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    delegate.paint(&painter, option, model.index(0));
+    painter.end();
+    return canvas;
+}
+
+// A name is kept with the pixels of the screen it is shown on: one made sharper would be scaled
+// down at every paint and hold four times the memory on an ordinary screen.
+TEST(FenceItemPainting, NamesHaveThePixelsOfTheScreenTheyArePaintedOn) {
+    test::ensureApplication();
+    const QString name = QStringLiteral("holiday photos of 2026 收纳.zip");
+    FenceItemDelegate plain, sharp;
+    paintedCell(plain, name, 1);
+    paintedCell(sharp, name, 2);
+    ASSERT_GT(plain.namesKiB(), 0);
+    EXPECT_GE(sharp.namesKiB(), 3 * plain.namesKiB()) << "a scale-2 name has four times the pixels";
+    // Two lines of 86 points with a shadow's margin around them, at one pixel per point.
+    EXPECT_LT(plain.namesKiB(), 20);
+}
+
+// A window moved to a screen of another scale paints its names anew for that screen, exactly as a
+// window that was always there.
+TEST(FenceItemPainting, NamesAreMadeAnewOnAScreenOfAnotherScale) {
+    test::ensureApplication();
+    const QString names[] = {QStringLiteral("a.txt"),
+                             QStringLiteral("中文名字很长很长很长很长很长很长很长.txt"),
+                             QStringLiteral("a very long name that goes on past two lines of text.txt")};
+    struct Case {
+        double before, after;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 1}, Case{1, 1.5}}) {
+        for (const QString& name : names) {
+            FenceItemDelegate moved, always;
+            paintedCell(moved, name, c.before);
+            EXPECT_EQ(paintedCell(moved, name, c.after), paintedCell(always, name, c.after))
+                << c.before << " -> " << c.after << " " << name.toStdString();
+        }
     }
 }
 

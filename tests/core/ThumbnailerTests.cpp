@@ -265,6 +265,80 @@ TEST(ImageCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
     EXPECT_EQ(cache.find("/c"), nullptr);
 }
 
+// An entry goes only while it still holds the picture named: a newer one stays, and the order of
+// use stays whole for what comes after.
+TEST(ImageCache, RemovesAnEntryOnlyWhileItHoldsThePictureNamed) {
+    ImageCache cache(2);
+    auto image = [](double w) { return std::make_shared<BlankImage>(Size{w, w}); };
+    const ImagePtr older = image(1), newer = image(2);
+    cache.store("/a", older);
+    cache.store("/a", newer);
+    cache.remove("/a", older);
+    EXPECT_EQ(cache.find("/a"), newer);
+    cache.remove("/a", newer);
+    EXPECT_EQ(cache.find("/a"), nullptr);
+    EXPECT_EQ(cache.count(), 0u);
+    cache.remove("/missing", newer);  // harmless
+
+    cache.store("/b", image(3));
+    cache.store("/c", image(4));
+    cache.remove("/b", cache.find("/b"));
+    cache.store("/d", image(5));
+    cache.store("/e", image(6));  // beyond the limit: /c, used longest ago, goes
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(cache.find("/c"), nullptr);
+    EXPECT_NE(cache.find("/d"), nullptr);
+    EXPECT_NE(cache.find("/e"), nullptr);
+}
+
+// A grid keeps the pictures it is handed (with their shadows): the cache lets go of them, so a
+// picture on screen is held once. Requests for the file made while it is being made still get the
+// very same picture, and a picture kept for other callers stays.
+TEST_F(ThumbnailerTest, AHandedOverPictureIsSharedWhileMadeButNotKept) {
+    using Keeping = Thumbnailer::Keeping;
+    const struct {
+        bool hasThumbnails;
+        std::string tag;
+    } cases[] = {{true, "thumb handed.jpg"}, {false, "icon handed.jpg"}};
+    for (const auto& c : cases) {
+        auto gated = std::make_shared<FakeThumbnails>();
+        gated->gated = true;
+        gated->hasThumbnails = c.hasThumbnails;
+        auto thumbnailer = Thumbnailer::create({gated, icons, nullptr, nullptr});
+        const Url url = file("handed.jpg");
+        auto first = std::async(std::launch::async, [&] {
+            return thumbnailer->imageBlocking(url, {64, 64}, 1, Keeping::handOver);
+        });
+        gated->waitForRequests(1);
+        auto second = std::async(std::launch::async, [&] {
+            return thumbnailer->imageBlocking(url, {64, 64}, 1, Keeping::handOver);
+        });
+        EXPECT_EQ(second.wait_for(100ms), std::future_status::timeout) << "waits for the picture being made";
+        gated->release();
+        const ImagePtr a = first.get(), b = second.get();
+        EXPECT_EQ(tagOf(a), c.tag);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(gated->requestCount(), 1u);
+        EXPECT_EQ(thumbnailer->cachedImage(url), nullptr) << c.tag;
+
+        const ImagePtr kept = thumbnailer->imageBlocking(url, {64, 64}, 1);
+        EXPECT_EQ(thumbnailer->cachedImage(url), kept) << "kept when not handed over";
+        EXPECT_EQ(thumbnailer->imageBlocking(url, {64, 64}, 1, Keeping::handOver), kept)
+            << "answered from the cache, then let go";
+        EXPECT_EQ(thumbnailer->cachedImage(url), nullptr);
+        EXPECT_EQ(gated->requestCount(), 2u);
+    }
+}
+
+// Icons of files without content thumbnails are handed over the same way.
+TEST_F(ThumbnailerTest, AHandedOverIconIsNotKept) {
+    auto thumbnailer = make();
+    const Url missing = folder / "gone.txt";
+    const ImagePtr icon = thumbnailer->imageBlocking(missing, {64, 64}, 1, Thumbnailer::Keeping::handOver);
+    EXPECT_EQ(tagOf(icon), "icon gone.txt");
+    EXPECT_EQ(thumbnailer->cachedImage(missing), nullptr);
+}
+
 TEST_F(ThumbnailerTest, SizesItsCacheByTheVisibleCellsOfEveryGrid) {
     auto thumbnailer = make();
     EXPECT_EQ(thumbnailer->cacheCapacity(), 256u) << "the minimum before any grid shows cells";
