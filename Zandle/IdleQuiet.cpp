@@ -10,6 +10,7 @@ namespace zandle {
 
 void keepIdleQuiet() {
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QPixmapCache::setCacheLimit(pixmapCacheLimitKiB);
     QCoreApplication* application = QCoreApplication::instance();
     QAbstractEventDispatcher* dispatcher = application ? application->eventDispatcher() : nullptr;
     if (!dispatcher || dispatcher->property("zandleIdleQuiet").toBool()) return;

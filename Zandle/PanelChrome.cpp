@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Platform/Windows/ScreenSpace.h"
 #include "Platform/Windows/Screens.h"
@@ -140,19 +141,60 @@ Point ResizeGripHandle::mouseLocation(const QPoint& globalPosition) const {
 }
 
 // Three strokes from the bottom edge to the right edge, 2 points in from the corner.
-void ResizeGripHandle::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void paintResizeGripStrokes(QPainter& painter, QSizeF size) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(QColor::fromRgbF(1, 1, 1, 0.55f), 1.4);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
-    const double w = width(), h = height();
+    const double w = size.width(), h = size.height();
     QPainterPath path;
     for (double d : {3.0, 7.0, 11.0}) {
         path.moveTo(w - d, h - 2);
         path.lineTo(w - 2, h - d);
     }
     painter.drawPath(path);
+    painter.restore();
+}
+
+namespace {
+
+// Every grip looks the same, so its strokes are painted once per pixel ratio into a picture that
+// each grip copies: stroking round caps in every window would leave the stroker's buffers in each
+// window's paint engine. A premultiplied picture copied over the glass gives the very pixels the
+// strokes painted there would (main thread only).
+const QImage& gripPicture(int scale) {
+    static std::vector<std::pair<int, QImage>> pictures;
+    for (const auto& [s, picture] : pictures)
+        if (s == scale) return picture;
+    QImage picture(gripSide * scale, gripSide * scale, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintResizeGripStrokes(painter, QSizeF(gripSide, gripSide));
+    }
+    // A copy without the paint engine the painting left on the picture.
+    pictures.emplace_back(scale, picture.copy());
+    return pictures.back().second;
+}
+
+}  // namespace
+
+void ResizeGripHandle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The picture is copied pixel for pixel only where it lands on whole pixels at a whole pixel
+    // ratio; anywhere else the strokes are painted where they are.
+    const QTransform t = painter.deviceTransform();
+    const double scale = t.m11();
+    const bool wholePixels = t.type() <= QTransform::TxScale && scale == t.m22() && scale >= 1 &&
+                             scale == std::round(scale) && t.dx() == std::round(t.dx()) &&
+                             t.dy() == std::round(t.dy());
+    if (!wholePixels || size() != QSize(gripSide, gripSide)) {
+        paintResizeGripStrokes(painter, size());
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), gripPicture(int(scale)));
 }
 
 void ResizeGripHandle::mousePressEvent(QMouseEvent* event) {

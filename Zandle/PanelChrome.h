@@ -7,6 +7,8 @@
 
 #include "ZandleCore/Layout/Geometry.h"
 
+class QPainter;
+
 namespace zandle {
 
 class Screens;
@@ -77,6 +79,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Paints the grip's strokes for a grip of `size`, its top-left at the painter's origin.
+void paintResizeGripStrokes(QPainter& painter, QSizeF size);
 
 // How far in from the panel's bottom and right edges the 22-pixel grip sits, so that its strokes
 // stay inside the glass of the given corner radius: 4 for the usual radii, more for round ones.

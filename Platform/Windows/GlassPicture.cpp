@@ -2,19 +2,29 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zandle {
 namespace {
 
-// Enough copies of the middle row that a tall fence is drawn in a few copies, not one per row.
-constexpr int blockHeight = 16;
+// Blocks of the repeated runs: big enough that a large fence is drawn in a few copies per row
+// of pixels, small enough to keep the picture to a few KiB.
+constexpr int blockSide = 16;
 // Pictures kept for reuse: every look a fence can take at a few sizes (a resize makes new ones).
 constexpr std::size_t cacheEntries = 16;
 
 bool sameRow(const QImage& image, int a, int b) {
     return std::memcmp(image.constScanLine(a), image.constScanLine(b), std::size_t(image.bytesPerLine())) ==
            0;
+}
+
+bool sameColumn(const QImage& image, int a, int b) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (row[a] != row[b]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -30,42 +40,69 @@ std::shared_ptr<const GlassPicture> GlassPicture::render(QSize size, const Glass
         QPainter painter(&full);
         paintGlass(painter, size, appearance, compositing);
     }
-    // The longest run of rows equal to the middle one: found, not assumed, so that the copy is
-    // exact whatever the corners and the rim look like.
-    const int middle = size.height() / 2;
-    int first = middle;
-    while (first > 0 && sameRow(full, first - 1, middle)) --first;
-    int end = middle + 1;
-    while (end < size.height() && sameRow(full, end, middle)) ++end;
-
-    picture->topRows_ = first;
-    picture->middleRows_ = end - first;
-    picture->blockRows_ = std::min(picture->middleRows_, blockHeight);
-    const int bottomRows = size.height() - end;
-    QImage rows(size.width(), first + picture->blockRows_ + bottomRows, QImage::Format_ARGB32_Premultiplied);
-    const auto copyRow = [&](int from, int to) {
-        std::memcpy(rows.scanLine(to), full.constScanLine(from), std::size_t(full.bytesPerLine()));
+    // The longest runs of rows and of columns equal to the middle one: found, not assumed, so
+    // that the copy is exact whatever the corners and the rim look like. Where the middle row
+    // and the middle column cross, every pixel is the same.
+    const auto findRun = [](int total, const auto& same) {
+        Bands bands;
+        bands.total = total;
+        const int middle = total / 2;
+        int first = middle;
+        while (first > 0 && same(first - 1, middle)) --first;
+        int end = middle + 1;
+        while (end < total && same(end, middle)) ++end;
+        bands.before = first;
+        bands.run = end - first;
+        bands.block = std::min(bands.run, blockSide);
+        return bands;
     };
-    for (int y = 0; y < first; ++y) copyRow(y, y);
-    for (int i = 0; i < picture->blockRows_; ++i) copyRow(middle, first + i);
-    for (int y = end; y < size.height(); ++y) copyRow(y, y - end + first + picture->blockRows_);
-    picture->rows_ = std::move(rows);
+    picture->rows_ = findRun(size.height(), [&](int a, int b) { return sameRow(full, a, b); });
+    picture->columns_ = findRun(size.width(), [&](int a, int b) { return sameColumn(full, a, b); });
+
+    // Each piece: where it starts in the glass and how much of it is kept, one way and the other.
+    const auto spans = [](const Bands& b) {
+        return std::array<std::pair<int, int>, 3>{
+            {{0, b.before}, {b.before, b.block}, {b.before + b.run, b.after()}}};
+    };
+    const auto rowSpans = spans(picture->rows_), columnSpans = spans(picture->columns_);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QRect part(columnSpans[c].first, rowSpans[r].first, columnSpans[c].second,
+                             rowSpans[r].second);
+            if (!part.isEmpty()) picture->pieces_[r][c] = full.copy(part);
+        }
     return picture;
 }
 
+std::size_t GlassPicture::bytes() const {
+    std::size_t total = 0;
+    for (const auto& row : pieces_)
+        for (const QImage& piece : row) total += std::size_t(piece.width()) * std::size_t(piece.height()) * 4;
+    return total;
+}
+
 void GlassPicture::draw(QPainter& painter) const {
-    if (rows_.isNull()) return;
+    if (size_.isEmpty()) return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const int width = size_.width();
-    const auto copy = [&](int targetY, int sourceY, int height) {
-        if (height > 0) painter.drawImage(QPoint(0, targetY), rows_, QRect(0, sourceY, width, height));
+    const auto spans = [](const Bands& b) {
+        return std::array<std::pair<int, int>, 3>{
+            {{0, b.before}, {b.before, b.run}, {b.before + b.run, b.after()}}};
     };
-    copy(0, 0, topRows_);
-    for (int y = 0; y < middleRows_; y += blockRows_)
-        copy(topRows_ + y, topRows_, std::min(blockRows_, middleRows_ - y));
-    const int end = topRows_ + middleRows_;
-    copy(end, topRows_ + blockRows_, size_.height() - end);
+    const auto rowSpans = spans(rows_), columnSpans = spans(columns_);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QImage& piece = pieces_[r][c];
+            const QRect target(columnSpans[c].first, rowSpans[r].first, columnSpans[c].second,
+                               rowSpans[r].second);
+            if (piece.isNull() || target.isEmpty()) continue;
+            if (piece.size() == target.size()) {
+                painter.drawImage(target.topLeft(), piece);
+            } else {
+                painter.setBrushOrigin(target.topLeft());
+                painter.fillRect(target, QBrush(piece));
+            }
+        }
     painter.restore();
 }
 

@@ -12,9 +12,11 @@ class QPainter;
 
 namespace zandle {
 
-// The glass of one look and size, painted once. The rows between the rounded corners are all
-// alike, so they are kept as one short block that is copied down the middle; drawing copies
-// pixels (the same ones painting would give) instead of filling antialiased shapes again.
+// The glass of one look and size, painted once. Between the rounded corners the rows are all
+// alike and so are the columns, so the picture is kept as nine pieces: the four corners as they
+// are, a short block of each edge and a small block of the middle, which are repeated across the
+// rest. Drawing copies pixels (the same ones painting would give) instead of filling antialiased
+// shapes again, and a picture takes a few KiB whatever the fence's size.
 class GlassPicture {
 public:
     static std::shared_ptr<const GlassPicture> render(QSize size, const GlassAppearance& appearance,
@@ -22,13 +24,21 @@ public:
     // Replaces what lies under the picture, top-left at the painter's origin.
     void draw(QPainter& painter) const;
     QSize size() const { return size_; }
+    // The bytes the picture keeps.
+    std::size_t bytes() const;
 
 private:
+    // One way across the glass: the part before the repeated run, the run, the part after it.
+    struct Bands {
+        int before = 0;  // pixels of the glass before the run
+        int run = 0;     // pixels of the glass the run covers
+        int block = 0;   // pixels of the run kept (repeated across `run`)
+        int after() const { return total - before - run; }
+        int total = 0;
+    };
     QSize size_;
-    QImage rows_;         // the top rows, then the middle block, then the bottom rows
-    int topRows_ = 0;     // rows [0, topRows_) of the glass
-    int blockRows_ = 0;   // the middle block: this many copies of one middle row
-    int middleRows_ = 0;  // how many rows of the glass the block covers
+    Bands columns_, rows_;
+    QImage pieces_[3][3];  // [row band][column band]: before, run block, after
 };
 
 // A few recently drawn pictures, so that fences of the same look and size share one. Main thread only.

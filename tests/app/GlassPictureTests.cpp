@@ -66,6 +66,22 @@ TEST(GlassPicture, CopiesExactlyWhatPaintingGives) {
     }
 }
 
+// Only the corners and small blocks of the edges and the middle are kept: a big fence's picture
+// takes no more than a small one's.
+TEST(GlassPicture, KeepsAFewKiBWhateverTheSize) {
+    for (const bool compositing : {true, false}) {
+        for (const GlassAppearance& look :
+             {GlassAppearance{blueTint, 18.0, false}, GlassAppearance{graphiteTint, 30.0, true}}) {
+            const auto small = GlassPicture::render({260, 190}, look, compositing);
+            const auto big = GlassPicture::render({1400, 880}, look, compositing);
+            const std::size_t corners =
+                std::size_t(2 * look.cornerRadius + 2 + 16) * std::size_t(2 * look.cornerRadius + 2 + 16) * 4;
+            EXPECT_LE(small->bytes(), corners) << describe({260, 190}, look, compositing);
+            EXPECT_EQ(big->bytes(), small->bytes()) << describe({1400, 880}, look, compositing);
+        }
+    }
+}
+
 TEST(GlassPictureCache, FencesOfOneLookAndSizeShareOnePictureAndTheCacheStaysSmall) {
     GlassPictureCache cache;
     const GlassAppearance blue{blueTint, 18.0, false};

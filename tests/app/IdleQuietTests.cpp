@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "Zandle/AppDelegate.h"
+#include "Zandle/IdleQuiet.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/core/support/TempFolder.h"
 
@@ -38,6 +39,30 @@ TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
     QPixmap found;
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("zandle-test"), &found));
     delegate.applicationWillTerminate();
+}
+
+// Within one busy stretch (start-up paints every fence before the loop sleeps) the pixmap cache
+// keeps only a little: older pictures give way to newer ones instead of piling up.
+TEST(IdleQuiet, ThePixmapCacheStaysSmallWhileTheProgramIsBusy) {
+    test::ensureApplication();
+    const int before = QPixmapCache::cacheLimit();
+    keepIdleQuiet();
+    QPixmap picture(64, 64);  // 16 KiB
+    picture.fill(Qt::blue);
+    const int inserted = 4 * pixmapCacheLimitKiB / 16;
+    for (int i = 0; i < inserted; ++i) {
+        QPixmap copy = picture.copy();
+        ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("zandle-busy-%1").arg(i), copy));
+    }
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("zandle-busy-0"), &found));
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("zandle-busy-%1").arg(inserted - 1), &found));
+    int kept = 0;
+    for (int i = 0; i < inserted; ++i)
+        kept += QPixmapCache::find(QStringLiteral("zandle-busy-%1").arg(i), &found);
+    EXPECT_LE(kept * 16, pixmapCacheLimitKiB);
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(before);
 }
 
 }  // namespace

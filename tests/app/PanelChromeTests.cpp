@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include "Platform/Windows/Screens.h"
 #include "Zandle/PanelChrome.h"
 #include "tests/app/support/AppTestSupport.h"
 
@@ -84,6 +87,44 @@ TEST(ResizeGrip, SitsFourInForTheUsualCornersAndFurtherInForRoundOnes) {
         EXPECT_LE(inset, c.maximum) << c.radius;
     }
     EXPECT_LE(resizeGripInset(30), resizeGripInset(60));
+}
+
+// Every grip copies one shared picture of its strokes; over any backdrop, at a whole pixel ratio
+// and wherever it sits on whole pixels, that gives exactly the pixels of the strokes painted there.
+TEST(ResizeGrip, PaintsTheVeryPixelsOfItsStrokes) {
+    test::ensureApplication();
+    NoScreens screens;
+    const QColor backdrops[] = {Qt::transparent, QColor(40, 60, 90),
+                                QColor::fromRgbF(0.2f, 0.5f, 0.9f, 0.45f), QColor::fromRgbF(1, 1, 1, 0.3f)};
+    for (const int scale : {1, 2}) {
+        for (const QColor& backdrop : backdrops) {
+            for (const QPoint at : {QPoint(0, 0), QPoint(5, 3)}) {
+                const auto canvas = [&] {
+                    QImage image(40 * scale, 40 * scale, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(scale);
+                    image.fill(backdrop);
+                    return image;
+                };
+                QImage expected = canvas();
+                {
+                    QPainter painter(&expected);
+                    painter.translate(at);
+                    paintResizeGripStrokes(painter, QSizeF(22, 22));
+                }
+                // Twice, so that the second grip copies what the first one made.
+                for (int round = 0; round < 2; ++round) {
+                    ResizeGripHandle grip(screens, nullptr);
+                    QImage painted = canvas();
+                    grip.render(&painted, at, QRegion(), QWidget::RenderFlags());
+                    ASSERT_EQ(painted, expected)
+                        << "scale " << scale << ", backdrop " << backdrop.name(QColor::HexArgb).toStdString()
+                        << ", at " << at.x() << "," << at.y() << ", round " << round;
+                }
+                // The strokes are there at all.
+                EXPECT_NE(expected, canvas());
+            }
+        }
+    }
 }
 
 }  // namespace
