@@ -307,13 +307,13 @@ TEST_F(FenceGridViewTest, TheModelTakesInAChangeOfAFewRows) {
         std::vector<FenceItem> after;
     };
     const std::vector<Misfit> misfits = {
-        {"no such row", {{5}, {}}, {x, a, c, y}},
-        {"removals out of order", {{1, 3}, {}}, {x, y, z}},
-        {"insertions out of order", {{}, {{2, x}, {1, y}}}, {x, y, a, c, z, x, y}},
-        {"beyond the new list's end", {{0}, {{5, x}}}, {a, c, y, z, x}},
-        {"the list after has another length", {{0}, {{0, y}}}, {y, a}},
-        {"an inserted row is not in the list after", {{0}, {{0, y}}}, {z, a, c, y, z}},
-        {"no list after", {{0}, {{0, y}}}, {}},
+        {"no such row", {{5}, {}, {}, {}}, {x, a, c, y}},
+        {"removals out of order", {{1, 3}, {}, {}, {}}, {x, y, z}},
+        {"insertions out of order", {{}, {{2, x}, {1, y}}, {}, {}}, {x, y, a, c, z, x, y}},
+        {"beyond the new list's end", {{0}, {{5, x}}, {}, {}}, {a, c, y, z, x}},
+        {"the list after has another length", {{0}, {{0, y}}, {}, {}}, {y, a}},
+        {"an inserted row is not in the list after", {{0}, {{0, y}}, {}, {}}, {z, a, c, y, z}},
+        {"no list after", {{0}, {{0, y}}, {}, {}}, {}},
     };
     for (const Misfit& misfit : misfits) {
         PortalContentsChange refused = misfit.change;

@@ -101,7 +101,9 @@ TEST(FenceItemPainting, NamesTakeAtMostTwoLinesCutAtTheEnd) {
         EXPECT_EQ(lines.size(), c.lines) << c.name.toStdString();
         for (const QString& line : lines) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), width + 0.5);
         EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << lines.join('|').toStdString();
-        if (!c.cut) EXPECT_EQ(lines.join("").remove(' '), QString(c.name).remove(' '));
+        if (!c.cut) {
+            EXPECT_EQ(lines.join("").remove(' '), QString(c.name).remove(' '));
+        }
     }
 }
 
