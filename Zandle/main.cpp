@@ -4,7 +4,6 @@
 
 #include "Platform/Dispatch/TerminationSignals.h"
 #include "Zandle/BundledIcons.h"
-#include "Zandle/FontSetup.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"
@@ -24,8 +23,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    zandle::FontSetup fonts;  // read meanwhile; the fences' titles need it
-
     // Fences need X11 window hints (below, sticky, all workspaces); under Wayland, XWayland.
     qputenv("QT_QPA_PLATFORM", "xcb");
     zandle::installQtMessageFilter();
@@ -44,9 +41,6 @@ int main(int argc, char** argv) {
     zandle::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.applicationWillTerminate(); });
-    QTimer::singleShot(0, &app, [&delegate, &fonts] {
-        fonts.wait();
-        delegate.applicationDidFinishLaunching();
-    });
+    QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return app.exec();
 }

@@ -30,7 +30,6 @@
 
 #include "Platform/Windows/GlassLayer.h"
 #include "Zandle/BundledIcons.h"
-#include "Zandle/FontSetup.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -133,7 +132,6 @@ int runBare(int argc, char** argv, int count) {
 
 // What Zandle's own main does before the launch sequence, bar the instance lock and signals.
 int runZandle(int argc, char** argv, int count) {
-    zandle::FontSetup fonts;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
@@ -148,7 +146,6 @@ int runZandle(int argc, char** argv, int count) {
     QTimer::singleShot(0, [&] {
         QElapsedTimer launch;
         launch.start();
-        fonts.wait();
         delegate.applicationDidFinishLaunching();
         counter.launchMilliseconds = double(launch.nsecsElapsed()) / 1e6;
     });
