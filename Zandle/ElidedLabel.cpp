@@ -14,6 +14,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent) {
 void ElidedLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    naturalWidth_ = -1;
     updateGeometry();
     update();
 }
@@ -26,13 +27,17 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
 // Widths are measured unrounded: the integer advance can be a fraction short of the text's own
 // width, and the text laid out at exactly that width would then lose its last letters.
 QString ElidedLabel::shownText() const {
-    const QFontMetricsF metrics(font());
-    if (metrics.horizontalAdvance(text_) <= width()) return text_;
-    return metrics.elidedText(text_, elideMode_, width());
+    if (naturalWidth() <= width()) return text_;
+    return QFontMetricsF(font()).elidedText(text_, elideMode_, width());
+}
+
+qreal ElidedLabel::naturalWidth() const {
+    if (naturalWidth_ < 0) naturalWidth_ = QFontMetricsF(font()).horizontalAdvance(text_);
+    return naturalWidth_;
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {qCeil(QFontMetricsF(font()).horizontalAdvance(text_)), fontMetrics().height()};
+    return {qCeil(naturalWidth()), fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -47,7 +52,10 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::FontChange) {
+        naturalWidth_ = -1;
+        updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -25,7 +25,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The whole text's advance, unrounded. Shaping is what measuring costs, and layouts ask for
+    // the size hint many times; measured once per text and font (negative: not yet).
+    qreal naturalWidth() const;
+
     QString text_;
+    mutable qreal naturalWidth_ = -1;
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 

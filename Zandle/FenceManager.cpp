@@ -1,5 +1,8 @@
 #include "Zandle/FenceManager.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "Platform/Windows/Screens.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceWindowController.h"
@@ -54,6 +57,10 @@ void FenceManager::reconcile(const std::vector<Uuid>& ids, bool hidden) {
         services_.store->mainQueue().post([retired] {});
     }
     applyVisibility();
+    // Showing a window posts a late update for each of its widgets. When building the windows takes
+    // a while, the server's exposures come in first: each window would be painted, then painted all
+    // over again when those updates arrive. Taken now, they only mark what the first paint covers.
+    if (!plan.create.empty()) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 // Visits the panels by rank, so that showing them again keeps the fences' stacking.

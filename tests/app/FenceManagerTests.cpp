@@ -150,6 +150,31 @@ TEST_F(FenceManagerTest, FramesMovedWhileNoScreenExistsAreNotStored) {
     EXPECT_EQ(fx.store->fence(a.id)->frame.rect(), (Rect{100, 100, 300, 200}));
 }
 
+// Counts the late updates (each a repaint once it arrives) that reach fence windows and their widgets.
+struct LateUpdateSpy : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::UpdateLater && widget && dynamic_cast<FencePanel*>(widget->window()))
+            ++count;
+        return false;
+    }
+};
+
+// Building many windows takes long enough for the server to expose (and so paint) them before the
+// loop turns; late updates still waiting then would paint every window a second time.
+TEST_F(FenceManagerTest, WindowsMadeAtStartUpLeaveNoLateUpdateBehind) {
+    fx.addFence({0, 0, 300, 200});
+    fx.addFence({400, 0, 300, 200});
+    LateUpdateSpy spy;
+    FenceManager manager(fx.services());
+    qApp->installEventFilter(&spy);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    qApp->removeEventFilter(&spy);
+    EXPECT_EQ(spy.count, 0);
+    test::drainEvents();
+}
+
 TEST_F(FenceManagerTest, NewFrameOnAnEmptyDesktop) {
     FenceManager manager(fx.services());
     EXPECT_EQ(manager.nextNewFenceFrame({360, 260}), (Rect{1440 - 60 - 360, 875 - 80 - 260, 360, 260}));
