@@ -81,6 +81,20 @@ protected:
         return out;
     }
     std::vector<FenceItem> visible() { return fx.store->visibleItems(*fx.store->fence(fence.id)); }
+    // Makes the fence a portal of `count` pictures (p1000.png …) in `folder`, shown by a grid whose
+    // thumbnailer records what it is asked for.
+    std::shared_ptr<Thumbnailer> showPictures(const Url& folder, int count,
+                                              const std::shared_ptr<RecordingThumbnails>& recording) {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < count; ++i)
+            test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
+        fx.store->makePortalBlocking(fence.id, folder);
+        auto thumbnailer = Thumbnailer::create(
+            {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
+        makeGrid();
+        grid->setThumbnailer(*thumbnailer);
+        return thumbnailer;
+    }
     std::vector<Uuid> modelIDs() {
         std::vector<Uuid> out;
         for (int row = 0; row < grid->itemModel().rowCount(); ++row)
@@ -443,14 +457,8 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndWorkspace
 
 TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
     const Url folder = fx.folder / "Many";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < 300; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
-    fx.store->makePortalBlocking(fence.id, folder);
     auto recording = std::make_shared<RecordingThumbnails>();
-    auto thumbnailer = Thumbnailer::create(
-        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
-    makeGrid();
-    grid->setThumbnailer(*thumbnailer);
+    const auto thumbnailer = showPictures(folder, 300, recording);
     const auto onScreen = [&] {
         std::set<std::string> names;
         const FenceGridGeometry g = grid->geometry();
@@ -512,14 +520,8 @@ TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
 // thumbnailer; and scrolling back to cells whose pictures the grid still holds makes none again.
 TEST_F(FenceGridViewTest, EachPictureIsHeldOnceAndScrollingBackMakesNoneAgain) {
     const Url folder = fx.folder / "Many";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < 300; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
-    fx.store->makePortalBlocking(fence.id, folder);
     auto recording = std::make_shared<RecordingThumbnails>();
-    auto thumbnailer = Thumbnailer::create(
-        {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
-    makeGrid();
-    grid->setThumbnailer(*thumbnailer);
+    const auto thumbnailer = showPictures(folder, 300, recording);
     const FenceItemModel& model = grid->itemModel();
     const auto shown = [&](int row) {
         grid->viewport()->repaint();
