@@ -10,6 +10,7 @@
 #include "Zandle/DrawView.h"
 #include "Zandle/FenceDrawController.h"
 #include "tests/app/support/AppTestSupport.h"
+#include "tests/app/support/FakeWindowSystem.h"
 
 namespace zandle {
 namespace {
@@ -172,22 +173,13 @@ TEST_F(FenceDrawControllerTest, TheOverlayGoesOnceTheEventThatEndedItIsHandled) 
     EXPECT_TRUE(test::runEventsUntil([&] { return view.isNull(); }));
 }
 
-// A display without a compositing manager: translucent windows would show black.
-class UncompositedWindowSystem final : public WindowSystem {
-public:
-    void prepareDesktopPanel(QWidget&) override {}
-    bool isCompositing() const override { return false; }
-    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
-    void giveActivationTo(std::optional<WindowId>) override {}
-    void placeForSystemMove(QWidget&, const QPoint&) override {}
-};
-
 TEST_F(FenceDrawControllerTest, WithoutACompositorTheOverlaysShowTheScreenBeneath) {
     controller.begin();
     for (DrawView* view : controller.overlays()) EXPECT_FALSE(view->hasBackdrop());
     controller.finish();
 
-    UncompositedWindowSystem plain;
+    test::FakeWindowSystem plain;  // a display without a compositing manager
+    plain.compositing = false;
     FenceDrawController uncomposited{screens, plain, keyboard};
     screens.frames.resize(1);
     uncomposited.begin();

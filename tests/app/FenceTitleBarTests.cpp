@@ -15,6 +15,7 @@
 #include "Zandle/FenceView.h"
 #include "Zandle/FenceWindowController.h"
 #include "Zandle/PanelChrome.h"
+#include "tests/app/support/FakeWindowSystem.h"
 #include "tests/app/support/StoreFixture.h"
 
 // Qt starts its tooltip timer only for mouse moves that come from the window system; this marks
@@ -29,23 +30,11 @@ QT_END_NAMESPACE
 namespace zandle {
 namespace {
 
-// Says which window has the keyboard and records where the panel hands it back.
-class RecordingWindowSystem final : public WindowSystem {
-public:
-    std::optional<WindowId> active = 42;
-    std::vector<std::optional<WindowId>> givenTo;
-
-    void prepareDesktopPanel(QWidget&) override {}
-    bool isCompositing() const override { return true; }
-    std::optional<WindowId> activeWindow() const override { return active; }
-    void giveActivationTo(std::optional<WindowId> window) override { givenTo.push_back(window); }
-    void placeForSystemMove(QWidget&, const QPoint&) override {}
-};
-
 class FenceTitleBarTest : public ::testing::Test {
 protected:
+    FenceTitleBarTest() { windowSystem.active = 42; }  // another program has the keyboard
     test::StoreFixture fx;
-    RecordingWindowSystem windowSystem;
+    test::FakeWindowSystem windowSystem;
 
     FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.workspace}; }
     std::unique_ptr<FenceWindowController> open(const Fence& f) {

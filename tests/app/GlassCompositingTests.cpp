@@ -9,6 +9,7 @@
 #include "Platform/Windows/GlassLayer.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "tests/app/support/AppTestSupport.h"
+#include "tests/app/support/FakeWindowSystem.h"
 
 namespace zandle {
 namespace {
@@ -29,30 +30,11 @@ TEST(CompositorSelection, ACompositorRunsWhileItsSelectionHasAnOwner) {
     for (const Case& c : cases) {
         const std::optional<SelectionChange> change = selectionChangeFromSubtype(c.subtype);
         ASSERT_EQ(change.has_value(), c.compositing.has_value()) << int(c.subtype);
-        if (change) EXPECT_EQ(compositingAfter(*change, c.owner), *c.compositing) << int(c.subtype);
+        if (change) {
+            EXPECT_EQ(compositingAfter(*change, c.owner), *c.compositing) << int(c.subtype);
+        }
     }
 }
-
-// A window system whose compositor the test starts and stops.
-class SwitchableCompositing final : public WindowSystem {
-public:
-    bool compositing = true;
-    void prepareDesktopPanel(QWidget&) override {}
-    bool isCompositing() const override { return compositing; }
-    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
-    void giveActivationTo(std::optional<WindowId>) override {}
-    void placeForSystemMove(QWidget&, const QPoint&) override {}
-    Subscription observeCompositing(std::function<void(bool)> onChange) const override {
-        return changed_.connect(std::move(onChange));
-    }
-    void set(bool on) {
-        compositing = on;
-        changed_.emit(on);
-    }
-
-private:
-    mutable Signal<bool> changed_;
-};
 
 // Counts the paints of the widget it watches.
 class PaintCounter : public QObject {
@@ -70,7 +52,7 @@ protected:
 // the glass must, or it stays opaque, or shows black corners once the compositor stops.
 TEST(GlassLayer, PaintsAgainWhenACompositorStartsOrStops) {
     test::ensureApplication();
-    SwitchableCompositing windowSystem;
+    test::FakeWindowSystem windowSystem;
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(120, 80);
@@ -86,7 +68,7 @@ TEST(GlassLayer, PaintsAgainWhenACompositorStartsOrStops) {
     for (const bool on : {false, true}) {
         test::drainEvents();
         const int before = counter.paints;
-        windowSystem.set(on);
+        windowSystem.setCompositing(on);
         EXPECT_TRUE(test::runEventsUntil([&] { return counter.paints > before; })) << on;
         EXPECT_EQ(cornerAlpha(), on ? 0 : 255) << on;  // without a compositor: opaque, never black
     }

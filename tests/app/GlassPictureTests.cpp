@@ -10,6 +10,7 @@
 #include "Platform/Windows/GlassPicture.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "tests/app/support/AppTestSupport.h"
+#include "tests/app/support/FakeWindowSystem.h"
 
 namespace zandle {
 namespace {
@@ -97,21 +98,10 @@ TEST(GlassPictureCache, FencesOfOneLookAndSizeShareOnePictureAndTheCacheStaysSma
     EXPECT_EQ(cache.picture({399, 190}, blue, true), cache.picture({399, 190}, blue, true));
 }
 
-class FixedCompositing final : public WindowSystem {
-public:
-    bool compositing = true;
-    void prepareDesktopPanel(QWidget&) override {}
-    bool isCompositing() const override { return compositing; }
-    std::optional<WindowId> activeWindow() const override { return std::nullopt; }
-    void giveActivationTo(std::optional<WindowId>) override {}
-    void placeForSystemMove(QWidget&, const QPoint&) override {}
-    Subscription observeCompositing(std::function<void(bool)>) const override { return {}; }
-};
-
 // The layer itself, drawn as Qt draws a window, shows the painted glass of its look and size.
 TEST(GlassLayer, ShowsThePaintedGlassOfItsLookAndSize) {
     test::ensureApplication();
-    FixedCompositing windowSystem;
+    test::FakeWindowSystem windowSystem;
     for (const bool compositing : {true, false}) {
         windowSystem.compositing = compositing;
         QWidget window;
