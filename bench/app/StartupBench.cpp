@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
+#include "bench/app/BareGlass.h"
 #include "bench/app/ChildRun.h"
 
 namespace {
@@ -110,10 +110,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 18, 18);
-        p.fillPath(path, QColor(64, 158, 255, 140));
+        zandle::bench::paintBareGlass(p, rect());
     }
 };
 

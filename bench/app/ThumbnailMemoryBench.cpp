@@ -17,7 +17,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -39,6 +38,7 @@
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
+#include "bench/app/BareGlass.h"
 #include "bench/app/ChildRun.h"
 
 namespace {
@@ -96,10 +96,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 18, 18);
-        p.fillPath(path, QColor(64, 158, 255, 140));
+        zandle::bench::paintBareGlass(p, rect());
         const zandle::Size cell = zandle::GridLayout::cellSize(iconSize);
         for (std::size_t i = 0; i < pictures_.size(); ++i) {
             const int x = 18 + int(i % columns) * int(cell.width + 4) + int(cell.width - iconSize) / 2;
