@@ -12,19 +12,8 @@ export ZANDLE_BUILD_DIR="$PWD/$build"
 source tests/e2e/lib/xsession.sh
 start_xsession 1440x900
 wait_for_compositor
-mkdir -p "$XDG_DATA_HOME/Zandle"
 # 20 fences, first run done: the same document the start-up benchmark uses.
-{
-  printf '{"version": 1, "settings": {"hasCompletedFirstRun": true}, "fences": ['
-  for i in $(seq 0 19); do
-    [ "$i" -gt 0 ] && printf ','
-    printf '{"id": "%s", "title": "Fence %d", "frame": {"x": %d, "y": %d, "width": 260, "height": 190},' \
-      "$(cat /proc/sys/kernel/random/uuid | tr a-z A-Z)" "$i" $((20 + i % 5 * 280)) $((20 + i / 5 * 210))
-    printf ' "collapsed": false, "expandedHeight": 0, "tint": "blue", "sortOrder": "manual", "opacity": 1,'
-    printf ' "cornerRadius": 18, "clearGlass": false, "zIndex": %d, "source": {"kind": "items", "items": []}}' "$i"
-  done
-  printf ']}\n'
-} >"$XDG_DATA_HOME/Zandle/fences.json"
+write_fence_grid 20 5 260 190 280 210
 xdotool mousemove 1430 890  # the pointer rests on the bare desktop
 zandle_start
 wait_for '[ "$(xdotool search --onlyvisible --name "^Fence " | wc -l)" -eq 20 ]' 60 || fail "fences did not appear"

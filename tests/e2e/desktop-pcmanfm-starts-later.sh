@@ -11,19 +11,8 @@ command -v xdotool >/dev/null || skip "xdotool is not installed"
 [ -x "$ZANDLE_BIN" ] || skip "zandle was not built"
 
 start_xsession 1280x800
-mkdir -p "$XDG_DATA_HOME/Zandle"
 count=30
-{
-  printf '{"version": 1, "settings": {"hasCompletedFirstRun": true}, "fences": ['
-  for i in $(seq 0 $((count - 1))); do
-    [ "$i" -gt 0 ] && printf ','
-    printf '{"id": "%s", "title": "Fence %d", "frame": {"x": %d, "y": %d, "width": 220, "height": 150},' \
-      "$(tr a-z A-Z </proc/sys/kernel/random/uuid)" "$i" $((20 + i % 6 * 205)) $((20 + i / 6 * 150))
-    printf ' "collapsed": false, "expandedHeight": 0, "tint": "blue", "sortOrder": "manual", "opacity": 1,'
-    printf ' "cornerRadius": 18, "clearGlass": false, "zIndex": %d, "source": {"kind": "items", "items": []}}' "$i"
-  done
-  printf ']}\n'
-} >"$(ZANDLE_DOC)"
+write_fence_grid "$count" 6 220 150 205 150
 
 fences_shown() { xdotool search --onlyvisible --name '^Fence [0-9]+$' 2>/dev/null | wc -l; }
 clean_mode() { grep -q "\"cleanModeActive\": $1" "$(ZANDLE_DOC)"; }

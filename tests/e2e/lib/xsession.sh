@@ -115,6 +115,25 @@ wait_for_compositor() {
 ZANDLE_BIN="${ZANDLE_BUILD_DIR:-build}/Zandle/zandle"
 ZANDLE_DOC() { echo "$XDG_DATA_HOME/Zandle/fences.json"; }
 
+# Writes a document of $1 empty blue collection fences titled "Fence 0", "Fence 1" …, first run
+# done, laid out $2 to a row, each $3 x $4, placed $5 apart across and $6 apart down from (20, 20).
+write_fence_grid() {
+  local count=$1 columns=$2 width=$3 height=$4 across=$5 down=$6 i
+  mkdir -p "$XDG_DATA_HOME/Zandle"
+  {
+    printf '{"version": 1, "settings": {"hasCompletedFirstRun": true}, "fences": ['
+    for i in $(seq 0 $((count - 1))); do
+      [ "$i" -gt 0 ] && printf ','
+      printf '{"id": "%s", "title": "Fence %d", "frame": {"x": %d, "y": %d, "width": %d, "height": %d},' \
+        "$(tr a-z A-Z </proc/sys/kernel/random/uuid)" "$i" $((20 + i % columns * across)) \
+        $((20 + i / columns * down)) "$width" "$height"
+      printf ' "collapsed": false, "expandedHeight": 0, "tint": "blue", "sortOrder": "manual", "opacity": 1,'
+      printf ' "cornerRadius": 18, "clearGlass": false, "zIndex": %d, "source": {"kind": "items", "items": []}}' "$i"
+    done
+    printf ']}\n'
+  } >"$(ZANDLE_DOC)"
+}
+
 # Starts the real binary in the background (remembered for clean-up); its pid is in ZANDLE_PID.
 zandle_start() {
   [ -x "$ZANDLE_BIN" ] || fail "zandle is not built: $ZANDLE_BIN"
