@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
+#include "Platform/Windows/IgnoredClientMessages.h"
 #include "Platform/Windows/ShowDesktopStrategy.h"
 
 namespace zandle {
@@ -22,8 +24,11 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
     : connection_(connection), screenNumber_(screenNumber) {
-    compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(),
-                                                      atom("_NET_WM_CM_S" + std::to_string(screenNumber_)));
+    const std::string compositorSelection = "_NET_WM_CM_S" + std::to_string(screenNumber_);
+    internAtoms({compositorSelection, "_KDE_WM_CHANGE_STATE"});
+    compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(), atom(compositorSelection));
+    ignoredMessages_ =
+        std::make_unique<IgnoredClientMessages>(std::vector<std::uint32_t>{atom("_KDE_WM_CHANGE_STATE")});
 }
 
 X11WindowSystem::~X11WindowSystem() = default;
@@ -37,10 +42,26 @@ std::uint32_t X11WindowSystem::atom(const std::string& name) const {
     return reply->atom;
 }
 
+void X11WindowSystem::internAtoms(const std::vector<std::string>& names) const {
+    std::vector<std::pair<std::string, xcb_intern_atom_cookie_t>> asked;
+    for (const std::string& name : names) {
+        if (atoms_.count(name)) continue;
+        asked.emplace_back(
+            name, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+    }
+    for (const auto& [name, cookie] : asked) {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
+        if (reply) atoms_[name] = reply->atom;
+    }
+}
+
 // Written before the first map: window managers read these when they manage the window, and Qt
 // keeps the _NET_WM_STATE atoms it does not manage itself when it maps the window.
 void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const auto id = static_cast<xcb_window_t>(window.winId());
+    internAtoms({"_NET_WM_DESKTOP", "_NET_WM_STATE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY",
+                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_TYPE",
+                 "_NET_WM_WINDOW_TYPE_NORMAL"});
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
                         32, 1, &allDesktops);
     const std::vector<std::uint32_t> states = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_STICKY"),
@@ -72,7 +93,7 @@ void X11WindowSystem::prepareDrawingOverlay(QWidget& window) {
 std::uint32_t X11WindowSystem::rootWindow() const {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = 0; i < screenNumber_ && it.rem > 1; ++i) xcb_screen_next(&it);
-    return it.data ? it.data->root : XCB_WINDOW_NONE;
+    return it.data ? it.data->root : std::uint32_t(XCB_WINDOW_NONE);
 }
 
 std::optional<WindowSystem::WindowId> X11WindowSystem::activeWindow() const {

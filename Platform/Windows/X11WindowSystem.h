@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Windows/WindowSystem.h"
 
@@ -12,6 +13,7 @@ struct xcb_connection_t;
 namespace zandle {
 
 class CompositorWatcher;
+class IgnoredClientMessages;
 class ShowDesktopStrategy;
 
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
@@ -31,12 +33,15 @@ public:
 
 private:
     std::uint32_t atom(const std::string& name) const;
+    // Interns every name not yet known with one round trip for all.
+    void internAtoms(const std::vector<std::string>& names) const;
     std::uint32_t rootWindow() const;
 
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;
     mutable std::map<std::string, std::uint32_t> atoms_;
     std::unique_ptr<CompositorWatcher> compositor_;
+    std::unique_ptr<IgnoredClientMessages> ignoredMessages_;
     std::unique_ptr<ShowDesktopStrategy> showDesktop_;  // made with the first panel
 };
 

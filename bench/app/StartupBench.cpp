@@ -30,6 +30,7 @@
 #include "Platform/Windows/GlassLayer.h"
 #include "Zandle/BundledIcons.h"
 #include "Zandle/PlatformServices.h"
+#include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
@@ -130,6 +131,7 @@ int runBare(int argc, char** argv, int count) {
 // What Zandle's own main does before the launch sequence, bar the instance lock and signals.
 int runZandle(int argc, char** argv, int count) {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    zandle::installQtMessageFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandle"));
     QApplication::setWindowIcon(zandle::bundledIcon({QStringLiteral(":/icons/zandle-256.png")}));
