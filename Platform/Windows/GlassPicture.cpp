@@ -11,6 +11,10 @@ namespace {
 // Blocks of the repeated runs: big enough that a large fence is drawn in a few copies per row
 // of pixels, small enough to keep the picture to a few KiB.
 constexpr int blockSide = 16;
+// Qt's raster engine hands a fill of 96 rows or more to its thread pool in parts of 64 rows and
+// waits for them: for a fence's few KiB of pixels the hand-over costs more than the copying, in
+// wake-ups of other threads. Tall pieces are drawn in bands below that.
+constexpr int bandRows = 64;
 // Pictures kept for reuse: every look a fence can take at a few sizes (a resize makes new ones).
 constexpr std::size_t cacheEntries = 16;
 
@@ -96,12 +100,16 @@ void GlassPicture::draw(QPainter& painter) const {
             const QRect target(columnSpans[c].first, rowSpans[r].first, columnSpans[c].second,
                                rowSpans[r].second);
             if (piece.isNull() || target.isEmpty()) continue;
-            if (piece.size() == target.size()) {
+            if (piece.size() == target.size() && piece.height() <= bandRows) {
                 painter.drawImage(target.topLeft(), piece);
-            } else {
-                painter.setBrushOrigin(target.topLeft());
-                painter.fillRect(target, QBrush(piece));
+                continue;
             }
+            painter.setBrushOrigin(target.topLeft());
+            const QBrush brush(piece);
+            for (int top = target.top(); top <= target.bottom(); top += bandRows)
+                painter.fillRect(
+                    QRect(target.left(), top, target.width(), std::min(bandRows, target.bottom() + 1 - top)),
+                    brush);
         }
     painter.restore();
 }

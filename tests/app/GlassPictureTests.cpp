@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "Platform/Windows/GlassLayer.h"
 #include "Platform/Windows/GlassPicture.h"
@@ -34,7 +36,7 @@ std::string describe(QSize size, const GlassAppearance& look, bool compositing) 
 // Every fence copies the shared picture instead of painting: the pixels must be the very ones
 // painting gives, at any size (rolled up, odd, smaller than its corners), look and clip.
 TEST(GlassPicture, CopiesExactlyWhatPaintingGives) {
-    const QSize sizes[] = {{260, 190}, {260, 30}, {201, 141}, {36, 36}, {7, 300}, {500, 1}};
+    const QSize sizes[] = {{260, 190}, {260, 30}, {201, 141}, {36, 36}, {7, 300}, {500, 1}, {700, 880}};
     const GlassAppearance looks[] = {
         {std::nullopt, 18.0, false},
         {blueTint, 18.0, true},
@@ -81,6 +83,83 @@ TEST(GlassPicture, KeepsAFewKiBWhateverTheSize) {
             EXPECT_EQ(big->bytes(), small->bytes()) << describe({1400, 880}, look, compositing);
         }
     }
+}
+
+// A device that keeps the rectangles it is asked to fill or copy into.
+class RecordingDevice final : public QPaintDevice {
+public:
+    explicit RecordingDevice(QSize size) : size_(size) {}
+    std::vector<QRectF> drawn;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return size_.width();
+            case PdmHeight:
+                return size_.height();
+            case PdmDepth:
+                return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+            default:
+                return 1;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(RecordingDevice& device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return User; }
+        void drawRects(const QRect* rects, int count) override {
+            for (int i = 0; i < count; ++i) device_.drawn.push_back(rects[i]);
+        }
+        void drawRects(const QRectF* rects, int count) override {
+            for (int i = 0; i < count; ++i) device_.drawn.push_back(rects[i]);
+        }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
+            device_.drawn.push_back(r);
+        }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+            device_.drawn.push_back(r);
+        }
+        void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override {
+            device_.drawn.push_back(r);
+        }
+
+    private:
+        RecordingDevice& device_;
+    };
+    QSize size_;
+    mutable Engine engine_{*this};
+};
+
+// Qt's raster engine splits a fill of 96 rows or more among its painting threads and waits for
+// them, which costs more than it saves at a fence's size: no single copy may be that tall.
+TEST(GlassPicture, DrawsInBandsTooShortForThePaintingThreads) {
+    const auto picture = GlassPicture::render({700, 880}, {blueTint, 18.0, false}, true);
+    RecordingDevice device({700, 880});
+    {
+        QPainter painter(&device);
+        picture->draw(painter);
+    }
+    ASSERT_FALSE(device.drawn.empty());
+    QRegion covered;
+    for (const QRectF& r : device.drawn) {
+        EXPECT_LT(r.height(), 96) << r.y() << " " << r.height();
+        covered += r.toRect();
+    }
+    EXPECT_EQ(covered, QRegion(0, 0, 700, 880));  // and still the whole glass
 }
 
 TEST(GlassPictureCache, FencesOfOneLookAndSizeShareOnePictureAndTheCacheStaysSmall) {
