@@ -11,7 +11,9 @@
 namespace zandle {
 
 // A concurrent background queue: a small pool of threads taking tasks in FIFO order; tasks may
-// run at the same time as each other. Destruction runs every task already queued, then joins.
+// run at the same time as each other. A thread is started only when a task finds every thread
+// busy, up to `threadCount`: a queue nobody gives work to costs no thread. Destruction runs every
+// task already queued, then joins.
 class WorkQueue {
 public:
     using Task = std::function<void()>;
@@ -32,12 +34,14 @@ private:
         std::condition_variable idle;
         std::deque<Task> tasks;
         unsigned running = 0;
+        unsigned waiting = 0;  // threads ready for a task
         bool stopping = false;
+        std::vector<std::thread> threads;
     };
     static void workerLoop(const std::shared_ptr<State>& state);
 
+    unsigned threadCount_;
     std::shared_ptr<State> state_;
-    std::vector<std::thread> threads_;
 };
 
 }  // namespace zandle

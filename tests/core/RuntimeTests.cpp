@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -140,6 +141,39 @@ TEST(WorkQueue, RunsTasksConcurrentlyAndDrainsOnDestruction) {
         for (int i = 0; i < 50; ++i) queue.async([&] { ++done; });
     }
     EXPECT_EQ(done.load(), 52);
+}
+
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+TEST(WorkQueue, StartsThreadsOnlyAsTasksFindThemBusy) {
+    const std::size_t before = threadsOfThisProcess();
+    WorkQueue queue(3);
+    EXPECT_EQ(threadsOfThisProcess(), before) << "a queue given no work starts no thread";
+
+    // Tasks one after the other need one thread, however many there are.
+    for (int i = 0; i < 20; ++i) {
+        queue.async([] {});
+        queue.waitUntilIdle();
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before + 1);
+
+    // Tasks that wait for each other need a thread each, up to the pool's size; the rest queue.
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    for (int i = 0; i < 5; ++i)
+        queue.async([&] {
+            ++started;
+            while (!release.load()) std::this_thread::yield();
+        });
+    while (started.load() < 3) std::this_thread::yield();
+    EXPECT_EQ(threadsOfThisProcess(), before + 3);
+    release = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(started.load(), 5);
 }
 
 }  // namespace

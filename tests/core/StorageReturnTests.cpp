@@ -179,7 +179,9 @@ TEST(StorageReturn, RestartReturnsOnlyStorageMarkedForReturn) {
         const fs::path root = storage.parent_path();
         ASSERT_EQ(namesIn(storage), (std::set<std::string>{"Photos", "a.txt"}));
         ASSERT_EQ(namesIn(h.desktop), std::set<std::string>{});
-        if (c.marked) ASSERT_TRUE(h.store->markStorageForReturn(fence.id));
+        if (c.marked) {
+            ASSERT_TRUE(h.store->markStorageForReturn(fence.id));
+        }
         if (c.recordRemoved) h.store->removeFenceKeepingFiles(fence.id);
 
         restart(h);
