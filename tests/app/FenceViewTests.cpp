@@ -217,6 +217,19 @@ TEST_F(FenceContentTest, AnEmptyCollectionGetsItsGridWithItsFirstItemAndKeepsIt)
     EXPECT_TRUE(childrenOf<EmptyFenceArea>().empty());
 }
 
+TEST_F(FenceContentTest, AnEmptyCollectionMadeAPortalGetsItsGrid) {
+    open();
+    ASSERT_NE(emptyArea(), nullptr);
+    const Url folder = fx.folder / "Shown";
+    std::filesystem::create_directories(folder);
+    test::writeText(folder / "inside.txt", "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_TRUE(view().grid()->isPortal());
+    ASSERT_TRUE(test::runEventsUntil([&] { return view().grid()->itemModel().rowCount() == 1; }));
+    EXPECT_EQ(view().grid()->itemModel().name(0), "inside.txt");
+}
+
 TEST_F(FenceContentTest, FencesWithSomethingToListHaveTheirGridAtOnce) {
     struct Case {
         const char* name;
