@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "Platform/Workspace/Workspace.h"
-#include "Zandle/EmptyFencePlaceholder.h"
 #include "Zandle/FenceDrag.h"
-#include "Zandle/FenceDrop.h"
+#include "Zandle/FenceDropReceiver.h"
 #include "Zandle/FenceItemDelegate.h"
 #include "Zandle/FenceItemMenu.h"
 #include "Zandle/FenceItemModel.h"
 #include "Zandle/FenceMenuModel.h"
-#include "Zandle/ShadowedPainting.h"
-#include "Zandle/SymbolIcons.h"
+#include "Zandle/PlaceholderPainting.h"
 #include "Zandle/ThumbnailRequests.h"
 #include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -28,10 +26,6 @@
 
 namespace zandle {
 namespace {
-
-constexpr double placeholderPadding = 24;
-constexpr double placeholderSpacing = 8;
-constexpr int placeholderSymbolSize = 28;
 
 // Thin, translucent and without arrows, so that it lies on the glass instead of across it.
 const char* scrollBarStyle =
@@ -45,33 +39,6 @@ const char* scrollBarStyle =
 
 QRect toQRect(const Rect& r) {
     return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
-}
-
-// The placeholder's text over its shadow. Every empty fence of one width shows the same picture,
-// so it is made once, not once per fence and paint; a few widths are kept (main thread only).
-QImage placeholderText(const QString& text, const QFont& font, double width, double scale) {
-    struct Made {
-        QString text;
-        QString font;
-        double width;
-        double scale;
-        QImage picture;
-    };
-    static std::vector<Made> made;  // most recently used last
-    const QString fontKey = font.key();
-    const auto found = std::find_if(made.begin(), made.end(), [&](const Made& m) {
-        return m.text == text && m.font == fontKey && m.width == width && m.scale == scale;
-    });
-    if (found != made.end()) {
-        std::rotate(found, found + 1, made.end());
-        return made.back().picture;
-    }
-    QImage picture = shadowedText(text, font, QColor::fromRgbF(1, 1, 1, 0.75f), width, 1, scale,
-                                  zandle::Shadow{QColor::fromRgbF(0, 0, 0, 0.4f), 1, {0, 0}});
-    constexpr std::size_t kept = 8;
-    if (made.size() == kept) made.erase(made.begin());
-    made.push_back({text, fontKey, width, scale, picture});
-    return picture;
 }
 
 }  // namespace
@@ -107,6 +74,11 @@ FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Wo
     connect(model_, &QAbstractItemModel::modelReset, this, relayout);
 
     setThumbnailer(Thumbnailer::shared());
+
+    drops_ = std::make_unique<FenceDropReceiver>(fenceID_, store_);
+    drops_->onHighlight = [this](bool on) {
+        if (onDropHighlight) onDropHighlight(on);
+    };
 
     // Only this fence's changes reach the grid, and a move or a resize of the fence lists nothing.
     subscription_ = store_->observeFence(fenceID_, [this](FenceChange change) {
@@ -237,7 +209,8 @@ QModelIndex FenceGridView::indexAt(const QPoint& point) const {
 void FenceGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     if (model_->rowCount() == 0) {
-        paintPlaceholder(painter);
+        paintEmptyFencePlaceholder(painter, isPortal_, viewport()->size(),
+                                   std::max(1.0, devicePixelRatioF()));
         return;
     }
     const FenceGridGeometry g = geometry();
@@ -274,32 +247,6 @@ void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last
         wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_, scale});
     }
     requests_->want(std::move(wanted));
-}
-
-void FenceGridView::paintPlaceholder(QPainter& painter) {
-    const EmptyFencePlaceholder placeholder = emptyFencePlaceholder(isPortal_);
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    const double scale = std::max(1.0, devicePixelRatioF());
-    const QImage text = placeholderText(QString::fromStdString(placeholder.text), font,
-                                        std::max(1, viewport()->width() - 20), scale);
-    const QPixmap symbol =
-        symbolIcon(placeholder.symbol.c_str(), QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
-            .pixmap(QSize(placeholderSymbolSize, placeholderSymbolSize), scale);
-    const QSizeF textSize = text.deviceIndependentSize();
-    const double margin = shadowMargin(zandle::Shadow{Qt::black, 1, {0, 0}});
-    const double height = placeholderSymbolSize + placeholderSpacing + textSize.height() - 2 * margin;
-    const double top = std::max(placeholderPadding, (viewport()->height() - height) / 2);
-    const double centre = viewport()->width() / 2.0;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(
-        QRectF(centre - placeholderSymbolSize / 2.0, top, placeholderSymbolSize, placeholderSymbolSize),
-        symbol, QRectF(symbol.rect()));
-    painter.drawImage(QRectF(QPointF(centre - textSize.width() / 2,
-                                     top + placeholderSymbolSize + placeholderSpacing - margin),
-                             textSize),
-                      text);
 }
 
 void FenceGridView::updateItem(const std::optional<Uuid>& id) {
@@ -446,50 +393,26 @@ void FenceGridView::startItemDrag(int row) {
     drag->exec(Qt::MoveAction | Qt::CopyAction);
 }
 
-void FenceGridView::setHighlight(bool on) {
-    if (highlighted_ == on) return;
-    highlighted_ = on;
-    if (onDropHighlight) onDropHighlight(on);
-}
-
 void FenceGridView::dragEnterEvent(QDragEnterEvent* event) {
-    // Decided once per drag: the payload does not change while it moves, and asking an outside
-    // drag source for its types costs a round trip.
-    dragTaken_ = event->mimeData() && FenceDrop::offersAcceptedType(*event->mimeData());
-    if (!dragTaken_) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setHighlight(true);
+    drops_->enter(*event);
 }
 
 void FenceGridView::dragMoveEvent(QDragMoveEvent* event) {
     // The base class scrolls a long grid while the drag nears its edges; what is taken is ours.
     QAbstractItemView::dragMoveEvent(event);
-    if (!dragTaken_) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    drops_->move(*event);
 }
 
 void FenceGridView::dragLeaveEvent(QDragLeaveEvent* event) {
     QAbstractItemView::dragLeaveEvent(event);  // ends scrolling along
-    setHighlight(false);
+    drops_->leave();
 }
 
 void FenceGridView::dropEvent(QDropEvent* event) {
     stopAutoScroll();
     setState(NoState);
-    setHighlight(false);
     const QModelIndex index = indexAt(event->position().toPoint());
-    const std::optional<Uuid> before =
-        index.isValid() ? std::optional(model_->item(index.row()).id) : std::nullopt;
-    if (event->mimeData() && FenceDrop(store_).handleDrop(*event->mimeData(), fenceID_, before))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    drops_->drop(*event, index.isValid() ? std::optional(model_->item(index.row()).id) : std::nullopt);
 }
 
 }  // namespace zandle

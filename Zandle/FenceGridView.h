@@ -13,6 +13,7 @@
 
 namespace zandle {
 
+class FenceDropReceiver;
 class FenceItemDelegate;
 class FenceItemModel;
 class FenceStore;
@@ -77,14 +78,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void paintPlaceholder(QPainter& painter);
     void requestVisibleThumbnails(std::size_t first, std::size_t last);
     void setHovered(std::optional<Uuid> id);
     void updateItem(const std::optional<Uuid>& id);
     void openItem(int row);
     void popUpItemMenu(int row, const QPoint& globalPosition);
     void startItemDrag(int row);
-    void setHighlight(bool on);
 
     Uuid fenceID_;
     std::shared_ptr<FenceStore> store_;
@@ -92,6 +91,7 @@ private:
     FenceItemModel* model_ = nullptr;
     FenceItemDelegate* delegate_ = nullptr;
     std::unique_ptr<ThumbnailRequests> requests_;
+    std::unique_ptr<FenceDropReceiver> drops_;
     Thumbnailer* thumbnailer_ = nullptr;
     Subscription subscription_;
 
@@ -111,9 +111,7 @@ private:
     std::optional<Uuid> hoveredID_;
     std::optional<QPoint> pressPoint_;
     std::optional<Uuid> pressedID_;
-    bool highlighted_ = false;
     bool scrollBarStyled_ = false;
-    bool dragTaken_ = false;  // the drag over the grid offers a type a fence takes
 };
 
 }  // namespace zandle

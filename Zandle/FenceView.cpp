@@ -13,6 +13,7 @@
 #include "Platform/Windows/Screens.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/ElidedLabel.h"
+#include "Zandle/EmptyFenceArea.h"
 #include "Zandle/FenceGridView.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceTexts.h"
@@ -74,9 +75,14 @@ FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindo
     column->setSpacing(0);
     buildTitleBar();
     column->addWidget(titleBar_);
-    gridArea_ = new FenceGridView(fenceID_, services_.store, services_.workspace, this);
-    gridArea_->onDropHighlight = [this](bool on) { setDropHighlight(on); };
-    column->addWidget(gridArea_, 1);
+    // An empty collection shows a light stand-in for the grid until its first item arrives.
+    if (needsGrid()) {
+        makeGrid();
+    } else {
+        emptyArea_ = new EmptyFenceArea(fenceID_, services_.store, this);
+        emptyArea_->onDropHighlight = [this](bool on) { setDropHighlight(on); };
+    }
+    column->addWidget(&contentArea(), 1);
     column->setAlignment(Qt::AlignTop);
 
     grip_ = new ResizeGripHandle(services_.screens, this);
@@ -86,13 +92,47 @@ FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindo
     // Only this fence's changes reach the view, and only those of what the title bar shows
     // redraw it (a move or a new item does not).
     subscription_ = services_.store->observeFence(fenceID_, [this](FenceChange change) {
-        if (change != FenceChange::record || shownLook() == rendered_) return;
-        render();
+        if (change != FenceChange::record) return;
+        if (emptyArea_ && needsGrid()) makeGrid();
+        if (shownLook() != rendered_) render();
     });
     render();
 }
 
 FenceView::~FenceView() = default;
+
+QWidget& FenceView::contentArea() const {
+    if (gridArea_) return *gridArea_;
+    return *emptyArea_;
+}
+
+bool FenceView::needsGrid() const {
+    const Fence* fence = services_.store->findFence(fenceID_);
+    if (!fence) return false;
+    const std::vector<FenceItem>* items = fence->source.itemList();
+    return !items || !items->empty();
+}
+
+// Once made, the grid stays: a fence emptied again keeps it. Made in place of the light area, it
+// takes that area's slot below the title bar.
+void FenceView::makeGrid() {
+    gridArea_ = new FenceGridView(fenceID_, services_.store, services_.workspace, this);
+    gridArea_->onDropHighlight = [this](bool on) { setDropHighlight(on); };
+    if (!emptyArea_) return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int slot = column->indexOf(emptyArea_);
+    column->removeWidget(emptyArea_);
+    column->insertWidget(slot, gridArea_, 1);
+    gridArea_->setGeometry(emptyArea_->geometry());
+    const Fence* fence = services_.store->findFence(fenceID_);
+    gridArea_->setVisible(fence && !fence->collapsed);
+    // The change may come from a drop on the area itself, which is still in its drop handler.
+    emptyArea_->hide();
+    emptyArea_->deleteLater();
+    emptyArea_ = nullptr;
+    setDropHighlight(false);  // a drag still hovering lights the grid up again as it moves
+    grip_->raise();           // a new child lies above the older ones
+}
 
 void FenceView::buildTitleBar() {
     titleBar_ = new WindowDragHandle(this);
@@ -146,7 +186,7 @@ void FenceView::render() {
     const Fence* fence = services_.store->findFence(fenceID_);
     titleBar_->setVisible(fence != nullptr);
     if (!fence) {
-        gridArea_->hide();
+        contentArea().hide();
         grip_->hide();
         return;
     }
@@ -159,7 +199,7 @@ void FenceView::render() {
         gripCornerRadius_ = fence->cornerRadius;
         placeGrip();
     }
-    gridArea_->setVisible(!fence->collapsed);
+    contentArea().setVisible(!fence->collapsed);
     grip_->setVisible(!fence->collapsed);
     update();
 }

@@ -17,6 +17,7 @@ namespace zandle {
 
 class ChromeButton;
 class ElidedLabel;
+class EmptyFenceArea;
 class FenceGridView;
 class FenceWindowController;
 class WindowDragHandle;
@@ -45,7 +46,10 @@ public:
 
     void setDropHighlight(bool on);
     bool dropHighlight() const { return dropHighlight_; }
-    FenceGridView& grid() const { return *gridArea_; }
+    // The grid of items; none while the fence is an empty collection that never had any.
+    FenceGridView* grid() const { return gridArea_; }
+    // What shows below the title bar: the grid, or the empty collection's light area.
+    QWidget& contentArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +58,8 @@ protected:
 
 private:
     void buildTitleBar();
+    bool needsGrid() const;
+    void makeGrid();
     QLineEdit& ensureTitleField();
     void placeGrip();
     void render();
@@ -85,7 +91,8 @@ private:
     QLineEdit* titleField_ = nullptr;  // made on the first rename
     ChromeButton* rollButton_ = nullptr;
     ChromeButton* menuButton_ = nullptr;
-    FenceGridView* gridArea_ = nullptr;
+    FenceGridView* gridArea_ = nullptr;    // made once the fence has items or is a portal
+    EmptyFenceArea* emptyArea_ = nullptr;  // until then
     ResizeGripHandle* grip_ = nullptr;
     double gripCornerRadius_ = 18.0;  // the glass corner the grip keeps inside
 };

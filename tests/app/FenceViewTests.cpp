@@ -7,10 +7,19 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "Zandle/EmptyFenceArea.h"
+#include "Zandle/FenceDrag.h"
+#include "Zandle/FenceGridView.h"
+#include "Zandle/FenceItemModel.h"
 #include "Zandle/FenceManager.h"
 #include "Zandle/FencePanel.h"
 #include "Zandle/FenceView.h"
 #include "Zandle/FenceWindowController.h"
+#include "Zandle/PanelChrome.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
@@ -143,6 +152,233 @@ TEST_F(FenceViewTest, TheMenuLeavesNoNestedLoopAndDeletesItselfOnClose) {
     menu->popup(QPoint(0, 0));
     menu->close();
     EXPECT_TRUE(test::runEventsUntil([&] { return menu.isNull(); }));
+}
+
+// ---- what shows below the title bar ----
+
+// A fence made empty, as a collection with items, or as a portal, before its window is.
+class FenceContentTest : public ::testing::Test {
+protected:
+    test::StoreFixture fx;
+    Fence fence = fx.addFence({100, 100, 330, 300}, "Content");
+    std::unique_ptr<FenceManager> manager;
+
+    void open() {
+        manager = std::make_unique<FenceManager>(fx.services());
+        test::drainEvents();
+    }
+    FenceView& view() { return manager->controller(fence.id)->view(); }
+    Url desktopFile(const std::string& name) {
+        const Url file = fx.folder / "Desktop" / name;
+        test::writeText(file, name);
+        return file;
+    }
+    std::size_t storedItems() { return fx.store->visibleItems(*fx.store->fence(fence.id)).size(); }
+    // The view's children of class T (the content widgets declare no meta-object of their own,
+    // so a qobject_cast would take any widget for them).
+    template <class T>
+    std::vector<T*> childrenOf() {
+        std::vector<T*> out;
+        for (QWidget* child : view().findChildren<QWidget*>())
+            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+        return out;
+    }
+    // The light area still in the view, not one already on its way out.
+    EmptyFenceArea* emptyArea() {
+        for (EmptyFenceArea* area : childrenOf<EmptyFenceArea>())
+            if (&view().contentArea() == area) return area;
+        return nullptr;
+    }
+};
+
+TEST_F(FenceContentTest, AnEmptyCollectionGetsItsGridWithItsFirstItemAndKeepsIt) {
+    open();
+    EXPECT_TRUE(childrenOf<FenceGridView>().empty());
+    EXPECT_EQ(view().grid(), nullptr);
+    ASSERT_NE(emptyArea(), nullptr);
+    EXPECT_EQ(&view().contentArea(), emptyArea());
+
+    fx.store->addItemsBlocking({desktopFile("first.txt")}, fence.id, true);
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_EQ(childrenOf<FenceGridView>().size(), 1u);
+    EXPECT_EQ(&view().contentArea(), view().grid());
+    EXPECT_EQ(view().grid()->itemModel().rowCount(), 1);
+    EXPECT_EQ(view().grid()->itemModel().name(0), "first.txt");
+    EXPECT_TRUE(view().grid()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(childrenOf<EmptyFenceArea>().empty());
+
+    // The grid it has, it keeps: emptied again, the fence shows the grid's own placeholder.
+    FenceGridView* grid = view().grid();
+    const Uuid item = fx.store->visibleItems(*fx.store->fence(fence.id)).front().id;
+    fx.store->removeItem(item, fence.id, true);
+    ASSERT_TRUE(test::runEventsUntil([&] { return storedItems() == 0; }));
+    EXPECT_EQ(view().grid(), grid);
+    EXPECT_TRUE(childrenOf<EmptyFenceArea>().empty());
+}
+
+TEST_F(FenceContentTest, AnEmptyCollectionMadeAPortalGetsItsGrid) {
+    open();
+    ASSERT_NE(emptyArea(), nullptr);
+    const Url folder = fx.folder / "Shown";
+    std::filesystem::create_directories(folder);
+    test::writeText(folder / "inside.txt", "x");
+    fx.store->makePortalBlocking(fence.id, folder);
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_TRUE(view().grid()->isPortal());
+    ASSERT_TRUE(test::runEventsUntil([&] { return view().grid()->itemModel().rowCount() == 1; }));
+    EXPECT_EQ(view().grid()->itemModel().name(0), "inside.txt");
+}
+
+TEST_F(FenceContentTest, FencesWithSomethingToListHaveTheirGridAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int rows;
+    };
+    const Case cases[] = {
+        {"an empty portal",
+         [&] {
+             std::filesystem::create_directories(fx.folder / "Empty");
+             fx.store->makePortalBlocking(fence.id, fx.folder / "Empty");
+         },
+         0},
+        {"a collection with an item",
+         [&] { fx.store->addItemsBlocking({desktopFile("kept.txt")}, fence.id, true); }, 1},
+    };
+    for (const Case& c : cases) {
+        fx.store->updateFence(fence.id, [](Fence& f) { f.source = FenceSource(); });
+        c.prepare();
+        open();
+        ASSERT_NE(view().grid(), nullptr) << c.name;
+        EXPECT_EQ(view().grid()->itemModel().rowCount(), c.rows) << c.name;
+        EXPECT_TRUE(childrenOf<EmptyFenceArea>().empty()) << c.name;
+        manager.reset();
+    }
+}
+
+TEST_F(FenceContentTest, AFileDroppedOnTheEmptyAreaBecomesAnItem) {
+    open();
+    EmptyFenceArea* area = emptyArea();
+    ASSERT_NE(area, nullptr);
+    const QPoint middle = area->rect().center();
+
+    // Words are refused and light nothing up.
+    QMimeData words;
+    words.setText("just words");
+    QDragEnterEvent refused(middle, Qt::CopyAction | Qt::MoveAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_FALSE(view().dropHighlight());
+    QDragMoveEvent refusedMove(middle, Qt::CopyAction | Qt::MoveAction, &words, Qt::LeftButton,
+                               Qt::NoModifier);
+    QApplication::sendEvent(area, &refusedMove);
+    EXPECT_FALSE(refusedMove.isAccepted());
+    QDragLeaveEvent left;
+    QApplication::sendEvent(area, &left);
+
+    // A file is taken: the fence lights up while it hovers and the file arrives as an item.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QString::fromStdString(desktopFile("dropped.txt").string()))});
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view().dropHighlight());
+    QDragMoveEvent move(middle, Qt::CopyAction | Qt::MoveAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(middle, Qt::CopyAction | Qt::MoveAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(view().dropHighlight());
+
+    ASSERT_TRUE(test::runEventsUntil([&] { return storedItems() == 1; }));
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_EQ(view().grid()->itemModel().rowCount(), 1);
+    EXPECT_EQ(view().grid()->itemModel().name(0), "dropped.txt");
+}
+
+TEST_F(FenceContentTest, AnItemDraggedFromAnotherFenceMovesIn) {
+    const Fence other = fx.addFence({500, 100, 330, 300}, "Other");
+    fx.store->addItemsBlocking({desktopFile("moved.txt")}, other.id, true);
+    open();
+    EmptyFenceArea* area = emptyArea();
+    ASSERT_NE(area, nullptr);
+    const FenceItem item = fx.store->visibleItems(*fx.store->fence(other.id)).front();
+    // As the other fence's grid starts the drag.
+    std::unique_ptr<QMimeData> payload(
+        FenceDrag::makeItemMimeData({other.id, item.id}, std::nullopt, "moved"));
+    QDragEnterEvent enter(area->rect().center(), Qt::MoveAction, payload.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(area->rect().center(), Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(test::runEventsUntil([&] { return storedItems() == 1; }));
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_EQ(view().grid()->itemModel().rowCount(), 1);
+    EXPECT_FALSE(view().dropHighlight());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(childrenOf<EmptyFenceArea>().empty());
+}
+
+TEST_F(FenceContentTest, TheEmptyAreaPaintsWhatTheEmptyGridPaints) {
+    EmptyFenceArea area(fence.id, fx.store);
+    FenceGridView grid(fence.id, fx.store, fx.workspace);
+    area.resize(330, 270);
+    grid.resize(330, 270);
+    const QImage light = area.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage full = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(light.size(), full.size());
+    EXPECT_EQ(light, full);
+    int painted = 0;
+    for (int y = 0; y < light.height(); ++y)
+        for (int x = 0; x < light.width(); ++x)
+            painted += qAlpha(light.pixel(x, y)) > 0 && qRed(light.pixel(x, y)) > 200;
+    EXPECT_GT(painted, 50);  // the symbol and the text, in white
+    EXPECT_EQ(area.accessibleName(), "把文件拖到这里");
+}
+
+TEST_F(FenceContentTest, RollingUpHidesWhicheverAreaThereIs) {
+    open();
+    ASSERT_NE(emptyArea(), nullptr);
+    manager->controller(fence.id)->toggleCollapsed();
+    test::drainEvents();
+    EXPECT_TRUE(emptyArea()->isHidden());
+    // A grid made while rolled up stays hidden, and shows when the fence rolls down.
+    fx.store->addItemsBlocking({desktopFile("hidden.txt")}, fence.id, true);
+    ASSERT_NE(view().grid(), nullptr);
+    EXPECT_TRUE(view().grid()->isHidden());
+    manager->controller(fence.id)->toggleCollapsed();
+    test::drainEvents();
+    EXPECT_FALSE(view().grid()->isHidden());
+}
+
+TEST_F(FenceContentTest, TheResizeGripStaysAboveTheGridThatReplacedTheArea) {
+    open();
+    fx.store->addItemsBlocking({desktopFile("a.txt")}, fence.id, true);
+    test::drainEvents();
+    ASSERT_NE(view().grid(), nullptr);
+    const QPoint corner(view().width() - 14, view().height() - 14);
+    EXPECT_NE(dynamic_cast<ResizeGripHandle*>(view().childAt(corner)), nullptr);
+}
+
+// Pointer gestures on the empty area end there, as they do on the grid's empty space.
+TEST_F(FenceContentTest, TheEmptyAreaTakesThePointersPresses) {
+    open();
+    EmptyFenceArea* area = emptyArea();
+    ASSERT_NE(area, nullptr);
+    const QPointF at = area->rect().center();
+    for (const auto& [type, button] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                       {QEvent::MouseButtonRelease, Qt::LeftButton},
+                                       {QEvent::MouseButtonPress, Qt::RightButton},
+                                       {QEvent::MouseButtonDblClick, Qt::LeftButton}}) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+        EXPECT_TRUE(event.isAccepted()) << int(type) << " " << int(button);
+    }
 }
 
 }  // namespace

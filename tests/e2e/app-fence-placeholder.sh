@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# An empty collection fence and an empty Desktop portal show their placeholders; the portal's
-# gives way to the grid as soon as a file appears in the folder.
+# An empty collection fence and an empty Desktop portal show their placeholders; each gives way
+# to its items as soon as a file appears in its folder.
 source "$(dirname "$0")/lib/xsession.sh"
 start_xsession 1440x900
 wait_for_compositor
@@ -33,9 +33,18 @@ printf 'hello\n' >"$HOME/Desktop/hello.txt"
 wait_for '[ "$(white_pixels 980)" -lt 10 ]' 15 || fail "the portal's placeholder stayed: $(white_pixels 980)"
 # Its page icon is drawn in the first cell instead (icon square at 33..97 x 44..108 of the fence).
 icon_pixels() {
-  import -window root -crop "64x64+$((980 + 33))+$((80 + 44))" -depth 8 -format %c histogram:info:- |
+  import -window root -crop "64x64+$(($1 + 33))+$((80 + 44))" -depth 8 -format %c histogram:info:- |
     awk -F: '{ split($2, c, /[(),]/); if (c[2] > 200 && c[3] > 200 && c[4] > 200) n += $1 } END { print n + 0 }'
 }
-wait_for '[ "$(icon_pixels)" -gt 100 ]' 15 || fail "no icon for the new file: $(icon_pixels)"
+wait_for '[ "$(icon_pixels 980)" -gt 100 ]' 15 || fail "no icon for the new file: $(icon_pixels 980)"
+
+# A file put into the collection's storage folder, as a file manager would, does the same there.
+storage="$XDG_DATA_HOME/Zandle/FencedItems/6A1B2C3D-0000-4000-8000-00000000000B"
+mkdir -p "$storage"
+printf 'kept\n' >"$storage/kept.txt"
+wait_for '[ "$(white_pixels 100)" -lt 10 ]' 15 || fail "the collection's placeholder stayed: $(white_pixels 100)"
+wait_for '[ "$(icon_pixels 100)" -gt 100 ]' 15 || fail "no icon in the collection: $(icon_pixels 100)"
+import -window root "$E2E_TMP/filled.png"
+[ -n "${ZANDLE_SCREENSHOT_DIR:-}" ] && cp "$E2E_TMP/filled.png" "$ZANDLE_SCREENSHOT_DIR/fences-filled.png"
 zandle_stop
 echo "PASS"

@@ -30,4 +30,15 @@ wait_for "[ -f '$storage/report.txt' ]" 15 || fail "the file did not move into A
 [ ! -e "$HOME/Documents/report.txt" ] || fail "the file is still in its old folder"
 wait_for '[ "$(saved_items_named "$FENCE_A" report.txt)" = 1 ]' 15 || fail "A has no item report.txt: $(cat "$(ZANDLE_DOC)")"
 grep -q '"managed": true' "$(ZANDLE_DOC)" || fail "the item is not managed"
+
+# The fence was empty: its placeholder gives way to the item's page icon in the first cell.
+read -r ax ay _ _ < <(window_geometry "$(fence_window A)")
+white_in() {
+  import -window root -crop "$1" -depth 8 -format %c histogram:info:- |
+    awk -F: '{ split($2, c, /[(),]/); if (c[2] > 200 && c[3] > 200 && c[4] > 200) n += $1 } END { print n + 0 }'
+}
+wait_for '[ "$(white_in "64x64+$((ax + 33))+$((ay + 44))")" -gt 100 ]' 15 ||
+  fail "no icon in A's first cell after the drop: $(screenshot dnd-dropped-on-empty-A)"
+[ "$(white_in "300x60+$((ax + 50))+$((ay + 150))")" -lt 10 ] ||
+  fail "A still shows its placeholder: $(screenshot dnd-dropped-on-empty-A)"
 echo "PASS: a file dropped from another program is a managed item of the fence"

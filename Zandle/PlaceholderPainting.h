@@ -1,0 +1,13 @@
+#pragma once
+
+class QPainter;
+class QSize;
+
+namespace zandle {
+
+// Paints what an empty fence shows in place of its items (the symbol over its line of text),
+// centred across an area of `area` points, `scale` pixels per point. The grid and the empty
+// collection's own light area both paint it through here, so that they look alike to the pixel.
+void paintEmptyFencePlaceholder(QPainter& painter, bool isPortal, const QSize& area, double scale);
+
+}  // namespace zandle
