@@ -49,6 +49,10 @@ void paintEmptyFencePlaceholder(QPainter& painter, bool isPortal, const QSize& a
     QFont font;
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
+    // Unhinted: before its first hinted glyph, FreeType's autohinter measures about a hundred
+    // reference glyphs of a Chinese face, which keeps some 2 MiB of the font file resident for
+    // the whole run. Unhinted strokes are a shade softer and look the same at this size.
+    font.setHintingPreference(QFont::PreferNoHinting);
     const QImage text = placeholderText(QString::fromStdString(placeholder.text), font,
                                         std::max(1, area.width() - 20), scale);
     const QPixmap symbol =
