@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLayout>
 #include <QPixmap>
 #include <QWindow>
 
@@ -38,8 +39,15 @@ FencePanel::FencePanel(WindowSystem& windowSystem)
     // before the native window is made: made without, it would send the application's.
     setAttribute(Qt::WA_NativeWindow);
     setWindowIcon(panelIcon());
+}
+
+// Made only now, once the panel has its frame, title and layout: the server then learns them with
+// the window instead of as changes, each of which it would report back as an event.
+void FencePanel::makeNativeWindow() {
+    if (testAttribute(Qt::WA_WState_Created)) return;
+    if (QLayout* content = layout()) content->activate();
     winId();  // the native window must exist before the hints are written
-    windowSystem.prepareDesktopPanel(*this);
+    windowSystem_.prepareDesktopPanel(*this);
 }
 
 void FencePanel::setAllowKeyStatus(bool allow) {
@@ -74,6 +82,7 @@ bool FencePanel::startSystemMove(const QPoint& topLeft) {
 }
 
 void FencePanel::orderFront() {
+    makeNativeWindow();
     if (!isVisible()) show();
     raise();
 }

@@ -42,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void makeNativeWindow();
+
     WindowSystem& windowSystem_;
     bool allowKeyStatus_ = false;
     bool isKey_ = false;
