@@ -65,6 +65,12 @@ void fillMenu(QMenu& menu, const std::vector<FenceMenuEntry>& entries, FenceView
     }
 }
 
+// Shows or hides `widget` only when that changes anything. A child that was never hidden shows
+// with its window anyway, and asking it to show lays out its window's widgets there and then.
+void showIf(QWidget& widget, bool shown) {
+    if (widget.isHidden() == shown) widget.setVisible(shown);
+}
+
 }  // namespace
 
 FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindowServices services,
@@ -184,23 +190,23 @@ FenceView::Look FenceView::shownLook() const {
 void FenceView::render() {
     rendered_ = shownLook();
     const Fence* fence = services_.store->findFence(fenceID_);
-    titleBar_->setVisible(fence != nullptr);
+    showIf(*titleBar_, fence != nullptr);
     if (!fence) {
         contentArea().hide();
         grip_->hide();
         return;
     }
     title_->setText(QString::fromStdString(fence->title));
-    title_->setVisible(!isRenaming_);
-    if (titleField_) titleField_->setVisible(isRenaming_);
+    showIf(*title_, !isRenaming_);
+    if (titleField_) showIf(*titleField_, isRenaming_);
     rollButton_->setIcon(symbolIcon(fence->collapsed ? "chevron.down" : "chevron.up", chromeWhite, 12));
     rollButton_->setToolTip(fence->collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
     if (fence->cornerRadius != gripCornerRadius_) {
         gripCornerRadius_ = fence->cornerRadius;
         placeGrip();
     }
-    contentArea().setVisible(!fence->collapsed);
-    grip_->setVisible(!fence->collapsed);
+    showIf(contentArea(), !fence->collapsed);
+    showIf(*grip_, !fence->collapsed);
     update();
 }
 
