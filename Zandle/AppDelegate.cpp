@@ -26,6 +26,7 @@
 #include "Zandle/Prompts.h"
 #include "Zandle/SettingsView.h"
 #include "Zandle/StatusBarController.h"
+#include "Zandle/SymbolIcons.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Layout/GridLayout.h"
@@ -52,6 +53,8 @@ AppServices& AppServices::operator=(AppServices&&) noexcept = default;
 AppDelegate::AppDelegate(AppServices services)
     : services_(std::move(services)),
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
+    if (!services_.folders.cacheHome.empty())
+        rememberThemeIconAnswersIn(services_.folders.cacheHome / "Zandle" / "theme-icons");
     if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
     if (!services_.loginItem) services_.loginItem = std::make_unique<NoLoginItem>();
     if (!services_.keyboardGrab) services_.keyboardGrab = std::make_unique<NoKeyboardGrab>();

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+
+#include "Zandle/ThemeIconAnswers.h"
 
 namespace zandle {
 namespace {
@@ -150,10 +154,25 @@ struct SymbolKey {
     }
 };
 
+std::optional<std::filesystem::path>& answersFile() {
+    static std::optional<std::filesystem::path> file;
+    return file;
+}
+
+bool themeHasIcon(const QString& name) {
+    static std::unique_ptr<ThemeIconAnswers> answers;
+    if (!answersFile()) return QIcon::hasThemeIcon(name);
+    if (!answers)
+        answers =
+            std::make_unique<ThemeIconAnswers>(*answersFile(), ThemeIconAnswers::currentFingerprint(),
+                                               [](const QString& icon) { return QIcon::hasThemeIcon(icon); });
+    return answers->has(name);
+}
+
 QIcon makeSymbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
     for (const Symbol& symbol : symbols) {
         if (std::strcmp(symbol.name, symbolName) != 0) continue;
-        if (symbol.themeName && QIcon::hasThemeIcon(QString::fromLatin1(symbol.themeName)))
+        if (symbol.themeName && themeHasIcon(QString::fromLatin1(symbol.themeName)))
             return QIcon::fromTheme(QString::fromLatin1(symbol.themeName));
     }
     return drawnIcon(symbolName, colour, pixelSize);
@@ -170,6 +189,10 @@ void forgetSymbols() {
 }
 
 }  // namespace
+
+void rememberThemeIconAnswersIn(const std::filesystem::path& file) {
+    answersFile() = file;
+}
 
 QIcon symbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
     std::map<SymbolKey, QIcon>& made = madeSymbols();

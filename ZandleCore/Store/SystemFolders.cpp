@@ -49,6 +49,7 @@ std::optional<SystemFolders> SystemFolders::fromEnvironment() {
     SystemFolders folders;
     folders.dataHome = absoluteFromEnv("XDG_DATA_HOME").value_or(*home / ".local" / "share");
     folders.desktop = desktopFromUserDirs(configHome, *home).value_or(*home / "Desktop");
+    folders.cacheHome = absoluteFromEnv("XDG_CACHE_HOME").value_or(*home / ".cache");
     return folders;
 }
 
