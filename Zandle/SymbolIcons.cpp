@@ -154,19 +154,25 @@ struct SymbolKey {
     }
 };
 
-std::optional<std::filesystem::path>& answersFile() {
-    static std::optional<std::filesystem::path> file;
-    return file;
+// Where answers are kept across launches, and the answers of this run; none: the theme is asked.
+struct RememberedAnswers {
+    std::optional<std::filesystem::path> file;
+    std::unique_ptr<ThemeIconAnswers> answers;  // read on the first question
+};
+
+RememberedAnswers& remembered() {
+    static RememberedAnswers remembered;
+    return remembered;
 }
 
 bool themeHasIcon(const QString& name) {
-    static std::unique_ptr<ThemeIconAnswers> answers;
-    if (!answersFile()) return QIcon::hasThemeIcon(name);
-    if (!answers)
-        answers =
-            std::make_unique<ThemeIconAnswers>(*answersFile(), ThemeIconAnswers::currentFingerprint(),
+    RememberedAnswers& r = remembered();
+    if (!r.file) return QIcon::hasThemeIcon(name);
+    if (!r.answers)
+        r.answers =
+            std::make_unique<ThemeIconAnswers>(*r.file, ThemeIconAnswers::currentFingerprint(),
                                                [](const QString& icon) { return QIcon::hasThemeIcon(icon); });
-    return answers->has(name);
+    return r.answers->has(name);
 }
 
 QIcon makeSymbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
@@ -191,7 +197,7 @@ void forgetSymbols() {
 }  // namespace
 
 void rememberThemeIconAnswersIn(const std::filesystem::path& file) {
-    answersFile() = file;
+    remembered() = {file, nullptr};
 }
 
 QIcon symbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {

@@ -94,17 +94,20 @@ void ThemeIconAnswers::save() const {
 }
 
 std::string ThemeIconAnswers::currentFingerprint() {
-    std::string fingerprint = std::string(qVersion()) + "|" + QIcon::themeName().toStdString() + "|" +
-                              QIcon::fallbackThemeName().toStdString() + "|" +
-                              QIcon::themeSearchPaths().join(QLatin1Char(':')).toStdString() + "|" +
-                              QIcon::fallbackSearchPaths().join(QLatin1Char(':')).toStdString();
-    std::vector<std::string> themes = {QIcon::themeName().toStdString(),
-                                       QIcon::fallbackThemeName().toStdString()};
+    const QString themeName = QIcon::themeName();
+    const QString fallbackName = QIcon::fallbackThemeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    std::string fingerprint = std::string(qVersion()) + "|" + themeName.toStdString() + "|" +
+                              fallbackName.toStdString() + "|" +
+                              searchPaths.join(QLatin1Char(':')).toStdString() + "|" +
+                              fallbackPaths.join(QLatin1Char(':')).toStdString();
+    std::vector<std::string> themes = {themeName.toStdString(), fallbackName.toStdString()};
     std::set<std::string> seen;
     for (std::size_t i = 0; i < themes.size() && i < 32; ++i) {
         const std::string theme = themes[i];
         if (theme.empty() || !seen.insert(theme).second) continue;
-        for (const QString& searchPath : QIcon::themeSearchPaths()) {
+        for (const QString& searchPath : searchPaths) {
             if (searchPath.startsWith(QLatin1Char(':'))) continue;  // built into Qt's resources
             const std::filesystem::path folder = std::filesystem::path(searchPath.toStdString()) / theme;
             fingerprint += "|" + folder.string() + " " + stamp(folder) + " " + stamp(folder / "index.theme") +
@@ -113,7 +116,7 @@ std::string ThemeIconAnswers::currentFingerprint() {
                 themes.push_back(std::move(parent));
         }
     }
-    for (const QString& path : QIcon::fallbackSearchPaths())
+    for (const QString& path : fallbackPaths)
         fingerprint += "|" + path.toStdString() + " " + stamp(path.toStdString());
     std::replace(fingerprint.begin(), fingerprint.end(), '\n', ' ');  // it is one line of the file
     return fingerprint;

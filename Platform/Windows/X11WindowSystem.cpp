@@ -25,7 +25,11 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
     : connection_(connection), screenNumber_(screenNumber) {
     const std::string compositorSelection = "_NET_WM_CM_S" + std::to_string(screenNumber_);
-    internAtoms({compositorSelection, "_KDE_WM_CHANGE_STATE"});
+    // Everything the panels and the drawing overlay write, in one round trip for all.
+    internAtoms({compositorSelection, "_KDE_WM_CHANGE_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE",
+                 "_NET_WM_STATE_BELOW", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
+                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_TYPE",
+                 "_NET_WM_WINDOW_TYPE_NORMAL"});
     compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(), atom(compositorSelection));
     ignoredMessages_ =
         std::make_unique<IgnoredClientMessages>(std::vector<std::uint32_t>{atom("_KDE_WM_CHANGE_STATE")});
@@ -59,9 +63,6 @@ void X11WindowSystem::internAtoms(const std::vector<std::string>& names) const {
 // keeps the _NET_WM_STATE atoms it does not manage itself when it maps the window.
 void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const auto id = static_cast<xcb_window_t>(window.winId());
-    internAtoms({"_NET_WM_DESKTOP", "_NET_WM_STATE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY",
-                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_TYPE",
-                 "_NET_WM_WINDOW_TYPE_NORMAL"});
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
                         32, 1, &allDesktops);
     const std::vector<std::uint32_t> states = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_STICKY"),
