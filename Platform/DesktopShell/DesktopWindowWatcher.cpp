@@ -76,8 +76,16 @@ DesktopWindowWatcher::~DesktopWindowWatcher() {
 }
 
 bool DesktopWindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType == "xcb_generic_event_t") handle(message);
-    return false;  // Qt still sees every event
+    if (eventType != "xcb_generic_event_t") return false;
+    handle(message);
+    return isRelayedConfigure(message, root_);
+}
+
+bool isRelayedConfigure(const void* message, std::uint32_t root) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    return configure->event == root && configure->window != root;
 }
 
 void DesktopWindowWatcher::readOwnEvents() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "Platform/DesktopShell/XcbReply.h"
 
@@ -80,7 +81,7 @@ void DesktopFollowingStrategy::scheduleFollow() {
 void DesktopFollowingStrategy::followNow() {
     const std::vector<StackedWindowId> panels = panelIds();
     if (panels.empty()) return;
-    const std::vector<StackedWindow> stacking = stackingList();
+    const std::vector<StackedWindow> stacking = stackingList(panels);
     const std::optional<StackedWindowId> desktop = fileManagerDesktop(stacking, panels);
     if (!desktop) return;
     follow(stacking, *desktop, panels);
@@ -132,26 +133,36 @@ void TransientForDesktopStrategy::follow(const std::vector<StackedWindow>&, Stac
     if (changed) xcb_flush(connection());
 }
 
-std::vector<StackedWindow> DesktopFollowingStrategy::stackingList() {
+// The panels' own types are never asked for: a panel is never the file manager's desktop, and
+// as the panels are mapped one after another at launch, asking for all of them again on every map
+// would make the work grow with the square of their number.
+std::vector<StackedWindow> DesktopFollowingStrategy::stackingList(const std::vector<StackedWindowId>& panels) {
     const std::vector<std::uint32_t> ids = atoms_.values(root_, atoms_("_NET_CLIENT_LIST_STACKING"));
     const std::uint32_t typeAtom = atoms_("_NET_WM_WINDOW_TYPE");
     const std::uint32_t desktopType = atoms_("_NET_WM_WINDOW_TYPE_DESKTOP");
+    std::vector<StackedWindowId> sortedPanels = panels;
+    std::sort(sortedPanels.begin(), sortedPanels.end());
     // Every type request first, then their replies: one round trip for the whole list.
-    std::vector<xcb_get_property_cookie_t> cookies;
+    std::vector<std::optional<xcb_get_property_cookie_t>> cookies;
     cookies.reserve(ids.size());
-    for (std::uint32_t id : ids)
-        cookies.push_back(xcb_get_property(connection_, 0, id, typeAtom, XCB_ATOM_ATOM, 0, 16));
+    for (std::uint32_t id : ids) {
+        if (std::binary_search(sortedPanels.begin(), sortedPanels.end(), id))
+            cookies.emplace_back();
+        else
+            cookies.push_back(xcb_get_property(connection_, 0, id, typeAtom, XCB_ATOM_ATOM, 0, 16));
+    }
     std::vector<StackedWindow> stacking;
     stacking.reserve(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookies[i], nullptr);
         bool isDesktop = false;
-        if (reply && reply->format == 32) {
-            const auto* types = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-            const int count = xcb_get_property_value_length(reply) / 4;
-            isDesktop = std::find(types, types + count, desktopType) != types + count;
+        if (cookies[i]) {
+            XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, *cookies[i], nullptr));
+            if (reply && reply->format == 32) {
+                const auto* types = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+                const int count = xcb_get_property_value_length(reply.get()) / 4;
+                isDesktop = std::find(types, types + count, desktopType) != types + count;
+            }
         }
-        std::free(reply);
         stacking.push_back({ids[i], isDesktop});
     }
     return stacking;

@@ -39,7 +39,7 @@ protected:
 private:
     void scheduleFollow();
     void followNow();
-    std::vector<StackedWindow> stackingList();
+    std::vector<StackedWindow> stackingList(const std::vector<StackedWindowId>& panels);
     std::vector<StackedWindowId> panelIds();
 
     xcb_connection_t* connection_;  // owned by Qt
