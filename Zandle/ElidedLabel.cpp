@@ -15,13 +15,26 @@ void ElidedLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     naturalWidth_ = -1;
+    shadowed_ = QImage();
     updateGeometry();
     update();
 }
 
 void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
     elideMode_ = mode;
+    shadowed_ = QImage();
     update();
+}
+
+void ElidedLabel::setShadow(const Shadow& shadow) {
+    shadow_ = shadow;
+    shadowed_ = QImage();
+    updateGeometry();
+    update();
+}
+
+int ElidedLabel::shadowRoom() const {
+    return shadow_ ? int(shadowMargin(*shadow_)) : 0;
 }
 
 // Widths are measured unrounded: the integer advance can be a fraction short of the text's own
@@ -37,18 +50,46 @@ qreal ElidedLabel::naturalWidth() const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {qCeil(naturalWidth()), fontMetrics().height()};
+    return {qCeil(naturalWidth()), fontMetrics().height() + 2 * shadowRoom()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().height()};
+    return {0, fontMetrics().height() + 2 * shadowRoom()};
+}
+
+void ElidedLabel::drawText(QPainter& painter, const QRect& area) const {
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    if (!shadow_) {
+        drawText(painter, rect());
+        return;
+    }
+    const double margin = shadowMargin(*shadow_);
+    painter.drawImage(QPointF(-margin, -margin), shadowedPicture(devicePixelRatioF()));
+}
+
+// The text drawn on its own, as it would be on the label, then over its shadow. A fence's title
+// is drawn once and seldom changes, and drawing it through a graphics effect instead would draw
+// the label into a picture of its own on every paint.
+const QImage& ElidedLabel::shadowedPicture(double scale) {
+    if (!shadowed_.isNull() && shadowed_.devicePixelRatio() == scale) return shadowed_;
+    QImage text((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    text.setDevicePixelRatio(scale);
+    QPainter painter(&text);
+    drawText(painter, rect());
+    painter.end();
+    shadowed_ = withShadow(text, QSizeF(size()), scale, *shadow_);
+    return shadowed_;
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent*) {
+    shadowed_ = QImage();
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
@@ -56,6 +97,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
         naturalWidth_ = -1;
         updateGeometry();
     }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) shadowed_ = QImage();
     QWidget::changeEvent(event);
 }
 

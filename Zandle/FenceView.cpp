@@ -1,6 +1,5 @@
 #include "Zandle/FenceView.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -159,11 +158,7 @@ void FenceView::buildTitleBar() {
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     title_->setPalette(titlePalette);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* shadow = new QGraphicsDropShadowEffect(title_);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.45f));
-    shadow->setBlurRadius(1);
-    shadow->setOffset(0, 0.5);
-    title_->setGraphicsEffect(shadow);
+    title_->setShadow(Shadow{QColor::fromRgbF(0, 0, 0, 0.45f), 1, {0, 0.5}});
     row->addWidget(title_, 0, Qt::AlignVCenter);
 
     row->addSpacing(4);
