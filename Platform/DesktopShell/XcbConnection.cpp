@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "Platform/DesktopShell/XcbInternAtoms.h"
 #include "Platform/DesktopShell/XcbReply.h"
 
 namespace zandle {
@@ -51,10 +52,11 @@ std::unique_ptr<XcbConnection> XcbConnection::openOwn() {
 }
 
 std::uint32_t XcbConnection::atom(const std::string& name) const {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
-    return reply ? reply->atom : 0;
+    return internAtoms(connection_, {name}).front();
+}
+
+std::vector<std::uint32_t> XcbConnection::atoms(const std::vector<std::string>& names) const {
+    return internAtoms(connection_, names);
 }
 
 }  // namespace zandle

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -25,6 +26,8 @@ public:
     bool isOwned() const { return owned_; }
     // The atom of `name` (0 when the server does not answer).
     std::uint32_t atom(const std::string& name) const;
+    // The atoms of `names`, in their order, in one round trip.
+    std::vector<std::uint32_t> atoms(const std::vector<std::string>& names) const;
 
 private:
     XcbConnection(xcb_connection_t* connection, std::uint32_t root, bool owned);

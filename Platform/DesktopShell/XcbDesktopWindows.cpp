@@ -45,11 +45,15 @@ void readClass(const PropertyReply& reply, WindowClassFacts& facts) {
 }  // namespace
 
 XcbDesktopWindows::XcbDesktopWindows(const XcbConnection& connection)
+    : XcbDesktopWindows(connection, connection.atoms({"_NET_CLIENT_LIST", "_NET_WM_WINDOW_TYPE",
+                                                      "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_PID"})) {}
+
+XcbDesktopWindows::XcbDesktopWindows(const XcbConnection& connection, const std::vector<std::uint32_t>& atoms)
     : connection_(connection),
-      clientList_(connection.atom("_NET_CLIENT_LIST")),
-      windowType_(connection.atom("_NET_WM_WINDOW_TYPE")),
-      desktopType_(connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP")),
-      pid_(connection.atom("_NET_WM_PID")) {}
+      clientList_(atoms[0]),
+      windowType_(atoms[1]),
+      desktopType_(atoms[2]),
+      pid_(atoms[3]) {}
 
 std::vector<std::uint32_t> XcbDesktopWindows::topLevelWindows() const {
     // The window manager's clients, and the root's own children: a window manager may leave a

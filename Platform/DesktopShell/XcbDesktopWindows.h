@@ -20,6 +20,7 @@ public:
     std::uint32_t clientListAtom() const { return clientList_; }
 
 private:
+    XcbDesktopWindows(const XcbConnection& connection, const std::vector<std::uint32_t>& atoms);
     std::vector<std::uint32_t> topLevelWindows() const;
 
     const XcbConnection& connection_;

@@ -43,16 +43,23 @@ void readClass(const xcb_get_property_reply_t* reply, std::string& instance, std
 }  // namespace
 
 XcbWindowList::XcbWindowList(const XcbConnection& connection)
+    : XcbWindowList(connection,
+                    connection.atoms({"_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_WM_PID",
+                                      "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_BELOW",
+                                      "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                      "_NET_WM_WINDOW_TYPE_DIALOG"})) {}
+
+XcbWindowList::XcbWindowList(const XcbConnection& connection, const std::vector<std::uint32_t>& atoms)
     : connection_(connection),
-      stacking_(connection.atom("_NET_CLIENT_LIST_STACKING")),
-      active_(connection.atom("_NET_ACTIVE_WINDOW")),
-      pid_(connection.atom("_NET_WM_PID")),
-      type_(connection.atom("_NET_WM_WINDOW_TYPE")),
-      state_(connection.atom("_NET_WM_STATE")),
-      below_(connection.atom("_NET_WM_STATE_BELOW")),
-      desktop_(connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP")),
-      normal_(connection.atom("_NET_WM_WINDOW_TYPE_NORMAL")),
-      dialog_(connection.atom("_NET_WM_WINDOW_TYPE_DIALOG")) {}
+      stacking_(atoms[0]),
+      active_(atoms[1]),
+      pid_(atoms[2]),
+      type_(atoms[3]),
+      state_(atoms[4]),
+      below_(atoms[5]),
+      desktop_(atoms[6]),
+      normal_(atoms[7]),
+      dialog_(atoms[8]) {}
 
 // Walks up to the root's child: a reparenting window manager puts each client into a frame.
 std::uint32_t XcbWindowList::frameOf(std::uint32_t window) {
@@ -218,8 +225,8 @@ std::optional<ActiveWindow> XcbWindowList::activeWindow() {
 
 std::optional<std::chrono::milliseconds> XcbWindowList::xsettingsDoubleClickTime() {
     xcb_connection_t* c = connection_.get();
-    const std::uint32_t selection = connection_.atom("_XSETTINGS_S0");
-    const std::uint32_t settings = connection_.atom("_XSETTINGS_SETTINGS");
+    const std::vector<std::uint32_t> atoms = connection_.atoms({"_XSETTINGS_S0", "_XSETTINGS_SETTINGS"});
+    const std::uint32_t selection = atoms[0], settings = atoms[1];
     XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;

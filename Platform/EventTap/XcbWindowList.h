@@ -25,6 +25,7 @@ public:
     std::optional<std::chrono::milliseconds> xsettingsDoubleClickTime();
 
 private:
+    XcbWindowList(const XcbConnection& connection, const std::vector<std::uint32_t>& atoms);
     struct Facts {
         std::int32_t pid = 0;
         std::string instance;

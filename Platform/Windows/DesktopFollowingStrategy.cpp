@@ -29,6 +29,8 @@ void listenToRootProperties(xcb_connection_t* c, std::uint32_t root) {
 
 DesktopFollowingStrategy::DesktopFollowingStrategy(xcb_connection_t* connection, std::uint32_t root)
     : connection_(connection), root_(root), atoms_(connection) {
+    atoms_.intern({"_NET_CLIENT_LIST_STACKING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP",
+                   "_NET_RESTACK_WINDOW"});
     listenToRootProperties(connection_, root_);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -13,6 +13,7 @@ namespace zandle {
 std::unique_ptr<ShowDesktopStrategy> makeShowDesktopStrategy(xcb_connection_t* connection,
                                                              std::uint32_t root) {
     XcbAtoms atoms(connection);
+    atoms.intern({"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "_NET_SUPPORTED", "_NET_SHOWING_DESKTOP"});
     std::string name;
     const std::vector<std::uint32_t> check = atoms.values(root, atoms("_NET_SUPPORTING_WM_CHECK"));
     if (!check.empty()) name = atoms.utf8(check.front(), atoms("_NET_WM_NAME")).value_or("");

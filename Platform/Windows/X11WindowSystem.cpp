@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/DesktopShell/XcbInternAtoms.h"
 #include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/IgnoredClientMessages.h"
@@ -39,24 +40,18 @@ X11WindowSystem::~X11WindowSystem() = default;
 
 std::uint32_t X11WindowSystem::atom(const std::string& name) const {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
-    const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
-    if (!reply) return XCB_ATOM_NONE;
-    atoms_[name] = reply->atom;
-    return reply->atom;
+    internAtoms({name});
+    const auto it = atoms_.find(name);
+    return it != atoms_.end() ? it->second : std::uint32_t(XCB_ATOM_NONE);
 }
 
 void X11WindowSystem::internAtoms(const std::vector<std::string>& names) const {
-    std::vector<std::pair<std::string, xcb_intern_atom_cookie_t>> asked;
-    for (const std::string& name : names) {
-        if (atoms_.count(name)) continue;
-        asked.emplace_back(
-            name, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
-    }
-    for (const auto& [name, cookie] : asked) {
-        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
-        if (reply) atoms_[name] = reply->atom;
-    }
+    std::vector<std::string> asked;
+    for (const std::string& name : names)
+        if (!atoms_.count(name)) asked.push_back(name);
+    const std::vector<std::uint32_t> atoms = zandle::internAtoms(connection_, asked);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        if (atoms[i] != XCB_ATOM_NONE) atoms_[asked[i]] = atoms[i];
 }
 
 // Written before the first map: window managers read these when they manage the window, and Qt

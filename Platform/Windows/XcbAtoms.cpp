@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Platform/DesktopShell/XcbInternAtoms.h"
 #include "Platform/DesktopShell/XcbReply.h"
 
 namespace zandle {
@@ -23,11 +24,19 @@ PropertyReply readProperty(xcb_connection_t* c, std::uint32_t window, std::uint3
 
 std::uint32_t XcbAtoms::operator()(const std::string& name) {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
-    const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
-    if (!reply) return XCB_ATOM_NONE;
-    atoms_[name] = reply->atom;
-    return reply->atom;
+    intern({name});
+    const auto it = atoms_.find(name);
+    return it != atoms_.end() ? it->second : std::uint32_t(XCB_ATOM_NONE);
+}
+
+// Names the server did not answer are not kept, so that they are asked for again.
+void XcbAtoms::intern(const std::vector<std::string>& names) {
+    std::vector<std::string> asked;
+    for (const std::string& name : names)
+        if (!atoms_.count(name)) asked.push_back(name);
+    const std::vector<std::uint32_t> atoms = internAtoms(connection_, asked);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        if (atoms[i] != XCB_ATOM_NONE) atoms_[asked[i]] = atoms[i];
 }
 
 std::vector<std::uint32_t> XcbAtoms::values(std::uint32_t window, std::uint32_t property) {

@@ -17,6 +17,8 @@ public:
     explicit XcbAtoms(xcb_connection_t* connection) : connection_(connection) {}
 
     std::uint32_t operator()(const std::string& name);
+    // Interns `names` now, in one round trip, for the calls above to find.
+    void intern(const std::vector<std::string>& names);
     // 32-bit items (windows, atoms, cardinals) of a property; empty when it is absent.
     std::vector<std::uint32_t> values(std::uint32_t window, std::uint32_t property);
     std::optional<std::string> utf8(std::uint32_t window, std::uint32_t property);

@@ -255,7 +255,7 @@ BENCHMARK(BM_StartupToEveryFencePainted)
     ->Arg(100)
     ->Arg(200)
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
