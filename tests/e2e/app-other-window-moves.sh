@@ -8,15 +8,10 @@ wait_for_compositor
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 command -v xmessage >/dev/null || skip "xmessage is not installed"
 
-mkdir -p "$XDG_DATA_HOME/Zandle"
-cat >"$(ZANDLE_DOC)" <<JSON
-{"version": 1, "settings": {"hasCompletedFirstRun": true}, "fences": [
- {"id": "6F1D2C3B-4A59-4E68-9D7C-0B1A2F3E4D61", "title": "Quiet", "collapsed": false,
-  "frame": {"x": 100, "y": 400, "width": 300, "height": 200}, "source": {"kind": "items", "items": []}}]}
-JSON
+write_fence_grid 1 1 300 200 0 0
 
 zandle_start
-wait_for '[ -n "$(fence_window Quiet)" ]' 30 || fail "the fence did not appear"
+wait_for '[ -n "$(fence_window "Fence 0")" ]' 30 || fail "the fence did not appear"
 e2e_spawn xmessage -name mover -geometry 200x80+600+100 "another program"
 wait_for '[ -n "$(xdotool search --onlyvisible --classname "^mover\$" 2>/dev/null | head -1)" ]' 10 ||
   fail "the other window did not appear"
