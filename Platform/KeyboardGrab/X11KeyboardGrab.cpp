@@ -20,7 +20,7 @@ constexpr std::uint16_t allLockVariants = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
 X11KeyboardGrab::X11KeyboardGrab(xcb_connection_t* connection) : connection_(connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    root_ = screen ? screen->root : XCB_WINDOW_NONE;
+    root_ = screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 X11KeyboardGrab::~X11KeyboardGrab() {

@@ -75,7 +75,9 @@ TEST_F(AppDelegateDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
     EXPECT_EQ(fence->frame.rect(), (Rect{100, 650, 220, 200}));
     EXPECT_EQ(fence->tint, FenceTint::neutral);
     for (const Fence& other : delegate->store().document().fences) {
-        if (other.id != id) EXPECT_LT(other.zIndex, fence->zIndex);
+        if (other.id != id) {
+            EXPECT_LT(other.zIndex, fence->zIndex);
+        }
     }
     EXPECT_NE(delegate->manager()->controller(id), nullptr);
 

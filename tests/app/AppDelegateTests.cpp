@@ -78,8 +78,11 @@ TEST_F(AppDelegateTest, NewEmptyFencesTakeTheNextFreeSpot) {
     EXPECT_EQ(a.title, "新围栏");
     EXPECT_EQ(a.frame.rect().size(), (Size{360, 260}));
     EXPECT_NE(b.frame, a.frame);
-    for (const Fence& other : delegate->store().document().fences)  // brought to the front
-        if (other.id != b.id) EXPECT_LT(other.zIndex, delegate->store().fence(b.id)->zIndex);
+    for (const Fence& other : delegate->store().document().fences) {  // brought to the front
+        if (other.id != b.id) {
+            EXPECT_LT(other.zIndex, delegate->store().fence(b.id)->zIndex);
+        }
+    }
     EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
 }
 

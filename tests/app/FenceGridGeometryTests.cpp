@@ -28,7 +28,9 @@ TEST(FenceGridGeometry, ColumnsAreCellWideFourApartInsetTenAndCentred) {
         EXPECT_DOUBLE_EQ(first.y, 10);
         EXPECT_DOUBLE_EQ(first.width, c.iconSize + 22);
         EXPECT_DOUBLE_EQ(first.height, c.iconSize + 38);
-        if (c.columns > 1) EXPECT_DOUBLE_EQ(g.cellRect(1).x - first.x, c.iconSize + 22 + 4);
+        if (c.columns > 1) {
+            EXPECT_DOUBLE_EQ(g.cellRect(1).x - first.x, c.iconSize + 22 + 4);
+        }
     }
 }
 

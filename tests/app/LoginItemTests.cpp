@@ -32,8 +32,9 @@ TEST_F(XdgAutostartTest, RegisterWritesAValidEntryAndUnregisterRemovesIt) {
     EXPECT_TRUE(item.isEnabled());
 
     PosixProcessRunner runner;
-    if (runner.run("desktop-file-validate", {"--help"}) == 0)
+    if (runner.run("desktop-file-validate", {"--help"}) == 0) {
         EXPECT_EQ(runner.run("desktop-file-validate", {entry().string()}), 0) << text;
+    }
 
     // A second registration replaces an old entry, one that ran another program included.
     test::writeText(entry(), "[Desktop Entry]\nType=Application\nName=Old\nExec=/old/zandle\n");

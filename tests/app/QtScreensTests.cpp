@@ -23,7 +23,9 @@ TEST(QtScreens, AScreenWithoutAreaIsNoScreen) {
         {std::nullopt, false, {0, 0, 1440, 900}},
     };
     for (const Case& c : cases) {
-        if (c.primary) EXPECT_EQ(isUsableScreen(*c.primary), c.usable);
+        if (c.primary) {
+            EXPECT_EQ(isUsableScreen(*c.primary), c.usable);
+        }
         EXPECT_EQ(conversionReference(c.primary), c.reference);
     }
 }
