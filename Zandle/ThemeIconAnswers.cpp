@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "ZandleCore/Files/AtomicFile.h"
+
 namespace zandle {
 namespace {
 
@@ -73,24 +75,14 @@ bool ThemeIconAnswers::has(const QString& iconName) {
     return answer;
 }
 
-// Written to a new file that then replaces the old one, so that a reader never sees half.
+// A reader never sees half a file; a failed write leaves the old answers (they are only a cache).
 void ThemeIconAnswers::save() const {
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
-    const std::filesystem::path partial = file_.string() + ".new";
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << header << '\n' << fingerprint_ << '\n';
-        for (const auto& [name, answer] : answers_)
-            if (!name.contains(QLatin1Char('\n')))
-                out << (answer ? '1' : '0') << ' ' << name.toStdString() << '\n';
-        if (!out.flush()) {
-            std::filesystem::remove(partial, error);
-            return;
-        }
-    }
-    std::filesystem::rename(partial, file_, error);
-    if (error) std::filesystem::remove(partial, error);
+    std::string text = std::string(header) + '\n' + fingerprint_ + '\n';
+    for (const auto& [name, answer] : answers_)
+        if (!name.contains(QLatin1Char('\n'))) text += (answer ? "1 " : "0 ") + name.toStdString() + '\n';
+    writeFileAtomically(file_, text);
 }
 
 std::string ThemeIconAnswers::currentFingerprint() {

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/DesktopShell/XcbInternAtoms.h"
 #include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/IgnoredClientMessages.h"
@@ -24,13 +23,13 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 }  // namespace
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
-    : connection_(connection), screenNumber_(screenNumber) {
+    : connection_(connection), screenNumber_(screenNumber), atoms_(connection) {
     const std::string compositorSelection = "_NET_WM_CM_S" + std::to_string(screenNumber_);
     // Everything the panels and the drawing overlay write, in one round trip for all.
-    internAtoms({compositorSelection, "_KDE_WM_CHANGE_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE",
-                 "_NET_WM_STATE_BELOW", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
-                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_TYPE",
-                 "_NET_WM_WINDOW_TYPE_NORMAL"});
+    atoms_.intern({compositorSelection, "_KDE_WM_CHANGE_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE",
+                   "_NET_WM_STATE_BELOW", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
+                   "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_TYPE",
+                   "_NET_WM_WINDOW_TYPE_NORMAL"});
     compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(), atom(compositorSelection));
     ignoredMessages_ =
         std::make_unique<IgnoredClientMessages>(std::vector<std::uint32_t>{atom("_KDE_WM_CHANGE_STATE")});
@@ -39,19 +38,7 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
 X11WindowSystem::~X11WindowSystem() = default;
 
 std::uint32_t X11WindowSystem::atom(const std::string& name) const {
-    if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
-    internAtoms({name});
-    const auto it = atoms_.find(name);
-    return it != atoms_.end() ? it->second : std::uint32_t(XCB_ATOM_NONE);
-}
-
-void X11WindowSystem::internAtoms(const std::vector<std::string>& names) const {
-    std::vector<std::string> asked;
-    for (const std::string& name : names)
-        if (!atoms_.count(name)) asked.push_back(name);
-    const std::vector<std::uint32_t> atoms = zandle::internAtoms(connection_, asked);
-    for (std::size_t i = 0; i < asked.size(); ++i)
-        if (atoms[i] != XCB_ATOM_NONE) atoms_[asked[i]] = atoms[i];
+    return atoms_(name);
 }
 
 // Written before the first map: window managers read these when they manage the window, and Qt

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Windows/WindowSystem.h"
+#include "Platform/Windows/XcbAtoms.h"
 
 struct xcb_connection_t;
 
@@ -33,13 +33,11 @@ public:
 
 private:
     std::uint32_t atom(const std::string& name) const;
-    // Interns every name not yet known with one round trip for all.
-    void internAtoms(const std::vector<std::string>& names) const;
     std::uint32_t rootWindow() const;
 
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;
-    mutable std::map<std::string, std::uint32_t> atoms_;
+    mutable XcbAtoms atoms_;
     std::unique_ptr<CompositorWatcher> compositor_;
     std::unique_ptr<IgnoredClientMessages> ignoredMessages_;
     std::unique_ptr<ShowDesktopStrategy> showDesktop_;  // made with the first panel
