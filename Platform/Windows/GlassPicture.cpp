@@ -1,9 +1,12 @@
 #include "Platform/Windows/GlassPicture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace zandle {
 namespace {
@@ -18,17 +21,50 @@ constexpr int bandRows = 64;
 // Pictures kept for reuse: every look a fence can take at a few sizes (a resize makes new ones).
 constexpr std::size_t cacheEntries = 16;
 
-bool sameRow(const QImage& image, int a, int b) {
-    return std::memcmp(image.constScanLine(a), image.constScanLine(b), std::size_t(image.bytesPerLine())) ==
-           0;
+// The antialiased fills hand their spans to those threads too, in batches of up to 256: a whole
+// glass at once wakes them a dozen times per fill. Painted a strip of rows at a time, each fill
+// stays below the hand-over's 96 spans. Rows through a rounded corner have many spans each (up to
+// a 48-point corner), the rows between the corners three. A clip changes no pixel inside it, so
+// the strips together are exactly the glass painted at once.
+constexpr int cornerStripRows = 8;
+constexpr int middleStripRows = 24;
+
+// The full glass each picture is cut from, painted in a canvas kept while the event loop is busy:
+// at start-up the looks are painted one after another, and a fresh canvas for each has its pages
+// faulted in anew. The canvas goes when the loop goes to sleep.
+QImage canvasFor(QSize size) {
+    static QImage kept;
+    static bool releaseArmed = false;
+    if (!releaseArmed) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            releaseArmed = true;
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { kept = QImage(); });
+        }
+    }
+    if (kept.width() < size.width() || kept.height() < size.height())
+        kept = QImage(size.expandedTo(kept.size()), QImage::Format_ARGB32_Premultiplied);
+    // A view of the kept pixels at the wanted size; it shares them, copies of its parts do not.
+    return QImage(kept.bits(), size.width(), size.height(), kept.bytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied);
 }
 
-bool sameColumn(const QImage& image, int a, int b) {
-    for (int y = 0; y < image.height(); ++y) {
+// Compares the glass's own pixels only: a row of the canvas may run on past them.
+bool sameRow(const QImage& image, int a, int b) {
+    return std::memcmp(image.constScanLine(a), image.constScanLine(b),
+                       std::size_t(image.width()) * sizeof(QRgb)) == 0;
+}
+
+// Which columns are the same as column `middle` from top to bottom: read a row at a time, as the
+// pixels lie in memory.
+std::vector<bool> columnsLike(const QImage& image, int middle) {
+    const int width = image.width(), height = image.height();
+    std::vector<bool> same(std::size_t(width), true);
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (row[a] != row[b]) return false;
+        for (int x = 0; x < width; ++x)
+            if (row[x] != row[middle]) same[std::size_t(x)] = false;
     }
-    return true;
+    return same;
 }
 
 }  // namespace
@@ -38,11 +74,18 @@ std::shared_ptr<const GlassPicture> GlassPicture::render(QSize size, const Glass
     auto picture = std::make_shared<GlassPicture>();
     picture->size_ = size;
     if (size.isEmpty()) return picture;
-    QImage full(size, QImage::Format_ARGB32_Premultiplied);
+    QImage full = canvasFor(size);
     full.fill(Qt::transparent);
     {
         QPainter painter(&full);
-        paintGlass(painter, size, appearance, compositing);
+        const int cornerRows = int(std::ceil(appearance.cornerRadius)) + 2;
+        for (int top = 0; top < size.height();) {
+            const bool corner = top < cornerRows || top + middleStripRows > size.height() - cornerRows;
+            const int rows = std::min(corner ? cornerStripRows : middleStripRows, size.height() - top);
+            painter.setClipRect(QRect(0, top, size.width(), rows));
+            paintGlass(painter, size, appearance, compositing);
+            top += rows;
+        }
     }
     // The longest runs of rows and of columns equal to the middle one: found, not assumed, so
     // that the copy is exact whatever the corners and the rim look like. Where the middle row
@@ -61,7 +104,8 @@ std::shared_ptr<const GlassPicture> GlassPicture::render(QSize size, const Glass
         return bands;
     };
     picture->rows_ = findRun(size.height(), [&](int a, int b) { return sameRow(full, a, b); });
-    picture->columns_ = findRun(size.width(), [&](int a, int b) { return sameColumn(full, a, b); });
+    const std::vector<bool> columns = columnsLike(full, size.width() / 2);
+    picture->columns_ = findRun(size.width(), [&](int a, int) { return bool(columns[std::size_t(a)]); });
 
     // Each piece: where it starts in the glass and how much of it is kept, one way and the other.
     const auto spans = [](const Bands& b) {

@@ -41,6 +41,7 @@ TEST(GlassPicture, CopiesExactlyWhatPaintingGives) {
         {std::nullopt, 18.0, false},
         {blueTint, 18.0, true},
         {graphiteTint, 30.0, false},
+        {graphiteTint, 48.0, true},
         {blueTint, 0.0, false},
     };
     const QPoint offset(13, 7);  // where the panel's glass lies inside the window it is drawn into
