@@ -13,6 +13,7 @@
 #include "Platform/DesktopShell/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/IgnoredClientMessages.h"
+#include "Platform/Windows/OwnStateWrites.h"
 #include "Platform/Windows/ShowDesktopStrategy.h"
 
 namespace zandle {
@@ -33,6 +34,7 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, int screenNumber)
     compositor_ = std::make_unique<CompositorWatcher>(connection_, rootWindow(), atom(compositorSelection));
     ignoredMessages_ =
         std::make_unique<IgnoredClientMessages>(std::vector<std::uint32_t>{atom("_KDE_WM_CHANGE_STATE")});
+    ownStateWrites_ = std::make_unique<OwnStateWrites>(atom("_NET_WM_STATE"));
 }
 
 X11WindowSystem::~X11WindowSystem() = default;
@@ -50,8 +52,10 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
     const std::vector<std::uint32_t> states = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_STICKY"),
                                                atom("_NET_WM_STATE_SKIP_TASKBAR"),
                                                atom("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(states.size()), states.data());
+    const xcb_void_cookie_t written =
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+    ownStateWrites_->wrote(id, written.sequence);
     const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &normal);

@@ -14,6 +14,7 @@ namespace zandle {
 
 class CompositorWatcher;
 class IgnoredClientMessages;
+class OwnStateWrites;
 class ShowDesktopStrategy;
 
 // Desktop-panel hints and compositor detection through Qt's own XCB connection.
@@ -40,6 +41,7 @@ private:
     mutable XcbAtoms atoms_;
     std::unique_ptr<CompositorWatcher> compositor_;
     std::unique_ptr<IgnoredClientMessages> ignoredMessages_;
+    std::unique_ptr<OwnStateWrites> ownStateWrites_;
     std::unique_ptr<ShowDesktopStrategy> showDesktop_;  // made with the first panel
 };
 
