@@ -26,11 +26,6 @@ std::unique_ptr<DesktopShell> makeSessionDesktopShell() {
 
 }  // namespace
 
-// The icons of whichever desktop file manager draws the desktop (none: nothing to switch).
-std::unique_ptr<DesktopIcons> makeDesktopIcons() {
-    return makeSessionDesktopShell();
-}
-
 AppServices makeAppServices(SystemFolders folders) {
     AppServices services;
     services.mainQueue = std::make_shared<QtMainQueue>();

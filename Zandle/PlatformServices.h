@@ -7,7 +7,6 @@
 namespace zandle {
 
 // The one place where the application's platform backends are chosen.
-std::unique_ptr<DesktopIcons> makeDesktopIcons();
 AppServices makeAppServices(SystemFolders folders);
 
 }  // namespace zandle

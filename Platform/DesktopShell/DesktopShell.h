@@ -36,7 +36,7 @@ bool isDesktopFileManager(const DesktopWindowIdentity& identity, const std::stri
 // off and on, recognising its desktop window, and where it placed each desktop icon.
 class DesktopShell : public DesktopIcons {
 public:
-    // "pcmanfm", "caja", "nemo", "xfdesktop", "finder" or "none".
+    // "pcmanfm", "caja", "nemo", "xfdesktop" or "none".
     virtual std::string backendName() const = 0;
     virtual DesktopWindowIdentity desktopWindowIdentity() const = 0;
     // Every desktop icon whose place is known: the centre of its icon image, with x, y measured

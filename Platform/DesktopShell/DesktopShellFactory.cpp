@@ -12,7 +12,6 @@
 #include "Platform/DesktopShell/DesktopEnvironment.h"
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopWindowWatcher.h"
-#include "Platform/DesktopShell/FinderDesktopShell.h"
 #include "Platform/DesktopShell/GioMetadata.h"
 #include "Platform/DesktopShell/NemoDesktopShell.h"
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
@@ -103,8 +102,6 @@ private:
             case DesktopShellKind::xfdesktop:
                 return std::make_shared<XfdesktopDesktopShell>(runner_, monitors_, memory_, configHome(),
                                                                desktopFolder());
-            case DesktopShellKind::finder:
-                return std::make_shared<FinderDesktopShell>(runner_);
             case DesktopShellKind::none:
                 break;
         }
@@ -157,33 +154,12 @@ private:
     std::vector<QMetaObject::Connection> screenConnections_;
 };
 
-#ifdef __APPLE__
-class MacDesktopShell final : public DesktopShell {
-public:
-    bool areDesktopIconsHidden() override { return finder_.areDesktopIconsHidden(); }
-    void setDesktopIconsHidden(bool hidden) override { finder_.setDesktopIconsHidden(hidden); }
-    std::string backendName() const override { return finder_.backendName(); }
-    DesktopWindowIdentity desktopWindowIdentity() const override { return finder_.desktopWindowIdentity(); }
-    std::vector<DesktopIconPosition> desktopIconPositions() override {
-        return finder_.desktopIconPositions();
-    }
-
-private:
-    PosixProcessRunner runner_;
-    FinderDesktopShell finder_{runner_};
-};
-#endif
-
 }  // namespace
 
 std::unique_ptr<DesktopShell> makeDesktopShell(std::function<void()> onBackendChanged) {
-#ifdef __APPLE__
-    return std::make_unique<MacDesktopShell>();
-#else
     std::unique_ptr<XcbConnection> connection = XcbConnection::open();
     if (!connection) return std::make_unique<NoDesktopShell>();
     return std::make_unique<X11DesktopShell>(std::move(connection), std::move(onBackendChanged));
-#endif
 }
 
 }  // namespace zandle

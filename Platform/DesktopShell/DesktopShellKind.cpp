@@ -6,8 +6,6 @@ std::string rawValue(DesktopShellKind kind) {
     switch (kind) {
         case DesktopShellKind::none:
             return "none";
-        case DesktopShellKind::finder:
-            return "finder";
         case DesktopShellKind::pcmanfm:
             return "pcmanfm";
         case DesktopShellKind::caja:
@@ -22,7 +20,7 @@ std::string rawValue(DesktopShellKind kind) {
 
 std::optional<DesktopShellKind> desktopShellKindFromRaw(const std::string& raw) {
     for (const DesktopShellKind kind :
-         {DesktopShellKind::none, DesktopShellKind::finder, DesktopShellKind::pcmanfm, DesktopShellKind::caja,
+         {DesktopShellKind::none, DesktopShellKind::pcmanfm, DesktopShellKind::caja,
           DesktopShellKind::nemo, DesktopShellKind::xfdesktop})
         if (rawValue(kind) == raw) return kind;
     return std::nullopt;

@@ -8,7 +8,7 @@
 
 namespace zandle {
 
-enum class DesktopShellKind { none, finder, pcmanfm, caja, nemo, xfdesktop };
+enum class DesktopShellKind { none, pcmanfm, caja, nemo, xfdesktop };
 
 std::string rawValue(DesktopShellKind kind);
 std::optional<DesktopShellKind> desktopShellKindFromRaw(const std::string& raw);

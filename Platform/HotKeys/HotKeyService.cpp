@@ -5,9 +5,7 @@
 namespace zandle {
 
 std::unique_ptr<HotKeyService> makeHotKeyService() {
-#ifndef __APPLE__
     if (auto xcb = XcbHotKeyService::create()) return xcb;
-#endif
     return std::make_unique<NoHotKeyService>();
 }
 

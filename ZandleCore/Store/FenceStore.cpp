@@ -142,10 +142,6 @@ Subscription FenceStore::observeDocument(std::function<void(const FenceDocument&
     return documentChanged_.connect(std::move(onDocument));
 }
 
-Subscription FenceStore::observePortalContents(std::function<void(const PortalContents&)> onContents) {
-    return portalContentsChanged_.connect(std::move(onContents));
-}
-
 Subscription FenceStore::observeDocumentChanges(std::function<void(const DocumentChange&)> onChange) {
     return documentChanges_.connect(std::move(onChange));
 }
@@ -200,7 +196,6 @@ void FenceStore::setPortalContents(const Uuid& fenceID, std::vector<FenceItem> i
     portalContents_[fenceID] = std::move(items);
     portalVersions_[fenceID] = ++lastPortalVersion_;
     changed_.emit();
-    portalContentsChanged_.emit(portalContents_);
     tellFenceObservers(fenceID, FenceChange::portalContents);
 }
 
@@ -208,7 +203,6 @@ void FenceStore::erasePortalContents(const Uuid& fenceID) {
     portalContents_.erase(fenceID);
     portalVersions_.erase(fenceID);
     changed_.emit();
-    portalContentsChanged_.emit(portalContents_);
     tellFenceObservers(fenceID, FenceChange::portalContents);
 }
 

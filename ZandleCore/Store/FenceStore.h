@@ -89,7 +89,6 @@ public:
     // ---- observation ----
     [[nodiscard]] Subscription observeChanges(std::function<void()> onChange);
     [[nodiscard]] Subscription observeDocument(std::function<void(const FenceDocument&)> onDocument);
-    [[nodiscard]] Subscription observePortalContents(std::function<void(const PortalContents&)> onContents);
     // Every change of the document, with what it touched (after the two above).
     [[nodiscard]] Subscription observeDocumentChanges(std::function<void(const DocumentChange&)> onChange);
     // The changes of one fence only: a change costs its own fence's observers, not every fence's.
@@ -224,7 +223,6 @@ private:
     std::map<Uuid, std::shared_ptr<PortalState>> portalStates_;
     Signal<> changed_;
     Signal<const FenceDocument&> documentChanged_;
-    Signal<const PortalContents&> portalContentsChanged_;
     Signal<const DocumentChange&> documentChanges_;
     std::map<Uuid, Signal<FenceChange>> fenceSignals_;
     std::unique_ptr<ItemNameCache> nameCache_;  // for visibleItems, main thread

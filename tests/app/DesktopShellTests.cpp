@@ -10,7 +10,6 @@
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "Platform/DesktopShell/DesktopShellKind.h"
-#include "Platform/DesktopShell/FinderDesktopShell.h"
 #include "Platform/DesktopShell/NemoDesktopShell.h"
 #include "Platform/DesktopShell/PcmanfmDesktopShell.h"
 #include "Platform/DesktopShell/ProcessExit.h"
@@ -803,32 +802,6 @@ TEST(DesktopIconsMemory, LivesUnderTheStateFolder) {
     EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/home/u/.local/state/Zandle/desktop-icons"));
     savedState ? setenv("XDG_STATE_HOME", state.c_str(), 1) : unsetenv("XDG_STATE_HOME");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
-}
-
-TEST(FinderDesktopShell, AsksFinderThroughOsascriptAndParsesTheReply) {
-    TempFolder folder;
-    const std::string osascript = (folder / "osascript").string();
-    writeText(osascript, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                             (folder / "args").string() + "'\ncat '" + (folder / "reply").string() +
-                             "'\nexit $(cat '" + (folder / "status").string() + "')\n");
-    chmod(osascript.c_str(), 0755);
-    writeText(folder / "reply",
-              "{{\"file:///Users/a/Desktop/report.pdf\", \"bad\"}, {{120, 100}, {1, 2}}}\n");
-    writeText(folder / "status", "0");
-    PosixProcessRunner runner;
-    FinderDesktopShell shell(runner, {(folder / "defaults").string(), (folder / "killall").string()},
-                             osascript);
-
-    EXPECT_EQ(shell.desktopIconPositions(),
-              (std::vector<DesktopIconPosition>{{"/Users/a/Desktop/report.pdf", 120, 100}}));
-    EXPECT_EQ(
-        test::readText(folder / "args"),
-        "-s\ns\n-e\ntell application \"Finder\"\n-e\n    set _u to URL of every item of desktop\n-e\n"
-        "    set _p to desktop position of every item of desktop\n-e\n    return {_u, _p}\n-e\nend tell\n");
-
-    writeText(folder / "status", "1");  // refused, e.g. without the automation permission
-    EXPECT_TRUE(shell.desktopIconPositions().empty());
-    EXPECT_EQ(shell.desktopWindowIdentity().applicationIds, std::vector<std::string>{"com.apple.finder"});
 }
 
 }  // namespace
