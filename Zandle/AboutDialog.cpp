@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Zandle/BundledIcons.h"
+#include "Zandle/Widgets/BundledIcons.h"
 
 namespace zandle {
 namespace {

@@ -1,5 +1,14 @@
 #include "Zandle/Prompts.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
+
+
 namespace zandle {
 
 Url folderChooserStart(const std::optional<Url>& currentFolder, const std::optional<Url>& desktop,
@@ -8,6 +17,57 @@ Url folderChooserStart(const std::optional<Url>& currentFolder, const std::optio
     for (const std::optional<Url>& candidate : {currentFolder, desktop})
         if (candidate && candidate->is_absolute() && isFolder(*candidate)) return *candidate;
     return home;
+}
+
+namespace {
+
+std::optional<Url> desktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) return std::nullopt;
+    return Url(desktop.toStdString());
+}
+
+bool isFolder(const Url& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message,
+                                           const std::optional<Url>& currentFolder) {
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+    dialog.setWindowTitle(QString::fromStdString(message));
+    const Url start =
+        folderChooserStart(currentFolder, desktopFolder(), QDir::homePath().toStdString(), isFolder);
+    dialog.setDirectory(QString::fromStdString(start.string()));
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return Url(chosen.front().toStdString());
+}
+
+Prompts::DeleteChoice QtPrompts::askDelete(const std::string& message, const std::string& informative) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informative));
+    QPushButton* toDesktop = box.addButton(QStringLiteral("文件移到桌面"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("文件留在原地"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(toDesktop);
+    box.setEscapeButton(cancel);
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    if (box.clickedButton() == toDesktop) return DeleteChoice::moveFilesToDesktop;
+    if (box.clickedButton() == keep) return DeleteChoice::keepFiles;
+    return DeleteChoice::cancel;
 }
 
 }  // namespace zandle

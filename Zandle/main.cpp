@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "Platform/Dispatch/TerminationSignals.h"
-#include "Zandle/BundledIcons.h"
+#include "Zandle/Widgets/BundledIcons.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"

@@ -7,20 +7,20 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "Platform/DesktopShell/AccessibilityBusReader.h"
-#include "Platform/DesktopShell/CajaDesktopShell.h"
+#include "Platform/DesktopShell/Backends/AccessibilityBusReader.h"
+#include "Platform/DesktopShell/Backends/CajaDesktopShell.h"
 #include "Platform/DesktopShell/DesktopEnvironment.h"
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopWindowWatcher.h"
-#include "Platform/DesktopShell/GioMetadata.h"
-#include "Platform/DesktopShell/NemoDesktopShell.h"
-#include "Platform/DesktopShell/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/Backends/GioMetadata.h"
+#include "Platform/DesktopShell/Backends/NemoDesktopShell.h"
+#include "Platform/DesktopShell/Backends/PcmanfmDesktopShell.h"
 #include "Platform/DesktopShell/ProcessExit.h"
 #include "Platform/DesktopShell/SwitchingDesktopShell.h"
-#include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/Xcb/XcbConnection.h"
 #include "Platform/DesktopShell/XcbDesktopWindows.h"
-#include "Platform/DesktopShell/XfdesktopDesktopShell.h"
-#include "ZandleCore/Desktop/ProcessRunner.h"
+#include "Platform/DesktopShell/Backends/XfdesktopDesktopShell.h"
+#include "ZandleCore/Runtime/ProcessRunner.h"
 #include "ZandleCore/Store/SystemFolders.h"
 
 namespace zandle {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "ZandleCore/Desktop/TextUtilities.h"
+#include "ZandleCore/Runtime/TextUtilities.h"
 
 namespace zandle {
 

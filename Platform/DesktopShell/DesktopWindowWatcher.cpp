@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Platform/DesktopShell/ForeignWindowChanges.h"
-#include "Platform/DesktopShell/XcbConnection.h"
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbConnection.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Platform/DesktopShell/XcbConnection.h"
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbConnection.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 

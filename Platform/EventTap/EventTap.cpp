@@ -1,6 +1,6 @@
 #include "Platform/EventTap/EventTap.h"
 
-#include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/Xcb/XcbConnection.h"
 #include "Platform/EventTap/XcbEventTap.h"
 
 namespace zandle {

@@ -6,8 +6,8 @@
 #include <QSocketNotifier>
 #include <cstdlib>
 
-#include "Platform/DesktopShell/XcbConnection.h"
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbConnection.h"
+#include "Platform/Xcb/XcbReply.h"
 #include "Platform/EventTap/XcbWindowList.h"
 
 namespace zandle {

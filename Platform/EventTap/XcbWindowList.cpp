@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Platform/DesktopShell/XcbConnection.h"
-#include "Platform/DesktopShell/XcbReply.h"
-#include "Platform/EventTap/XSettings.h"
+#include "Platform/Xcb/XcbConnection.h"
+#include "Platform/Xcb/XcbReply.h"
+#include "Platform/Xcb/XSettings.h"
 
 namespace zandle {
 

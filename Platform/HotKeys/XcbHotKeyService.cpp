@@ -5,8 +5,8 @@
 #include <QSocketNotifier>
 #include <cstdlib>
 
-#include "Platform/DesktopShell/XcbConnection.h"
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbConnection.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 

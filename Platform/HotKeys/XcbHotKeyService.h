@@ -7,7 +7,7 @@
 
 #include "Platform/HotKeys/CarbonKeys.h"
 #include "Platform/HotKeys/HotKeyService.h"
-#include "Platform/HotKeys/XKeyboardMap.h"
+#include "Platform/Xcb/XKeyboardMap.h"
 
 class QSocketNotifier;
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbReply.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
 namespace zandle {

@@ -15,7 +15,7 @@
 
 #include "Platform/Thumbnails/PngText.h"
 #include "Platform/Thumbnails/QtImage.h"
-#include "ZandleCore/Desktop/FileUrl.h"
+#include "ZandleCore/Files/FileUrl.h"
 
 namespace zandle {
 

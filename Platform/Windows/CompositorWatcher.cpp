@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 namespace {

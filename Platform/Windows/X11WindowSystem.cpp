@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/IgnoredClientMessages.h"
 #include "Platform/Windows/OwnStateWrites.h"

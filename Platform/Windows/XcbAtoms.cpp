@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Platform/DesktopShell/XcbInternAtoms.h"
-#include "Platform/DesktopShell/XcbReply.h"
+#include "Platform/Xcb/XcbInternAtoms.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 namespace {

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "Platform/DesktopShell/DesktopShell.h"
-#include "Platform/DesktopShell/XcbConnection.h"
+#include "Platform/Xcb/XcbConnection.h"
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/EventTap/EventTap.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/Windows/QtScreens.h"
-#include "Zandle/DesktopClickMonitor.h"
-#include "Zandle/HotkeyManager.h"
+#include "Zandle/Input/DesktopClickMonitor.h"
+#include "Zandle/Input/HotkeyManager.h"
 
 extern char** environ;
 

@@ -28,9 +28,9 @@
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Zandle/FenceGridView.h"
-#include "Zandle/FenceItemModel.h"
-#include "Zandle/ThumbnailRequests.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
+#include "Zandle/Grid/ThumbnailRequests.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "ZandleCore/Thumbnails/Thumbnailer.h"
 

@@ -23,8 +23,8 @@
 
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Zandle/FenceGridView.h"
-#include "Zandle/FenceItemModel.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "bench/PortalFolder.h"

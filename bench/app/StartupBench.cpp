@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/GlassLayer.h"
-#include "Zandle/BundledIcons.h"
+#include "Zandle/Widgets/GlassLayer.h"
+#include "Zandle/Widgets/BundledIcons.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"

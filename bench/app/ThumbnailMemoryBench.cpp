@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "Zandle/FenceGridView.h"
-#include "Zandle/FenceItemModel.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
 #include "Zandle/PlatformServices.h"
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Files/BookmarkResolver.h"

@@ -5,9 +5,9 @@
 
 #include "Platform/KeyboardGrab/FakeKeyboardGrab.h"
 #include "Zandle/AppDelegate.h"
-#include "Zandle/DrawView.h"
-#include "Zandle/FenceDrawController.h"
-#include "Zandle/FenceManager.h"
+#include "Zandle/Draw/DrawView.h"
+#include "Zandle/Draw/FenceDrawController.h"
+#include "Zandle/Fence/FenceManager.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"

@@ -3,7 +3,7 @@
 #include "Platform/EventTap/FakeEventTap.h"
 #include "Platform/HotKeys/FakeHotKeyService.h"
 #include "Zandle/AppDelegate.h"
-#include "Zandle/DesktopClickMonitor.h"
+#include "Zandle/Input/DesktopClickMonitor.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Zandle/AppDelegate.h"
-#include "Zandle/FenceManager.h"
+#include "Zandle/Fence/FenceManager.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "Zandle/BundledIcons.h"
+#include "Zandle/Widgets/BundledIcons.h"
 #include "tests/app/support/AppTestSupport.h"
 
 namespace zandle {

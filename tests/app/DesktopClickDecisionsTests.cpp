@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/DesktopClickDecisions.h"
+#include "Zandle/Input/DesktopClickDecisions.h"
 
 namespace zandle::desktopclick {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/EventTap/FakeEventTap.h"
-#include "Zandle/DesktopClickMonitor.h"
+#include "Zandle/Input/DesktopClickMonitor.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/app/support/ManualMainQueue.h"
 

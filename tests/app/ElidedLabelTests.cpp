@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "Zandle/ElidedLabel.h"
+#include "Zandle/Widgets/ElidedLabel.h"
 #include "tests/app/support/AppTestSupport.h"
 
 namespace zandle {

@@ -7,8 +7,8 @@
 
 #include "Platform/KeyboardGrab/FakeKeyboardGrab.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Zandle/DrawView.h"
-#include "Zandle/FenceDrawController.h"
+#include "Zandle/Draw/DrawView.h"
+#include "Zandle/Draw/FenceDrawController.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/app/support/FakeWindowSystem.h"
 

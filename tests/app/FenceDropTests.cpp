@@ -4,8 +4,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "Zandle/FenceDrop.h"
-#include "Zandle/FenceDropTarget.h"
+#include "Zandle/DragDrop/FenceDrop.h"
+#include "Zandle/DragDrop/FenceDropTarget.h"
 
 namespace zandle {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/FenceFrames.h"
+#include "Zandle/Fence/FenceFrames.h"
 #include "ZandleCore/Model/Fence.h"
 
 namespace zandle {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/FenceGridGeometry.h"
+#include "Zandle/Grid/FenceGridGeometry.h"
 
 namespace zandle {
 namespace {

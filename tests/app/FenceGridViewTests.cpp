@@ -11,10 +11,10 @@
 #include <tuple>
 
 #include "Platform/Thumbnails/QtImage.h"
-#include "Zandle/FenceGridView.h"
-#include "Zandle/FenceItemMenu.h"
-#include "Zandle/FenceItemModel.h"
-#include "Zandle/ThumbnailRequests.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemMenu.h"
+#include "Zandle/Grid/FenceItemModel.h"
+#include "Zandle/Grid/ThumbnailRequests.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
 #include "ZandleCore/Runtime/WorkQueue.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/EmptyFencePlaceholder.h"
-#include "Zandle/FenceItemMenu.h"
+#include "Zandle/Grid/EmptyFencePlaceholder.h"
+#include "Zandle/Grid/FenceItemMenu.h"
 
 namespace zandle {
 namespace {

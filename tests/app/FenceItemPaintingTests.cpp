@@ -7,9 +7,9 @@
 #include <QStringListModel>
 #include <QStyleOptionViewItem>
 
-#include "Zandle/FenceItemDelegate.h"
-#include "Zandle/ShadowedPainting.h"
-#include "Zandle/ThumbnailRequests.h"
+#include "Zandle/Grid/FenceItemDelegate.h"
+#include "Zandle/Widgets/ShadowedPainting.h"
+#include "Zandle/Grid/ThumbnailRequests.h"
 #include "tests/app/support/AppTestSupport.h"
 
 namespace zandle {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/FenceManagerPlan.h"
+#include "Zandle/Fence/FenceManagerPlan.h"
 #include "ZandleCore/Model/FenceDocument.h"
 
 namespace zandle {

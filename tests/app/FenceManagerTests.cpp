@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "Zandle/FenceManager.h"
-#include "Zandle/FencePanel.h"
-#include "Zandle/FenceWindowController.h"
+#include "Zandle/Fence/FenceManager.h"
+#include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceWindowController.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/FenceMenuModel.h"
+#include "Zandle/Fence/FenceMenuModel.h"
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/Fence.h"
 

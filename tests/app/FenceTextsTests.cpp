@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/FenceTexts.h"
+#include "Zandle/Fence/FenceTexts.h"
 
 namespace zandle {
 namespace {

@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "Platform/Windows/WindowSystem.h"
-#include "Zandle/ElidedLabel.h"
-#include "Zandle/FencePanel.h"
-#include "Zandle/FenceView.h"
-#include "Zandle/FenceWindowController.h"
-#include "Zandle/PanelChrome.h"
+#include "Zandle/Widgets/ElidedLabel.h"
+#include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceView.h"
+#include "Zandle/Fence/FenceWindowController.h"
+#include "Zandle/Fence/PanelChrome.h"
 #include "tests/app/support/FakeWindowSystem.h"
 #include "tests/app/support/StoreFixture.h"
 

@@ -11,15 +11,15 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "Zandle/EmptyFenceArea.h"
-#include "Zandle/FenceDrag.h"
-#include "Zandle/FenceGridView.h"
-#include "Zandle/FenceItemModel.h"
-#include "Zandle/FenceManager.h"
-#include "Zandle/FencePanel.h"
-#include "Zandle/FenceView.h"
-#include "Zandle/FenceWindowController.h"
-#include "Zandle/PanelChrome.h"
+#include "Zandle/Grid/EmptyFenceArea.h"
+#include "Zandle/DragDrop/FenceDrag.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
+#include "Zandle/Fence/FenceManager.h"
+#include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceView.h"
+#include "Zandle/Fence/FenceWindowController.h"
+#include "Zandle/Fence/PanelChrome.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

@@ -3,8 +3,8 @@
 #include <QWindow>
 
 #include "Platform/Windows/ScreenSpace.h"
-#include "Zandle/FencePanel.h"
-#include "Zandle/FenceWindowController.h"
+#include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceWindowController.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

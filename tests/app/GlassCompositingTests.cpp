@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Platform/Windows/CompositorWatcher.h"
-#include "Platform/Windows/GlassLayer.h"
+#include "Zandle/Widgets/GlassLayer.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/app/support/FakeWindowSystem.h"

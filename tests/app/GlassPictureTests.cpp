@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Windows/GlassLayer.h"
-#include "Platform/Windows/GlassPicture.h"
+#include "Zandle/Widgets/GlassLayer.h"
+#include "Zandle/Widgets/GlassPicture.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/app/support/FakeWindowSystem.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/HotKeys/FakeHotKeyService.h"
-#include "Zandle/HotkeyManager.h"
+#include "Zandle/Input/HotkeyManager.h"
 #include "tests/app/support/ManualMainQueue.h"
 
 namespace zandle {

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "Zandle/AppDelegate.h"
-#include "Zandle/IdleQuiet.h"
+#include "Zandle/Widgets/IdleQuiet.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/core/support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "Zandle/ItemListDiff.h"
+#include "Zandle/Grid/ItemListDiff.h"
 
 namespace zandle {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "Platform/Windows/Screens.h"
-#include "Zandle/PanelChrome.h"
+#include "Zandle/Fence/PanelChrome.h"
 #include "tests/app/support/AppTestSupport.h"
 
 namespace zandle {

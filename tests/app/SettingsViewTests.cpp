@@ -13,9 +13,9 @@
 
 #include "Platform/LoginItem/FakeLoginItem.h"
 #include "Zandle/AppDelegate.h"
-#include "Zandle/ElidedLabel.h"
-#include "Zandle/SettingsValues.h"
-#include "Zandle/SettingsView.h"
+#include "Zandle/Widgets/ElidedLabel.h"
+#include "Zandle/Settings/SettingsValues.h"
+#include "Zandle/Settings/SettingsView.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

@@ -4,7 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "Zandle/StatusBarController.h"
+#include "Zandle/Tray/StatusBarController.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

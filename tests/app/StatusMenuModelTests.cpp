@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/StatusMenuModel.h"
+#include "Zandle/Tray/StatusMenuModel.h"
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <set>
 
-#include "Zandle/FenceManager.h"
-#include "Zandle/FenceView.h"
-#include "Zandle/FenceWindowController.h"
-#include "Zandle/SymbolIcons.h"
+#include "Zandle/Fence/FenceManager.h"
+#include "Zandle/Fence/FenceView.h"
+#include "Zandle/Fence/FenceWindowController.h"
+#include "Zandle/Widgets/SymbolIcons.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Zandle/ThemeIconAnswers.h"
+#include "Zandle/Widgets/ThemeIconAnswers.h"
 #include "tests/app/support/AppTestSupport.h"
 
 namespace zandle {

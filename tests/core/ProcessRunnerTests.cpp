@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "ZandleCore/Desktop/ProcessRunner.h"
+#include "ZandleCore/Runtime/ProcessRunner.h"
 #include "support/TempFolder.h"
 
 namespace zandle {

@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "Platform/Windows/Screens.h"
+#include "tests/platform/support/QtTestSupport.h"
 #include "Zandle/AppDelegate.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 
 namespace zandle::test {
-
-// The one QApplication of a test process (offscreen platform), made on first use.
-void ensureApplication();
-
-// Runs the Qt event loop until `predicate` holds or `timeout` passes; returns whether it held.
-bool runEventsUntil(const std::function<bool()>& predicate,
-                    std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
-// Runs the events that are already due, without waiting for more.
-void drainEvents();
 
 // Screens chosen by the test, in document coordinates; the primary screen's full frame is the
 // first one and sits at the Qt origin.

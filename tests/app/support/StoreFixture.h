@@ -5,7 +5,7 @@
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/FakeWorkspace.h"
-#include "Zandle/FenceWindowServices.h"
+#include "Zandle/Fence/FenceWindowServices.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/core/support/TempFolder.h"

@@ -1,0 +1,98 @@
+#include "Zandle/Input/DesktopClickMonitor.h"
+
+#include "Platform/Windows/ScreenSpace.h"
+#include "Platform/Windows/Screens.h"
+#include "ZandleCore/Runtime/Diagnostics.h"
+
+namespace zandle {
+
+using namespace desktopclick;
+
+DesktopClickMonitor::DesktopClickMonitor(EventTap& tap, const Screens& screens,
+                                         std::shared_ptr<MainQueue> mainQueue, IdentitySource desktopIdentity,
+                                         std::int32_t ownPid)
+    : tap_(tap),
+      screens_(screens),
+      mainQueue_(std::move(mainQueue)),
+      desktopIdentity_(std::move(desktopIdentity)),
+      ownPid_(ownPid),
+      self_(std::make_shared<DesktopClickMonitor*>(this)) {}
+
+DesktopClickMonitor::~DesktopClickMonitor() {
+    stop();
+    *self_ = nullptr;
+}
+
+void DesktopClickMonitor::start() {
+    if (tap_.isRunning()) return;
+    std::weak_ptr<DesktopClickMonitor*> weak = self_;
+    // The tap only hands the click on, so that it never waits for the window list.
+    const bool started = tap_.start([queue = mainQueue_, weak](Point point, double seconds) {
+        queue->post([weak, point, seconds] {
+            if (const auto self = weak.lock(); self && *self) (*self)->handleMouseDown(point, seconds);
+        });
+    });
+    diagnose(started ? "desktop double-click monitor active"
+                     : "CGEvent tap unavailable (Accessibility not granted)");
+}
+
+void DesktopClickMonitor::stop() {
+    pendingConfirm_.cancel();
+    if (tap_.isRunning()) tap_.stop();
+}
+
+bool DesktopClickMonitor::isRunning() const {
+    return tap_.isRunning();
+}
+
+void DesktopClickMonitor::handleMouseDown(Point point, double seconds) {
+    const double interval = std::chrono::duration<double>(tap_.doubleClickInterval()).count();
+    const Pairing pairing = pairClick(lastClick_, {seconds, point}, isEmptyDesktopPoint(point), interval);
+    lastClick_ = pairing.lastClick;
+    switch (pairing.step) {
+        case ClickStep::notOnDesktop:
+            pendingConfirm_.cancel();
+            return;
+        case ClickStep::doubleClick:
+            scheduleConfirmation();
+            return;
+        case ClickStep::remembered:
+            return;
+    }
+}
+
+bool DesktopClickMonitor::isEmptyDesktopPoint(Point point) {
+    const std::optional<std::vector<TapWindow>> windows = tap_.windowList();
+    if (!windows) return false;
+    return desktopclick::isEmptyDesktopPoint(point, *windows, screenFrames(), ownPid_, desktopIdentity_());
+}
+
+std::vector<Rect> DesktopClickMonitor::screenFrames() const {
+    std::vector<Rect> frames;
+    const Rect primary = screens_.primaryQtGeometry();
+    for (const Rect& frame : screens_.fullFrames()) frames.push_back(qtFromDocument(frame, primary));
+    return frames;
+}
+
+std::set<std::uint32_t> DesktopClickMonitor::normalWindowIDs() {
+    const std::optional<std::vector<TapWindow>> windows = tap_.windowList();
+    return windows ? ordinaryWindowIds(*windows) : std::set<std::uint32_t>{};
+}
+
+void DesktopClickMonitor::scheduleConfirmation() {
+    pendingConfirm_.cancel();
+    newWindowBaseline_ = normalWindowIDs();
+    activeAtDoubleClick_ = tap_.activeWindow();
+    std::weak_ptr<DesktopClickMonitor*> weak = self_;
+    pendingConfirm_ = mainQueue_->postAfter(confirmationDelay, [weak] {
+        if (const auto self = weak.lock(); self && *self) (*self)->confirmToggle();
+    });
+}
+
+void DesktopClickMonitor::confirmToggle() {
+    const bool toggle = confirmsToggle(newWindowBaseline_, normalWindowIDs(), activeAtDoubleClick_,
+                                       tap_.activeWindow(), desktopIdentity_());
+    if (toggle && onCleanToggle) onCleanToggle();
+}
+
+}  // namespace zandle

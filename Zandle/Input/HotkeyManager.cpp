@@ -1,0 +1,93 @@
+#include "Zandle/Input/HotkeyManager.h"
+
+#include <cstdio>
+
+#include "ZandleCore/Runtime/Diagnostics.h"
+#include "ZandleCore/Runtime/MainQueue.h"
+
+namespace zandle {
+
+std::uint32_t rawValue(HotkeyManager::Slot slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+
+std::optional<HotkeyManager::Slot> hotkeySlotFromRaw(std::uint32_t raw) {
+    switch (raw) {
+        case 1:
+            return HotkeyManager::Slot::cleanDesktop;
+        case 2:
+            return HotkeyManager::Slot::drawFence;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string displayName(HotkeyManager::Slot slot) {
+    return slot == HotkeyManager::Slot::cleanDesktop ? "cleanDesktop" : "drawFence";
+}
+
+HotkeyManager::HotkeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue)
+    : service_(service), mainQueue_(std::move(mainQueue)), self_(std::make_shared<HotkeyManager*>(this)) {}
+
+HotkeyManager::~HotkeyManager() {
+    unregisterAll();
+    *self_ = nullptr;
+}
+
+void HotkeyManager::installHandlerOnce() {
+    if (handlerInstalled_) return;
+    std::weak_ptr<HotkeyManager*> weak = self_;
+    const std::int32_t status = service_.installHandler([weak](std::uint32_t id) {
+        if (auto self = weak.lock(); self && *self) (*self)->handlePressed(id);
+    });
+    handlerInstalled_ = status == 0;
+    if (!handlerInstalled_) diagnose("InstallEventHandler failed: " + std::to_string(status));
+}
+
+void HotkeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
+                                 std::function<void()> onPressed) {
+    installHandlerOnce();
+    if (!handlerInstalled_) return;
+    const std::uint32_t id = rawValue(slot);
+    handlers_[id] = std::move(onPressed);
+    if (const auto it = hotKeyRefs_.find(id); it != hotKeyRefs_.end()) {
+        service_.unregisterHotKey(it->second);
+        hotKeyRefs_.erase(it);
+    }
+    const HotKeyRegistration outcome = service_.registerHotKey(id, keyCode, modifiers);
+    if (const auto* handle = std::get_if<HotKeyHandle>(&outcome)) {
+        hotKeyRefs_[id] = *handle;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", modifiers);
+        diagnose("hotkey " + displayName(slot) + " registered keyCode=" + std::to_string(keyCode) +
+                 " modifiers=0x" + hex);
+    } else {
+        diagnose("RegisterEventHotKey(" + displayName(slot) +
+                 ") failed: " + std::to_string(std::get<std::int32_t>(outcome)));
+    }
+}
+
+void HotkeyManager::unregisterAll() {
+    for (const auto& [id, handle] : hotKeyRefs_) service_.unregisterHotKey(handle);
+    hotKeyRefs_.clear();
+    handlers_.clear();
+    if (handlerInstalled_) service_.removeHandler();
+    handlerInstalled_ = false;
+}
+
+bool HotkeyManager::isRegistered(Slot slot) const {
+    return hotKeyRefs_.count(rawValue(slot)) != 0;
+}
+
+// The callback is looked up now and run from the main queue; an id without one runs nothing.
+void HotkeyManager::handlePressed(std::uint32_t id) {
+    const auto it = handlers_.find(id);
+    std::function<void()> callback = it != handlers_.end() ? it->second : nullptr;
+    std::weak_ptr<HotkeyManager*> weak = self_;
+    mainQueue_->post([weak, callback = std::move(callback)] {
+        const auto self = weak.lock();
+        if (callback && self && *self) callback();  // not after the manager (and its owner) went
+    });
+}
+
+}  // namespace zandle
