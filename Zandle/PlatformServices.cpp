@@ -20,7 +20,7 @@ namespace {
 
 std::unique_ptr<DesktopShell> makeSessionDesktopShell() {
     return makeDesktopShell([] {
-        if (AppDelegate* delegate = AppDelegate::current()) delegate->desktopFileManagerChanged();
+        if (Application* delegate = Application::current()) delegate->desktopFileManagerChanged();
     });
 }
 

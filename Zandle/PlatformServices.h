@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 
 namespace zandle {
 

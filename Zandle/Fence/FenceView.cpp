@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Windows/Screens.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Grid/EmptyFenceArea.h"
 #include "Zandle/Grid/FenceGridView.h"
@@ -308,7 +308,7 @@ QMenu* FenceView::makeFenceMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
     // Without a tray the application's own menu is reached from here.
-    const AppDelegate* delegate = AppDelegate::current();
+    const Application* delegate = Application::current();
     if (StatusBarController* bar = delegate ? delegate->statusBar() : nullptr; bar && !bar->hasTray()) {
         menu->addSeparator();
         menu->addMenu(bar->menu());
@@ -355,10 +355,10 @@ void FenceView::perform(const FenceMenuEntry& entry) {
             store.updateAppearance(id, std::nullopt, std::nullopt, !fence->clearGlass);
             return;
         case FenceCommand::openSettings:
-            if (AppDelegate* delegate = AppDelegate::current()) delegate->openSettings();
+            if (Application* delegate = Application::current()) delegate->openSettings();
             return;
         case FenceCommand::makePortal:
-            if (AppDelegate* delegate = AppDelegate::current()) delegate->makePortal(id);
+            if (Application* delegate = Application::current()) delegate->makePortal(id);
             return;
         case FenceCommand::convertToCollection:
             convertToCollection(*fence);

@@ -7,7 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Widgets/IdleQuiet.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/core/support/TempFolder.h"
@@ -23,8 +23,8 @@ TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
     test::TempFolder home;
     std::filesystem::create_directories(home / "Desktop");
     test::FakeAppServices fake = test::fakeAppServices(home.path());
-    AppDelegate delegate(std::move(fake.services));
-    delegate.applicationDidFinishLaunching();
+    Application delegate(std::move(fake.services));
+    delegate.start();
     EXPECT_LT(QThreadPool::globalInstance()->expiryTimeout(), 0);
 
     QPixmap picture(16, 16);
@@ -38,7 +38,7 @@ TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
     ASSERT_TRUE(test::runEventsUntil([&] { return slept; }));
     QPixmap found;
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("zandle-test"), &found));
-    delegate.applicationWillTerminate();
+    delegate.shutdown();
 }
 
 // Within one busy stretch (start-up paints every fence before the loop sleeps) the pixmap cache

@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "Platform/LoginItem/FakeLoginItem.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Settings/SettingsValues.h"
 #include "Zandle/Settings/SettingsView.h"
@@ -326,7 +326,7 @@ TEST(SettingsWindowTest, OneWindowAtATime) {
     test::ensureApplication();
     test::TempFolder home;
     std::filesystem::create_directories(home / "Desktop");
-    AppDelegate delegate(test::fakeAppServices(home.path()).services);
+    Application delegate(test::fakeAppServices(home.path()).services);
 
     const auto settingsWindows = [] {
         int n = 0;

@@ -10,7 +10,7 @@
 
 #include "Platform/Windows/Screens.h"
 #include "tests/platform/support/QtTestSupport.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 

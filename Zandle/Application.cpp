@@ -1,4 +1,4 @@
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 
 #include <unistd.h>
 
@@ -35,7 +35,7 @@
 namespace zandle {
 namespace {
 
-AppDelegate* runningDelegate = nullptr;
+Application* runningDelegate = nullptr;
 
 constexpr Size firstRunSize{400, 300};
 constexpr Size newFenceSize{360, 260};
@@ -50,7 +50,7 @@ AppServices::~AppServices() = default;
 AppServices::AppServices(AppServices&&) noexcept = default;
 AppServices& AppServices::operator=(AppServices&&) noexcept = default;
 
-AppDelegate::AppDelegate(AppServices services)
+Application::Application(AppServices services)
     : services_(std::move(services)),
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
     if (!services_.folders.cacheHome.empty())
@@ -73,7 +73,7 @@ AppDelegate::AppDelegate(AppServices services)
     runningDelegate = this;
 }
 
-AppDelegate::~AppDelegate() {
+Application::~Application() {
     if (runningDelegate == this) runningDelegate = nullptr;
     iconCollector_.reset();  // a collection still asking the file manager ends before the store goes
     drawController_.reset();
@@ -86,11 +86,11 @@ AppDelegate::~AppDelegate() {
     manager_.reset();  // the windows go before the store they show
 }
 
-AppDelegate* AppDelegate::current() {
+Application* Application::current() {
     return runningDelegate;
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void Application::start() {
     keepIdleQuiet();
     seedFirstRunIfNeeded();
     store_->recoverStrandedStorage();
@@ -105,15 +105,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     observeScreenChanges();
 }
 
-void AppDelegate::beginDrawingFence() {
+void Application::beginDrawingFence() {
     drawController_->begin();
 }
-void AppDelegate::finishDrawingIfActive() {
+void Application::finishDrawingIfActive() {
     drawController_->cancelIfActive();
 }
 
 // The keys are registered once per run; a later change of the setting takes effect at the next launch.
-void AppDelegate::registerHotkey() {
+void Application::registerHotkey() {
     constexpr std::uint32_t controlOption = 6144;   // Control 4096 + Option 2048
     constexpr std::uint32_t optionCapsLock = 3072;  // an old default that left out Control
     constexpr std::uint32_t keyN = 45;
@@ -131,7 +131,7 @@ void AppDelegate::registerHotkey() {
 }
 
 // The monitor follows the setting: on starts it, off stops it at once.
-void AppDelegate::wireDesktopClickMonitor() {
+void Application::wireDesktopClickMonitor() {
     clickMonitor_->onCleanToggle = [this] { toggleCleanDesktop(); };
     bool wanted = store_->document().settings.doubleClickToggle;
     if (wanted) clickMonitor_->start();
@@ -146,12 +146,12 @@ void AppDelegate::wireDesktopClickMonitor() {
     });
 }
 
-void AppDelegate::createStatusBar() {
+void Application::createStatusBar() {
     statusBar_ = std::make_unique<StatusBarController>(store_, *services_.desktopIcons);
 }
 
 // The delegate outlives the menu it owns, so the callbacks may hold it directly.
-void AppDelegate::wireActions() {
+void Application::wireActions() {
     StatusBarController& bar = *statusBar_;
     bar.onMenuWillOpen = [this] { statusBar_->refreshMenu(); };
     bar.onNewFence = [this] { createCollectionFence("新围栏"); };
@@ -165,14 +165,14 @@ void AppDelegate::wireActions() {
     drawController_->onDraw = [this](const Rect& frame) { createFence(frame); };
 }
 
-void AppDelegate::showAbout() {
+void Application::showAbout() {
     if (!aboutDialog_) aboutDialog_ = std::make_unique<AboutDialog>(store_->fileURL());
     aboutDialog_->present();
 }
 
 // One settings window at a time: asking again brings it forward; once closed it is gone, and the
 // next request builds a fresh one.
-void AppDelegate::openSettings() {
+void Application::openSettings() {
     if (!settingsWindow_) {
         auto* window = new QWidget(nullptr, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -203,28 +203,28 @@ void AppDelegate::openSettings() {
     settingsWindow_->activateWindow();
 }
 
-void AppDelegate::hideRealDesktopIconsIfSet() {
+void Application::hideRealDesktopIconsIfSet() {
     if (store_->document().settings.hideRealDesktopIcons) services_.desktopIcons->setDesktopIconsHidden(true);
 }
 
-void AppDelegate::desktopFileManagerChanged() {
+void Application::desktopFileManagerChanged() {
     if (manager_) hideRealDesktopIconsIfSet();  // before launch has finished, launch does it
 }
 
-void AppDelegate::observeScreenChanges() {
+void Application::observeScreenChanges() {
     screenObserver_ = services_.screens->observeChanges([this] {
         if (manager_) manager_->clampAllToScreens();
     });
 }
 
-void AppDelegate::applicationWillTerminate() {
+void Application::shutdown() {
     if (store_->document().settings.hideRealDesktopIcons)
         services_.desktopIcons->setDesktopIconsHidden(false);
     store_->saveNow();
     store_->waitForSaves();  // the process ends after this: the last save must be on the disk
 }
 
-Fence AppDelegate::newFence(const std::string& title, const Rect& frame) const {
+Fence Application::newFence(const std::string& title, const Rect& frame) const {
     Fence fence;
     fence.id = Uuid::random();
     fence.title = title;
@@ -232,7 +232,7 @@ Fence AppDelegate::newFence(const std::string& title, const Rect& frame) const {
     return fence;  // the remaining fields keep the record's defaults
 }
 
-void AppDelegate::seedFirstRunIfNeeded() {
+void Application::seedFirstRunIfNeeded() {
     if (store_->document().settings.hasCompletedFirstRun) return;
     const Url desktop = services_.folders.desktop;
     const Rect screen = services_.screens->mainVisibleFrame().value_or(noScreenFrame);
@@ -244,7 +244,7 @@ void AppDelegate::seedFirstRunIfNeeded() {
     store_->saveNow();
 }
 
-Fence AppDelegate::createCollectionFence(const std::string& title) {
+Fence Application::createCollectionFence(const std::string& title) {
     const Rect frame = manager_ ? manager_->nextNewFenceFrame(newFenceSize)
                                 : GridLayout::nextFrame({}, noScreenFrame, newFenceSize);
     const Fence fence = store_->addFence(newFence(title, frame));
@@ -252,7 +252,7 @@ Fence AppDelegate::createCollectionFence(const std::string& title) {
     return fence;
 }
 
-void AppDelegate::createFence(const Rect& frame) {
+void Application::createFence(const Rect& frame) {
     const Fence fence = store_->addFence(newFence("新围栏", frame));
     // Drawing a fence leaves the clean desktop; the file manager's icons stay as they are.
     store_->updateSettings([](AppSettings& s) {
@@ -265,13 +265,13 @@ void AppDelegate::createFence(const Rect& frame) {
 
 // The icon places are measured from the top-left of the main display, the rectangle from its
 // bottom-left: its height turns one into the other.
-void AppDelegate::collectDesktopIcons(const Rect& rect, const Uuid& fenceID) {
+void Application::collectDesktopIcons(const Rect& rect, const Uuid& fenceID) {
     const bool anyScreen = !services_.screens->fullFrames().empty();
     const double mainHeight = anyScreen ? services_.screens->primaryQtGeometry().height : 0;
     iconCollector_->collect(rect, mainHeight, store_, fenceID);
 }
 
-void AppDelegate::createPortalFenceFlow() {
+void Application::createPortalFenceFlow() {
     const auto folder =
         services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容", std::nullopt);
     if (!folder || !manager_) return;
@@ -282,7 +282,7 @@ void AppDelegate::createPortalFenceFlow() {
     manager_->bringToFront(fence.id);
 }
 
-void AppDelegate::makePortal(const Uuid& fenceID) {
+void Application::makePortal(const Uuid& fenceID) {
     // Changing a portal's folder starts where the portal is now: the new folder is usually near.
     std::optional<Url> current;
     if (const std::optional<Fence> fence = store_->fence(fenceID); fence && fence->source.isFolder())
@@ -291,13 +291,13 @@ void AppDelegate::makePortal(const Uuid& fenceID) {
     if (folder) store_->makePortal(fenceID, *folder);
 }
 
-void AppDelegate::toggleCleanDesktop() {
+void Application::toggleCleanDesktop() {
     finishDrawingIfActive();
     store_->toggleCleanDesktop();
     services_.desktopIcons->setDesktopIconsHidden(store_->document().settings.hideRealDesktopIcons);
 }
 
-void AppDelegate::toggleRealDesktopIcons() {
+void Application::toggleRealDesktopIcons() {
     const bool hide = !services_.desktopIcons->areDesktopIconsHidden();
     services_.desktopIcons->setDesktopIconsHidden(hide);
     store_->updateSettings([hide](AppSettings& s) {

@@ -62,18 +62,18 @@ struct AppServices {
 
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
 // application-wide actions into store operations. One per process.
-class AppDelegate {
+class Application {
 public:
-    explicit AppDelegate(AppServices services);
-    ~AppDelegate();
-    AppDelegate(const AppDelegate&) = delete;
-    AppDelegate& operator=(const AppDelegate&) = delete;
+    explicit Application(AppServices services);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // The running application's delegate, or null.
-    static AppDelegate* current();
+    static Application* current();
 
-    void applicationDidFinishLaunching();
-    void applicationWillTerminate();
+    void start();
+    void shutdown();
 
     Fence createCollectionFence(const std::string& title);
     void createPortalFenceFlow();

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 #include "Platform/KeyboardGrab/FakeKeyboardGrab.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Draw/DrawView.h"
 #include "Zandle/Draw/FenceDrawController.h"
 #include "Zandle/Fence/FenceManager.h"
@@ -18,7 +18,7 @@ namespace {
 
 // A launched delegate on a 1440 x 900 screen beside a desktop file manager whose icon places the
 // test sets (top-left origin, y down).
-class AppDelegateDrawTest : public ::testing::Test {
+class ApplicationDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureApplication();
@@ -30,8 +30,8 @@ protected:
         keyboard = grab.get();
         services.keyboardGrab = std::move(grab);
         services.desktopIconPositions = [this] { return positions; };
-        delegate = std::make_unique<AppDelegate>(std::move(services));
-        delegate->applicationDidFinishLaunching();
+        delegate = std::make_unique<Application>(std::move(services));
+        delegate->start();
     }
 
     std::filesystem::path desktop() const { return home / "Desktop"; }
@@ -45,7 +45,7 @@ protected:
     std::vector<DesktopIconPosition> positions;
     test::FakeDesktopIcons* desktopIcons = nullptr;
     FakeKeyboardGrab* keyboard = nullptr;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<Application> delegate;
 };
 
 void drag(QWidget* view, QPointF from, QPointF to) {
@@ -59,7 +59,7 @@ void drag(QWidget* view, QPointF from, QPointF to) {
 
 // From the overlay to the fence: the drawn frame exactly, in front, and the two icons inside it
 // (one of them just outside the drawn edge) moved into its storage; the one outside stays.
-TEST_F(AppDelegateDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
+TEST_F(ApplicationDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
     for (const char* name : {"report.pdf", "notes.txt", "far.txt"}) test::writeText(desktop() / name, name);
     positions = {{desktop() / "report.pdf", 120, 100},
                  {desktop() / "notes.txt", 325, 150},  // 5 right of the drawn edge
@@ -92,7 +92,7 @@ TEST_F(AppDelegateDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
     EXPECT_TRUE(std::filesystem::exists(desktop() / "far.txt"));
 }
 
-TEST_F(AppDelegateDrawTest, DrawingLeavesTheCleanDesktopButNotTheIconSwitch) {
+TEST_F(ApplicationDrawTest, DrawingLeavesTheCleanDesktopButNotTheIconSwitch) {
     delegate->toggleCleanDesktop();
     ASSERT_TRUE(delegate->store().document().settings.cleanModeActive);
     ASSERT_TRUE(desktopIcons->hidden);
@@ -105,7 +105,7 @@ TEST_F(AppDelegateDrawTest, DrawingLeavesTheCleanDesktopButNotTheIconSwitch) {
     EXPECT_TRUE(settings.hideRealDesktopIcons);
 }
 
-TEST_F(AppDelegateDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWithoutAFence) {
+TEST_F(ApplicationDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWithoutAFence) {
     delegate->drawController().begin();
     ASSERT_TRUE(keyboard->held);
     delegate->toggleCleanDesktop();
@@ -116,7 +116,7 @@ TEST_F(AppDelegateDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWit
     EXPECT_EQ(fenceTitled("新围栏"), nullptr);
 }
 
-TEST_F(AppDelegateDrawTest, EscapeMakesNoFence) {
+TEST_F(ApplicationDrawTest, EscapeMakesNoFence) {
     test::writeText(desktop() / "report.pdf", "r");
     positions = {{desktop() / "report.pdf", 120, 100}};
     delegate->drawController().begin();

@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "Zandle/AboutDialog.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Fence/FenceManager.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
@@ -25,7 +25,7 @@ QAction* actionTitled(QMenu& menu, const QString& title) {
 }
 
 // The delegate as the program builds it (offscreen: no tray), with fake desktop services.
-class AppDelegateMenuTest : public ::testing::Test {
+class ApplicationMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureApplication();
@@ -33,9 +33,9 @@ protected:
         test::FakeAppServices fake = test::fakeAppServices(home.path());
         desktopIcons = fake.desktopIcons;
         AppServices& services = fake.services;
-        delegate = std::make_unique<AppDelegate>(std::move(services));
+        delegate = std::make_unique<Application>(std::move(services));
         testing::internal::CaptureStderr();
-        delegate->applicationDidFinishLaunching();
+        delegate->start();
         launchLog = testing::internal::GetCapturedStderr();
     }
 
@@ -55,11 +55,11 @@ protected:
 
     test::TempFolder home;
     test::FakeDesktopIcons* desktopIcons = nullptr;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<Application> delegate;
     std::string launchLog;
 };
 
-TEST_F(AppDelegateMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
+TEST_F(ApplicationMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
     choose("新建空围栏");
     choose("新建空围栏");
     EXPECT_EQ(titles(), (std::vector<std::string>{"桌面", "新围栏", "新围栏"}));
@@ -68,7 +68,7 @@ TEST_F(AppDelegateMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
     EXPECT_NE(fences[1].frame.rect(), fences[2].frame.rect());  // the second goes to the next free spot
 }
 
-TEST_F(AppDelegateMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpening) {
+TEST_F(ApplicationMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpening) {
     choose("隐藏所有围栏");
     EXPECT_TRUE(delegate->store().document().settings.fencesHidden);
     open();
@@ -90,7 +90,7 @@ TEST_F(AppDelegateMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpenin
     EXPECT_EQ(delegate->store().document().settings.hideRealDesktopIcons, !iconsBefore);
 }
 
-TEST_F(AppDelegateMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLoggedOnce) {
+TEST_F(ApplicationMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLoggedOnce) {
     ASSERT_FALSE(delegate->statusBar()->hasTray());
     const std::string line = "Zandle: no system tray; the menu is in every fence's menu\n";
     EXPECT_NE(launchLog.find(line), std::string::npos) << launchLog;
@@ -113,7 +113,7 @@ TEST_F(AppDelegateMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLogge
     EXPECT_EQ(titles().size(), 3u);
 }
 
-TEST_F(AppDelegateMenuTest, AboutShowsNameVersionDescriptionLicenceAndDocument) {
+TEST_F(ApplicationMenuTest, AboutShowsNameVersionDescriptionLicenceAndDocument) {
     choose("关于 Zandle");
     AboutDialog* about = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -2,7 +2,7 @@
 
 #include "Platform/EventTap/FakeEventTap.h"
 #include "Platform/HotKeys/FakeHotKeyService.h"
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -13,7 +13,7 @@ namespace zandle {
 namespace {
 
 // The delegate's hot keys and double-click monitor over fake services.
-class AppDelegateInputTest : public ::testing::Test {
+class ApplicationInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureApplication();
@@ -25,7 +25,7 @@ protected:
         test::writeText(home / "data" / "Zandle" / "fences.json", json);
     }
 
-    std::unique_ptr<AppDelegate> launch() {
+    std::unique_ptr<Application> launch() {
         test::FakeAppServices fake = test::fakeAppServices(home.path());
         AppServices& services = fake.services;
         auto keys = std::make_unique<FakeHotKeyService>();
@@ -35,8 +35,8 @@ protected:
         tap = eventTap.get();
         services.eventTap = std::move(eventTap);
         testing::internal::CaptureStderr();
-        auto delegate = std::make_unique<AppDelegate>(std::move(services));
-        delegate->applicationDidFinishLaunching();
+        auto delegate = std::make_unique<Application>(std::move(services));
+        delegate->start();
         log = testing::internal::GetCapturedStderr();
         return delegate;
     }
@@ -53,7 +53,7 @@ protected:
     std::string log;
 };
 
-TEST_F(AppDelegateInputTest, LaunchRegistersBothKeysAndLogsThem) {
+TEST_F(ApplicationInputTest, LaunchRegistersBothKeysAndLogsThem) {
     auto delegate = launch();
     EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 3, 6144}, {2, 45, 6144}}));
     EXPECT_NE(log.find("Zandle: hotkey cleanDesktop registered keyCode=3 modifiers=0x1800\n"
@@ -62,7 +62,7 @@ TEST_F(AppDelegateInputTest, LaunchRegistersBothKeysAndLogsThem) {
         << log;
 }
 
-TEST_F(AppDelegateInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndTheDrawKeyIsFixed) {
+TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndTheDrawKeyIsFixed) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
     auto delegate = launch();
@@ -70,7 +70,7 @@ TEST_F(AppDelegateInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndThe
     EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 17, 6144}, {2, 45, 6144}}));
 }
 
-TEST_F(AppDelegateInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
+TEST_F(ApplicationInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 3, "hotkeyModifiers": 4864}})");
     auto delegate = launch();
@@ -78,7 +78,7 @@ TEST_F(AppDelegateInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
     EXPECT_EQ(combinations().at(0), (FakeHotKeyService::Combination{1, 3, 4864}));
 }
 
-TEST_F(AppDelegateInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
+TEST_F(ApplicationInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
     auto delegate = launch();
     FenceStore& store = delegate->store();
     ASSERT_FALSE(store.document().settings.cleanModeActive);
@@ -88,7 +88,7 @@ TEST_F(AppDelegateInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
     ASSERT_TRUE(test::runEventsUntil([&] { return !store.document().settings.cleanModeActive; }));
 }
 
-TEST_F(AppDelegateInputTest, TheMonitorFollowsTheDoubleClickSetting) {
+TEST_F(ApplicationInputTest, TheMonitorFollowsTheDoubleClickSetting) {
     auto delegate = launch();
     EXPECT_TRUE(delegate->clickMonitor().isRunning()) << "on by default";
     delegate->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = false; });
@@ -100,7 +100,7 @@ TEST_F(AppDelegateInputTest, TheMonitorFollowsTheDoubleClickSetting) {
     EXPECT_EQ(tap->startCalls, 2);
 }
 
-TEST_F(AppDelegateInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
+TEST_F(ApplicationInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "doubleClickToggle": false}})");
     auto delegate = launch();
@@ -109,7 +109,7 @@ TEST_F(AppDelegateInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
     EXPECT_EQ(log.find("double-click monitor active"), std::string::npos);
 }
 
-TEST_F(AppDelegateInputTest, ADoubleClickOnTheBareDesktopTogglesTheCleanDesktop) {
+TEST_F(ApplicationInputTest, ADoubleClickOnTheBareDesktopTogglesTheCleanDesktop) {
     auto delegate = launch();  // no desktop file manager: the root window is the desktop
     FenceStore& store = delegate->store();
     tap->windows = std::vector<TapWindow>{};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/AppDelegate.h"
+#include "Zandle/Application.h"
 #include "Zandle/Fence/FenceManager.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -12,22 +12,22 @@ namespace {
 
 // Builds delegates the way the program does, over a temporary home and fake services whose
 // state the test can read after the delegate took ownership.
-class AppDelegateTest : public ::testing::Test {
+class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureApplication();
         std::filesystem::create_directories(home / "Desktop");
     }
 
-    std::unique_ptr<AppDelegate> launch(bool iconsHidden = false) {
+    std::unique_ptr<Application> launch(bool iconsHidden = false) {
         test::FakeAppServices fake = test::fakeAppServices(home.path());
         fake.desktopIcons->hidden = iconsHidden;
         desktopIcons = fake.desktopIcons;
         screens = fake.screens;
         prompts = fake.prompts;
         AppServices& services = fake.services;
-        auto delegate = std::make_unique<AppDelegate>(std::move(services));
-        delegate->applicationDidFinishLaunching();
+        auto delegate = std::make_unique<Application>(std::move(services));
+        delegate->start();
         return delegate;
     }
 
@@ -42,10 +42,10 @@ protected:
     test::FakePrompts* prompts = nullptr;
 };
 
-TEST_F(AppDelegateTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
+TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
     {
         auto delegate = launch();
-        EXPECT_EQ(AppDelegate::current(), delegate.get());
+        EXPECT_EQ(Application::current(), delegate.get());
         delegate->store().waitForSaves();  // the write itself runs on the store's writer thread
         const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
         ASSERT_EQ(saved.fences.size(), 1u);
@@ -56,22 +56,22 @@ TEST_F(AppDelegateTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
         EXPECT_EQ(f.frame.rect(), (Rect{1440 - 60 - 400, 875 - 80 - 300, 400, 300}));
         EXPECT_TRUE(saved.settings.hasCompletedFirstRun);
         EXPECT_EQ(delegate->manager()->controllerCount(), 1u);
-        delegate->applicationWillTerminate();
+        delegate->shutdown();
     }
-    EXPECT_EQ(AppDelegate::current(), nullptr);
+    EXPECT_EQ(Application::current(), nullptr);
     auto second = launch();
     EXPECT_EQ(second->store().document().fences.size(), 1u);
     EXPECT_EQ(second->manager()->controllerCount(), 1u);
 }
 
-TEST_F(AppDelegateTest, FirstRunFenceMirrorsTheDesktopFolder) {
+TEST_F(ApplicationTest, FirstRunFenceMirrorsTheDesktopFolder) {
     auto delegate = launch();
     FenceStore& store = delegate->store();
     ASSERT_TRUE(test::runEventsUntil([&] { return store.document().fences.at(0).source.isFolder(); }));
     EXPECT_EQ(store.document().fences[0].source.folderRef()->fallbackPath, (home / "Desktop").string());
 }
 
-TEST_F(AppDelegateTest, NewEmptyFencesTakeTheNextFreeSpot) {
+TEST_F(ApplicationTest, NewEmptyFencesTakeTheNextFreeSpot) {
     auto delegate = launch();
     const Fence a = delegate->createCollectionFence("新围栏");
     const Fence b = delegate->createCollectionFence("新围栏");
@@ -86,7 +86,7 @@ TEST_F(AppDelegateTest, NewEmptyFencesTakeTheNextFreeSpot) {
     EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
 }
 
-TEST_F(AppDelegateTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
+TEST_F(ApplicationTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
     auto delegate = launch();
     delegate->createPortalFenceFlow();
     EXPECT_EQ(delegate->store().document().fences.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(AppDelegateTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
     EXPECT_EQ(prompts->folderPrompts.back(), "绑定文件夹");
 }
 
-TEST_F(AppDelegateTest, FolderChooserStartsInThePortalsCurrentFolder) {
+TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
     auto delegate = launch();
     const Uuid desktopPortal = delegate->store().document().fences[0].id;
     EXPECT_TRUE(
@@ -128,13 +128,13 @@ TEST_F(AppDelegateTest, FolderChooserStartsInThePortalsCurrentFolder) {
                                                home / "Schreibtisch", std::nullopt}));
 }
 
-TEST_F(AppDelegateTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
+TEST_F(ApplicationTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
     {
         auto delegate = launch();
         delegate->toggleRealDesktopIcons();
         EXPECT_TRUE(desktopIcons->hidden);
         EXPECT_TRUE(delegate->store().document().settings.hideRealDesktopIcons);
-        delegate->applicationWillTerminate();
+        delegate->shutdown();
         EXPECT_FALSE(desktopIcons->hidden);  // shown while Zandle is not running
     }
     auto again = launch();
@@ -144,7 +144,7 @@ TEST_F(AppDelegateTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
     EXPECT_FALSE(again->store().document().settings.hideRealDesktopIcons);
 }
 
-TEST_F(AppDelegateTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
+TEST_F(ApplicationTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
     auto delegate = launch();
     delegate->desktopFileManagerChanged();
     EXPECT_TRUE(desktopIcons->calls.empty()) << "icons shown: nothing to apply";
@@ -157,7 +157,7 @@ TEST_F(AppDelegateTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
     EXPECT_TRUE(desktopIcons->hidden);
 }
 
-TEST_F(AppDelegateTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
+TEST_F(ApplicationTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
     auto delegate = launch();
     const Uuid id = delegate->store().document().fences[0].id;
     delegate->toggleCleanDesktop();
@@ -170,7 +170,7 @@ TEST_F(AppDelegateTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
     EXPECT_NE(delegate->manager()->controller(id), nullptr);
 }
 
-TEST_F(AppDelegateTest, ScreenChangesClampLostFences) {
+TEST_F(ApplicationTest, ScreenChangesClampLostFences) {
     auto delegate = launch();
     const Fence f = delegate->createCollectionFence("far");
     delegate->store().updateFence(f.id, [](Fence& x) { x.frame = CodableRect(5000, 5000, 360, 260); });
