@@ -35,7 +35,7 @@
 namespace zandle {
 namespace {
 
-Application* runningDelegate = nullptr;
+Application* runningApplication = nullptr;
 
 constexpr Size firstRunSize{400, 300};
 constexpr Size newFenceSize{360, 260};
@@ -70,11 +70,11 @@ Application::Application(AppServices services)
     clickMonitor_ = std::make_unique<DesktopClickMonitor>(
         *services_.eventTap, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
         static_cast<std::int32_t>(::getpid()));
-    runningDelegate = this;
+    runningApplication = this;
 }
 
 Application::~Application() {
-    if (runningDelegate == this) runningDelegate = nullptr;
+    if (runningApplication == this) runningApplication = nullptr;
     iconCollector_.reset();  // a collection still asking the file manager ends before the store goes
     drawController_.reset();
     settingsCancellable_.reset();
@@ -87,7 +87,7 @@ Application::~Application() {
 }
 
 Application* Application::current() {
-    return runningDelegate;
+    return runningApplication;
 }
 
 void Application::start() {
@@ -150,7 +150,7 @@ void Application::createStatusBar() {
     statusBar_ = std::make_unique<StatusBarController>(store_, *services_.desktopIcons);
 }
 
-// The delegate outlives the menu it owns, so the callbacks may hold it directly.
+// The application outlives the menu it owns, so the callbacks may hold it directly.
 void Application::wireActions() {
     StatusBarController& bar = *statusBar_;
     bar.onMenuWillOpen = [this] { statusBar_->refreshMenu(); };

@@ -33,7 +33,7 @@ class StatusBarController;
 class WindowSystem;
 class Workspace;
 
-// Everything the delegate is built from; PlatformServices.cpp makes the real ones.
+// Everything the application is built from; PlatformServices.cpp makes the real ones.
 struct AppServices {
     AppServices();
     ~AppServices();
@@ -69,7 +69,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The running application's delegate, or null.
+    // The running application, or null.
     static Application* current();
 
     void start();

@@ -20,7 +20,7 @@ namespace {
 
 std::unique_ptr<DesktopShell> makeSessionDesktopShell() {
     return makeDesktopShell([] {
-        if (Application* delegate = Application::current()) delegate->desktopFileManagerChanged();
+        if (Application* application = Application::current()) application->desktopFileManagerChanged();
     });
 }
 
@@ -32,7 +32,7 @@ AppServices makeAppServices(SystemFolders folders) {
     configurePlatformThumbnailer(services.mainQueue);
     services.folders = std::move(folders);
     auto shell = makeSessionDesktopShell();
-    // The shell lives as long as the delegate, which ends every collection before it goes; it also
+    // The shell lives as long as the application, which ends every collection before it goes; it also
     // names the desktop window the double-click looks for.
     DesktopShell* desktop = shell.get();
     services.desktopIconPositions = [desktop] { return desktop->desktopIconPositions(); };

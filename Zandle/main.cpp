@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
     // No main window: closing the last window (a dialog) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    zandle::Application delegate(zandle::makeAppServices(*folders));
+    zandle::Application application(zandle::makeAppServices(*folders));
 
     // A logout (SIGHUP), kill (SIGTERM) or Ctrl+C (SIGINT) quits like the menu does.
     zandle::TerminationSignals termination([](int) { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit,
-                     [&delegate] { delegate.shutdown(); });
-    QTimer::singleShot(0, &app, [&delegate] { delegate.start(); });
+                     [&application] { application.shutdown(); });
+    QTimer::singleShot(0, &app, [&application] { application.start(); });
     return app.exec();
 }

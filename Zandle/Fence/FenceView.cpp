@@ -308,8 +308,8 @@ QMenu* FenceView::makeFenceMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
     // Without a tray the application's own menu is reached from here.
-    const Application* delegate = Application::current();
-    if (StatusBarController* bar = delegate ? delegate->statusBar() : nullptr; bar && !bar->hasTray()) {
+    const Application* application = Application::current();
+    if (StatusBarController* bar = application ? application->statusBar() : nullptr; bar && !bar->hasTray()) {
         menu->addSeparator();
         menu->addMenu(bar->menu());
     }
@@ -355,10 +355,10 @@ void FenceView::perform(const FenceMenuEntry& entry) {
             store.updateAppearance(id, std::nullopt, std::nullopt, !fence->clearGlass);
             return;
         case FenceCommand::openSettings:
-            if (Application* delegate = Application::current()) delegate->openSettings();
+            if (Application* application = Application::current()) application->openSettings();
             return;
         case FenceCommand::makePortal:
-            if (Application* delegate = Application::current()) delegate->makePortal(id);
+            if (Application* application = Application::current()) application->makePortal(id);
             return;
         case FenceCommand::convertToCollection:
             convertToCollection(*fence);

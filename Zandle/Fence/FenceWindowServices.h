@@ -10,7 +10,7 @@ class WindowSystem;
 class Prompts;
 class Workspace;
 
-// What the fence windows and their views share; owned by the application delegate, which
+// What the fence windows and their views share; owned by the application, which
 // outlives every window.
 struct FenceWindowServices {
     std::shared_ptr<FenceStore> store;

@@ -161,7 +161,7 @@ void StatusBarController::perform(const StatusMenuEntry& entry) {
             if (entry.snapshotID) store_->restoreLayoutSnapshot(*entry.snapshotID);
             return;
         case StatusCommand::quit:
-            QCoreApplication::quit();  // the delegate's quit sequence runs on the way out
+            QCoreApplication::quit();  // the application's quit sequence runs on the way out
             return;
     }
 }

@@ -18,7 +18,7 @@ class DesktopIcons;
 class FenceStore;
 
 // The tray icon and its menu, the main way to reach every application-wide action. Most entries
-// forward to the callbacks the delegate sets (an unset one does nothing); the snapshot entries and
+// forward to the callbacks the application sets (an unset one does nothing); the snapshot entries and
 // quitting are handled here. Where the desktop has no tray the same menu is offered as the
 // "Zandle" submenu of every fence menu.
 class StatusBarController : public QObject {

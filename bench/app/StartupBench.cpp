@@ -141,11 +141,11 @@ int runZandle(int argc, char** argv, int count) {
     app.installEventFilter(&counter);
     auto folders = zandle::SystemFolders::fromEnvironment();
     if (!folders) return 2;
-    zandle::Application delegate(zandle::makeAppServices(*folders));
+    zandle::Application application(zandle::makeAppServices(*folders));
     QTimer::singleShot(0, [&] {
         QElapsedTimer launch;
         launch.start();
-        delegate.start();
+        application.start();
         counter.launchMilliseconds = double(launch.nsecsElapsed()) / 1e6;
     });
     return app.exec();

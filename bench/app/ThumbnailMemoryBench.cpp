@@ -164,8 +164,8 @@ int runZandle(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     auto folders = zandle::SystemFolders::fromEnvironment();
     if (!folders) return 2;
-    zandle::Application delegate(zandle::makeAppServices(*folders));
-    QTimer::singleShot(0, [&] { delegate.start(); });
+    zandle::Application application(zandle::makeAppServices(*folders));
+    QTimer::singleShot(0, [&] { application.start(); });
     // A bench harness may look now and then: the product itself never polls.
     QTimer check;
     int seen = 0;

@@ -16,7 +16,7 @@
 namespace zandle {
 namespace {
 
-// A launched delegate on a 1440 x 900 screen beside a desktop file manager whose icon places the
+// A launched application on a 1440 x 900 screen beside a desktop file manager whose icon places the
 // test sets (top-left origin, y down).
 class ApplicationDrawTest : public ::testing::Test {
 protected:
@@ -30,13 +30,13 @@ protected:
         keyboard = grab.get();
         services.keyboardGrab = std::move(grab);
         services.desktopIconPositions = [this] { return positions; };
-        delegate = std::make_unique<Application>(std::move(services));
-        delegate->start();
+        application = std::make_unique<Application>(std::move(services));
+        application->start();
     }
 
     std::filesystem::path desktop() const { return home / "Desktop"; }
     const Fence* fenceTitled(const std::string& title) const {
-        for (const Fence& f : delegate->store().document().fences)
+        for (const Fence& f : application->store().document().fences)
             if (f.title == title) return &f;
         return nullptr;
     }
@@ -45,7 +45,7 @@ protected:
     std::vector<DesktopIconPosition> positions;
     test::FakeDesktopIcons* desktopIcons = nullptr;
     FakeKeyboardGrab* keyboard = nullptr;
-    std::unique_ptr<Application> delegate;
+    std::unique_ptr<Application> application;
 };
 
 void drag(QWidget* view, QPointF from, QPointF to) {
@@ -64,24 +64,24 @@ TEST_F(ApplicationDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
     positions = {{desktop() / "report.pdf", 120, 100},
                  {desktop() / "notes.txt", 325, 150},  // 5 right of the drawn edge
                  {desktop() / "far.txt", 600, 100}};
-    delegate->drawController().begin();
-    ASSERT_EQ(delegate->drawController().overlays().size(), 1u);
-    drag(delegate->drawController().overlays()[0], {100, 50}, {320, 250});
-    EXPECT_FALSE(delegate->drawController().isActive());
+    application->drawController().begin();
+    ASSERT_EQ(application->drawController().overlays().size(), 1u);
+    drag(application->drawController().overlays()[0], {100, 50}, {320, 250});
+    EXPECT_FALSE(application->drawController().isActive());
 
     const Fence* fence = fenceTitled("新围栏");
     ASSERT_NE(fence, nullptr);
     const Uuid id = fence->id;
     EXPECT_EQ(fence->frame.rect(), (Rect{100, 650, 220, 200}));
     EXPECT_EQ(fence->tint, FenceTint::neutral);
-    for (const Fence& other : delegate->store().document().fences) {
+    for (const Fence& other : application->store().document().fences) {
         if (other.id != id) {
             EXPECT_LT(other.zIndex, fence->zIndex);
         }
     }
-    EXPECT_NE(delegate->manager()->controller(id), nullptr);
+    EXPECT_NE(application->manager()->controller(id), nullptr);
 
-    FenceStore& store = delegate->store();
+    FenceStore& store = application->store();
     ASSERT_TRUE(test::runEventsUntil([&] { return store.fence(id)->source.itemList()->size() == 2; }));
     const Url storage = store.itemsDirectory(id);
     std::vector<Url> paths;
@@ -93,35 +93,35 @@ TEST_F(ApplicationDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
 }
 
 TEST_F(ApplicationDrawTest, DrawingLeavesTheCleanDesktopButNotTheIconSwitch) {
-    delegate->toggleCleanDesktop();
-    ASSERT_TRUE(delegate->store().document().settings.cleanModeActive);
+    application->toggleCleanDesktop();
+    ASSERT_TRUE(application->store().document().settings.cleanModeActive);
     ASSERT_TRUE(desktopIcons->hidden);
-    delegate->createFence({200, 200, 300, 200});
-    const AppSettings& settings = delegate->store().document().settings;
+    application->createFence({200, 200, 300, 200});
+    const AppSettings& settings = application->store().document().settings;
     EXPECT_FALSE(settings.cleanModeActive);
     EXPECT_FALSE(settings.fencesHidden);
-    EXPECT_FALSE(delegate->manager()->isHidden());
+    EXPECT_FALSE(application->manager()->isHidden());
     EXPECT_TRUE(desktopIcons->hidden);
     EXPECT_TRUE(settings.hideRealDesktopIcons);
 }
 
 TEST_F(ApplicationDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWithoutAFence) {
-    delegate->drawController().begin();
+    application->drawController().begin();
     ASSERT_TRUE(keyboard->held);
-    delegate->toggleCleanDesktop();
-    EXPECT_FALSE(delegate->drawController().isActive());
-    EXPECT_TRUE(delegate->drawController().overlays().empty());
+    application->toggleCleanDesktop();
+    EXPECT_FALSE(application->drawController().isActive());
+    EXPECT_TRUE(application->drawController().overlays().empty());
     EXPECT_FALSE(keyboard->held);
-    EXPECT_TRUE(delegate->store().document().settings.cleanModeActive);
+    EXPECT_TRUE(application->store().document().settings.cleanModeActive);
     EXPECT_EQ(fenceTitled("新围栏"), nullptr);
 }
 
 TEST_F(ApplicationDrawTest, EscapeMakesNoFence) {
     test::writeText(desktop() / "report.pdf", "r");
     positions = {{desktop() / "report.pdf", 120, 100}};
-    delegate->drawController().begin();
+    application->drawController().begin();
     keyboard->pressEscape();
-    EXPECT_FALSE(delegate->drawController().isActive());
+    EXPECT_FALSE(application->drawController().isActive());
     test::drainEvents();
     EXPECT_EQ(fenceTitled("新围栏"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(desktop() / "report.pdf"));

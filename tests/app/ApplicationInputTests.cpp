@@ -12,7 +12,7 @@
 namespace zandle {
 namespace {
 
-// The delegate's hot keys and double-click monitor over fake services.
+// The application's hot keys and double-click monitor over fake services.
 class ApplicationInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,10 +35,10 @@ protected:
         tap = eventTap.get();
         services.eventTap = std::move(eventTap);
         testing::internal::CaptureStderr();
-        auto delegate = std::make_unique<Application>(std::move(services));
-        delegate->start();
+        auto application = std::make_unique<Application>(std::move(services));
+        application->start();
         log = testing::internal::GetCapturedStderr();
-        return delegate;
+        return application;
     }
 
     std::vector<FakeHotKeyService::Combination> combinations() const {
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(ApplicationInputTest, LaunchRegistersBothKeysAndLogsThem) {
-    auto delegate = launch();
+    auto application = launch();
     EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 3, 6144}, {2, 45, 6144}}));
     EXPECT_NE(log.find("Zandle: hotkey cleanDesktop registered keyCode=3 modifiers=0x1800\n"
                        "Zandle: hotkey drawFence registered keyCode=45 modifiers=0x1800\n"),
@@ -65,22 +65,22 @@ TEST_F(ApplicationInputTest, LaunchRegistersBothKeysAndLogsThem) {
 TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndTheDrawKeyIsFixed) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
-    auto delegate = launch();
-    EXPECT_EQ(delegate->store().document().settings.hotkeyModifiers, 6144u);
+    auto application = launch();
+    EXPECT_EQ(application->store().document().settings.hotkeyModifiers, 6144u);
     EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 17, 6144}, {2, 45, 6144}}));
 }
 
 TEST_F(ApplicationInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 3, "hotkeyModifiers": 4864}})");
-    auto delegate = launch();
-    EXPECT_EQ(delegate->store().document().settings.hotkeyModifiers, 4864u);
+    auto application = launch();
+    EXPECT_EQ(application->store().document().settings.hotkeyModifiers, 4864u);
     EXPECT_EQ(combinations().at(0), (FakeHotKeyService::Combination{1, 3, 4864}));
 }
 
 TEST_F(ApplicationInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
-    auto delegate = launch();
-    FenceStore& store = delegate->store();
+    auto application = launch();
+    FenceStore& store = application->store();
     ASSERT_FALSE(store.document().settings.cleanModeActive);
     hotKeys->press(1);
     ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.cleanModeActive; }));
@@ -89,29 +89,29 @@ TEST_F(ApplicationInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
 }
 
 TEST_F(ApplicationInputTest, TheMonitorFollowsTheDoubleClickSetting) {
-    auto delegate = launch();
-    EXPECT_TRUE(delegate->clickMonitor().isRunning()) << "on by default";
-    delegate->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = false; });
-    EXPECT_FALSE(delegate->clickMonitor().isRunning());
-    delegate->store().updateSettings([](AppSettings& s) { s.fencesHidden = true; });
-    EXPECT_FALSE(delegate->clickMonitor().isRunning()) << "other changes leave it off";
-    delegate->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = true; });
-    EXPECT_TRUE(delegate->clickMonitor().isRunning());
+    auto application = launch();
+    EXPECT_TRUE(application->clickMonitor().isRunning()) << "on by default";
+    application->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = false; });
+    EXPECT_FALSE(application->clickMonitor().isRunning());
+    application->store().updateSettings([](AppSettings& s) { s.fencesHidden = true; });
+    EXPECT_FALSE(application->clickMonitor().isRunning()) << "other changes leave it off";
+    application->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = true; });
+    EXPECT_TRUE(application->clickMonitor().isRunning());
     EXPECT_EQ(tap->startCalls, 2);
 }
 
 TEST_F(ApplicationInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "doubleClickToggle": false}})");
-    auto delegate = launch();
-    EXPECT_FALSE(delegate->clickMonitor().isRunning());
+    auto application = launch();
+    EXPECT_FALSE(application->clickMonitor().isRunning());
     EXPECT_EQ(tap->startCalls, 0);
     EXPECT_EQ(log.find("double-click monitor active"), std::string::npos);
 }
 
 TEST_F(ApplicationInputTest, ADoubleClickOnTheBareDesktopTogglesTheCleanDesktop) {
-    auto delegate = launch();  // no desktop file manager: the root window is the desktop
-    FenceStore& store = delegate->store();
+    auto application = launch();  // no desktop file manager: the root window is the desktop
+    FenceStore& store = application->store();
     tap->windows = std::vector<TapWindow>{};
     tap->click({700, 450}, 50.0);
     tap->click({701, 450}, 50.2);

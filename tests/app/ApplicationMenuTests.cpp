@@ -24,7 +24,7 @@ QAction* actionTitled(QMenu& menu, const QString& title) {
     return nullptr;
 }
 
-// The delegate as the program builds it (offscreen: no tray), with fake desktop services.
+// The application as the program builds it (offscreen: no tray), with fake desktop services.
 class ApplicationMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,29 +33,29 @@ protected:
         test::FakeAppServices fake = test::fakeAppServices(home.path());
         desktopIcons = fake.desktopIcons;
         AppServices& services = fake.services;
-        delegate = std::make_unique<Application>(std::move(services));
+        application = std::make_unique<Application>(std::move(services));
         testing::internal::CaptureStderr();
-        delegate->start();
+        application->start();
         launchLog = testing::internal::GetCapturedStderr();
     }
 
-    QMenu& menu() { return *delegate->statusBar()->menu(); }
+    QMenu& menu() { return *application->statusBar()->menu(); }
     void choose(const QString& title) {
         QAction* action = actionTitled(menu(), title);
         ASSERT_NE(action, nullptr) << title.toStdString();
         action->trigger();
     }
-    // Opens the menu as the tray does: the delegate refreshes it first.
+    // Opens the menu as the tray does: the application refreshes it first.
     void open() { Q_EMIT menu().aboutToShow(); }
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
-        for (const Fence& f : delegate->store().document().fences) out.push_back(f.title);
+        for (const Fence& f : application->store().document().fences) out.push_back(f.title);
         return out;
     }
 
     test::TempFolder home;
     test::FakeDesktopIcons* desktopIcons = nullptr;
-    std::unique_ptr<Application> delegate;
+    std::unique_ptr<Application> application;
     std::string launchLog;
 };
 
@@ -63,21 +63,21 @@ TEST_F(ApplicationMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
     choose("新建空围栏");
     choose("新建空围栏");
     EXPECT_EQ(titles(), (std::vector<std::string>{"桌面", "新围栏", "新围栏"}));
-    EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
-    const auto& fences = delegate->store().document().fences;
+    EXPECT_EQ(application->manager()->controllerCount(), 3u);
+    const auto& fences = application->store().document().fences;
     EXPECT_NE(fences[1].frame.rect(), fences[2].frame.rect());  // the second goes to the next free spot
 }
 
 TEST_F(ApplicationMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpening) {
     choose("隐藏所有围栏");
-    EXPECT_TRUE(delegate->store().document().settings.fencesHidden);
+    EXPECT_TRUE(application->store().document().settings.fencesHidden);
     open();
     ASSERT_NE(actionTitled(menu(), "显示所有围栏"), nullptr);
 
     choose("显示所有围栏");
     open();
     choose("清爽桌面");
-    EXPECT_TRUE(delegate->store().document().settings.cleanModeActive);
+    EXPECT_TRUE(application->store().document().settings.cleanModeActive);
     open();
     ASSERT_NE(actionTitled(menu(), "退出清爽桌面"), nullptr);
     EXPECT_TRUE(actionTitled(menu(), "退出清爽桌面")->isChecked());
@@ -87,19 +87,19 @@ TEST_F(ApplicationMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpenin
     const bool iconsBefore = desktopIcons->hidden;
     choose(iconsBefore ? "恢复桌面真实图标" : "隐藏桌面真实图标");
     EXPECT_EQ(desktopIcons->hidden, !iconsBefore);
-    EXPECT_EQ(delegate->store().document().settings.hideRealDesktopIcons, !iconsBefore);
+    EXPECT_EQ(application->store().document().settings.hideRealDesktopIcons, !iconsBefore);
 }
 
 TEST_F(ApplicationMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLoggedOnce) {
-    ASSERT_FALSE(delegate->statusBar()->hasTray());
+    ASSERT_FALSE(application->statusBar()->hasTray());
     const std::string line = "Zandle: no system tray; the menu is in every fence's menu\n";
     EXPECT_NE(launchLog.find(line), std::string::npos) << launchLog;
     EXPECT_EQ(launchLog.find(line), launchLog.rfind(line));
 
     choose("新建空围栏");
-    for (const Fence& fence : delegate->store().document().fences) {
+    for (const Fence& fence : application->store().document().fences) {
         testing::internal::CaptureStderr();
-        QMenu* fenceMenu = delegate->manager()->controller(fence.id)->view().makeFenceMenu();
+        QMenu* fenceMenu = application->manager()->controller(fence.id)->view().makeFenceMenu();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // not logged again
         ASSERT_NE(fenceMenu, nullptr);
         QAction* zandle = fenceMenu->actions().last();

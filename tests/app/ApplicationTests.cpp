@@ -10,8 +10,8 @@
 namespace zandle {
 namespace {
 
-// Builds delegates the way the program does, over a temporary home and fake services whose
-// state the test can read after the delegate took ownership.
+// Builds applications the way the program does, over a temporary home and fake services whose
+// state the test can read after the application took ownership.
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,9 +26,9 @@ protected:
         screens = fake.screens;
         prompts = fake.prompts;
         AppServices& services = fake.services;
-        auto delegate = std::make_unique<Application>(std::move(services));
-        delegate->start();
-        return delegate;
+        auto application = std::make_unique<Application>(std::move(services));
+        application->start();
+        return application;
     }
 
     FenceDocument savedDocument() {
@@ -44,9 +44,9 @@ protected:
 
 TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
     {
-        auto delegate = launch();
-        EXPECT_EQ(Application::current(), delegate.get());
-        delegate->store().waitForSaves();  // the write itself runs on the store's writer thread
+        auto application = launch();
+        EXPECT_EQ(Application::current(), application.get());
+        application->store().waitForSaves();  // the write itself runs on the store's writer thread
         const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
         ASSERT_EQ(saved.fences.size(), 1u);
         const Fence& f = saved.fences[0];
@@ -55,8 +55,8 @@ TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
         // 60 in from the right and 80 below the top of the visible frame (0, 0, 1440, 875).
         EXPECT_EQ(f.frame.rect(), (Rect{1440 - 60 - 400, 875 - 80 - 300, 400, 300}));
         EXPECT_TRUE(saved.settings.hasCompletedFirstRun);
-        EXPECT_EQ(delegate->manager()->controllerCount(), 1u);
-        delegate->shutdown();
+        EXPECT_EQ(application->manager()->controllerCount(), 1u);
+        application->shutdown();
     }
     EXPECT_EQ(Application::current(), nullptr);
     auto second = launch();
@@ -65,63 +65,63 @@ TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
 }
 
 TEST_F(ApplicationTest, FirstRunFenceMirrorsTheDesktopFolder) {
-    auto delegate = launch();
-    FenceStore& store = delegate->store();
+    auto application = launch();
+    FenceStore& store = application->store();
     ASSERT_TRUE(test::runEventsUntil([&] { return store.document().fences.at(0).source.isFolder(); }));
     EXPECT_EQ(store.document().fences[0].source.folderRef()->fallbackPath, (home / "Desktop").string());
 }
 
 TEST_F(ApplicationTest, NewEmptyFencesTakeTheNextFreeSpot) {
-    auto delegate = launch();
-    const Fence a = delegate->createCollectionFence("新围栏");
-    const Fence b = delegate->createCollectionFence("新围栏");
+    auto application = launch();
+    const Fence a = application->createCollectionFence("新围栏");
+    const Fence b = application->createCollectionFence("新围栏");
     EXPECT_EQ(a.title, "新围栏");
     EXPECT_EQ(a.frame.rect().size(), (Size{360, 260}));
     EXPECT_NE(b.frame, a.frame);
-    for (const Fence& other : delegate->store().document().fences) {  // brought to the front
+    for (const Fence& other : application->store().document().fences) {  // brought to the front
         if (other.id != b.id) {
-            EXPECT_LT(other.zIndex, delegate->store().fence(b.id)->zIndex);
+            EXPECT_LT(other.zIndex, application->store().fence(b.id)->zIndex);
         }
     }
-    EXPECT_EQ(delegate->manager()->controllerCount(), 3u);
+    EXPECT_EQ(application->manager()->controllerCount(), 3u);
 }
 
 TEST_F(ApplicationTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
-    auto delegate = launch();
-    delegate->createPortalFenceFlow();
-    EXPECT_EQ(delegate->store().document().fences.size(), 1u);
+    auto application = launch();
+    application->createPortalFenceFlow();
+    EXPECT_EQ(application->store().document().fences.size(), 1u);
     EXPECT_EQ(prompts->folderPrompts, (std::vector<std::string>{"创建门户"}));
 
     std::filesystem::create_directories(home / "Projects");
     prompts->folderAnswer = home / "Projects";
-    delegate->createPortalFenceFlow();
-    ASSERT_EQ(delegate->store().document().fences.size(), 2u);
-    const Fence& portal = delegate->store().document().fences[1];
+    application->createPortalFenceFlow();
+    ASSERT_EQ(application->store().document().fences.size(), 2u);
+    const Fence& portal = application->store().document().fences[1];
     EXPECT_EQ(portal.title, "Projects");
     const Uuid portalID = portal.id;
-    EXPECT_TRUE(test::runEventsUntil([&] { return delegate->store().fence(portalID)->source.isFolder(); }));
+    EXPECT_TRUE(test::runEventsUntil([&] { return application->store().fence(portalID)->source.isFolder(); }));
 
-    const Uuid desktopFence = delegate->store().document().fences[0].id;
-    delegate->makePortal(desktopFence);
+    const Uuid desktopFence = application->store().document().fences[0].id;
+    application->makePortal(desktopFence);
     EXPECT_EQ(prompts->folderPrompts.back(), "绑定文件夹");
 }
 
 TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
-    auto delegate = launch();
-    const Uuid desktopPortal = delegate->store().document().fences[0].id;
+    auto application = launch();
+    const Uuid desktopPortal = application->store().document().fences[0].id;
     EXPECT_TRUE(
-        test::runEventsUntil([&] { return delegate->store().fence(desktopPortal)->source.isFolder(); }));
-    const Uuid collection = delegate->createCollectionFence("新围栏").id;
+        test::runEventsUntil([&] { return application->store().fence(desktopPortal)->source.isFolder(); }));
+    const Uuid collection = application->createCollectionFence("新围栏").id;
 
-    delegate->createPortalFenceFlow();  // a new portal has no folder yet
-    delegate->makePortal(collection);   // nor has a collection fence
-    delegate->makePortal(desktopPortal);
+    application->createPortalFenceFlow();  // a new portal has no folder yet
+    application->makePortal(collection);   // nor has a collection fence
+    application->makePortal(desktopPortal);
     // A folder renamed since it was bound is found where it is now.
     std::filesystem::rename(home / "Desktop", home / "Schreibtisch");
-    delegate->makePortal(desktopPortal);
+    application->makePortal(desktopPortal);
     // A folder that is gone leaves the choice to the chooser (the Desktop).
     std::filesystem::remove(home / "Schreibtisch");
-    delegate->makePortal(desktopPortal);
+    application->makePortal(desktopPortal);
 
     EXPECT_EQ(prompts->folderStarts,
               (std::vector<std::optional<Url>>{std::nullopt, std::nullopt, home / "Desktop",
@@ -130,11 +130,11 @@ TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
 
 TEST_F(ApplicationTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
     {
-        auto delegate = launch();
-        delegate->toggleRealDesktopIcons();
+        auto application = launch();
+        application->toggleRealDesktopIcons();
         EXPECT_TRUE(desktopIcons->hidden);
-        EXPECT_TRUE(delegate->store().document().settings.hideRealDesktopIcons);
-        delegate->shutdown();
+        EXPECT_TRUE(application->store().document().settings.hideRealDesktopIcons);
+        application->shutdown();
         EXPECT_FALSE(desktopIcons->hidden);  // shown while Zandle is not running
     }
     auto again = launch();
@@ -145,37 +145,37 @@ TEST_F(ApplicationTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
 }
 
 TEST_F(ApplicationTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
-    auto delegate = launch();
-    delegate->desktopFileManagerChanged();
+    auto application = launch();
+    application->desktopFileManagerChanged();
     EXPECT_TRUE(desktopIcons->calls.empty()) << "icons shown: nothing to apply";
 
-    delegate->toggleRealDesktopIcons();
+    application->toggleRealDesktopIcons();
     desktopIcons->hidden = false;  // a new file manager draws its icons
     desktopIcons->calls.clear();
-    delegate->desktopFileManagerChanged();
+    application->desktopFileManagerChanged();
     EXPECT_EQ(desktopIcons->calls, (std::vector<bool>{true}));
     EXPECT_TRUE(desktopIcons->hidden);
 }
 
 TEST_F(ApplicationTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
-    auto delegate = launch();
-    const Uuid id = delegate->store().document().fences[0].id;
-    delegate->toggleCleanDesktop();
-    EXPECT_TRUE(delegate->store().document().settings.fencesHidden);
+    auto application = launch();
+    const Uuid id = application->store().document().fences[0].id;
+    application->toggleCleanDesktop();
+    EXPECT_TRUE(application->store().document().settings.fencesHidden);
     EXPECT_TRUE(desktopIcons->hidden);
-    EXPECT_TRUE(delegate->manager()->isHidden());
-    delegate->toggleCleanDesktop();
-    EXPECT_FALSE(delegate->store().document().settings.fencesHidden);
+    EXPECT_TRUE(application->manager()->isHidden());
+    application->toggleCleanDesktop();
+    EXPECT_FALSE(application->store().document().settings.fencesHidden);
     EXPECT_FALSE(desktopIcons->hidden);
-    EXPECT_NE(delegate->manager()->controller(id), nullptr);
+    EXPECT_NE(application->manager()->controller(id), nullptr);
 }
 
 TEST_F(ApplicationTest, ScreenChangesClampLostFences) {
-    auto delegate = launch();
-    const Fence f = delegate->createCollectionFence("far");
-    delegate->store().updateFence(f.id, [](Fence& x) { x.frame = CodableRect(5000, 5000, 360, 260); });
+    auto application = launch();
+    const Fence f = application->createCollectionFence("far");
+    application->store().updateFence(f.id, [](Fence& x) { x.frame = CodableRect(5000, 5000, 360, 260); });
     screens->change();
-    EXPECT_TRUE(delegate->store().fence(f.id)->frame.rect().intersects({0, 0, 1440, 900}));
+    EXPECT_TRUE(application->store().fence(f.id)->frame.rect().intersects({0, 0, 1440, 900}));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
     test::TempFolder home;
     std::filesystem::create_directories(home / "Desktop");
     test::FakeAppServices fake = test::fakeAppServices(home.path());
-    Application delegate(std::move(fake.services));
-    delegate.start();
+    Application application(std::move(fake.services));
+    application.start();
     EXPECT_LT(QThreadPool::globalInstance()->expiryTimeout(), 0);
 
     QPixmap picture(16, 16);
@@ -38,7 +38,7 @@ TEST(IdleQuiet, ALaunchedProgramLeavesNothingToWakeItWhenItGoesIdle) {
     ASSERT_TRUE(test::runEventsUntil([&] { return slept; }));
     QPixmap found;
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("zandle-test"), &found));
-    delegate.shutdown();
+    application.shutdown();
 }
 
 // Within one busy stretch (start-up paints every fence before the loop sleeps) the pixmap cache

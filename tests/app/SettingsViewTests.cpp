@@ -321,12 +321,12 @@ TEST_F(SettingsViewTest, DataRowShowsThePathElidedInTheMiddleAndRevealsIt) {
     EXPECT_EQ(fx.workspace.revealed, std::vector<Url>{fx.store->fileURL()});
 }
 
-// The delegate keeps one settings window at a time and builds a fresh one once it is closed.
+// The application keeps one settings window at a time and builds a fresh one once it is closed.
 TEST(SettingsWindowTest, OneWindowAtATime) {
     test::ensureApplication();
     test::TempFolder home;
     std::filesystem::create_directories(home / "Desktop");
-    Application delegate(test::fakeAppServices(home.path()).services);
+    Application application(test::fakeAppServices(home.path()).services);
 
     const auto settingsWindows = [] {
         int n = 0;
@@ -334,23 +334,23 @@ TEST(SettingsWindowTest, OneWindowAtATime) {
             if (w->windowTitle() == QStringLiteral("Zandle 设置") && w->isVisible()) ++n;
         return n;
     };
-    EXPECT_EQ(delegate.settingsWindow(), nullptr);
-    delegate.openSettings();
-    QWidget* first = delegate.settingsWindow();
+    EXPECT_EQ(application.settingsWindow(), nullptr);
+    application.openSettings();
+    QWidget* first = application.settingsWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->size(), QSize(560, 700));
     EXPECT_EQ(first->minimumSize(), QSize(480, 480));
     EXPECT_NE(first->findChild<SettingsView*>(), nullptr);
-    delegate.openSettings();
-    EXPECT_EQ(delegate.settingsWindow(), first);
+    application.openSettings();
+    EXPECT_EQ(application.settingsWindow(), first);
     EXPECT_EQ(settingsWindows(), 1);
 
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(delegate.settingsWindow(), nullptr);
+    EXPECT_EQ(application.settingsWindow(), nullptr);
     EXPECT_EQ(settingsWindows(), 0);
-    delegate.openSettings();
-    ASSERT_NE(delegate.settingsWindow(), nullptr);
+    application.openSettings();
+    ASSERT_NE(application.settingsWindow(), nullptr);
     EXPECT_EQ(settingsWindows(), 1);
 }
 

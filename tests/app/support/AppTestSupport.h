@@ -65,7 +65,7 @@ public:
     }
 };
 
-// The services a delegate needs, every one a fake or a do-nothing one, over a throw-away home
+// The services a application needs, every one a fake or a do-nothing one, over a throw-away home
 // ($home/data and $home/Desktop); a test keeps the pointers of the fakes it watches.
 struct FakeAppServices {
     AppServices services;
