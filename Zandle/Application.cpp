@@ -25,7 +25,7 @@
 #include "Zandle/Widgets/IdleQuiet.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/Settings/SettingsView.h"
-#include "Zandle/Tray/StatusBarController.h"
+#include "Zandle/Tray/TrayIcon.h"
 #include "Zandle/Widgets/SymbolIcons.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
@@ -82,7 +82,7 @@ Application::~Application() {
     hotkey_.reset();
     delete std::exchange(settingsWindow_, nullptr);
     aboutDialog_.reset();
-    statusBar_.reset();
+    trayIcon_.reset();
     manager_.reset();  // the windows go before the store they show
 }
 
@@ -97,7 +97,7 @@ void Application::start() {
     store_->startWatchingAllPortals();
     manager_ = std::make_unique<FenceManager>(FenceWindowServices{
         store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.workspace});
-    createStatusBar();
+    createTrayIcon();
     wireActions();
     registerHotkey();
     wireDesktopClickMonitor();
@@ -146,14 +146,14 @@ void Application::wireDesktopClickMonitor() {
     });
 }
 
-void Application::createStatusBar() {
-    statusBar_ = std::make_unique<StatusBarController>(store_, *services_.desktopIcons);
+void Application::createTrayIcon() {
+    trayIcon_ = std::make_unique<TrayIcon>(store_, *services_.desktopIcons);
 }
 
 // The application outlives the menu it owns, so the callbacks may hold it directly.
 void Application::wireActions() {
-    StatusBarController& bar = *statusBar_;
-    bar.onMenuWillOpen = [this] { statusBar_->refreshMenu(); };
+    TrayIcon& bar = *trayIcon_;
+    bar.onMenuWillOpen = [this] { trayIcon_->refreshMenu(); };
     bar.onNewFence = [this] { createCollectionFence("新围栏"); };
     bar.onDrawFence = [this] { beginDrawingFence(); };
     bar.onNewPortalFence = [this] { createPortalFenceFlow(); };

@@ -29,7 +29,7 @@ class LoginItem;
 class MainQueue;
 class Prompts;
 class Screens;
-class StatusBarController;
+class TrayIcon;
 class WindowSystem;
 class Workspace;
 
@@ -93,14 +93,14 @@ public:
 
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }
-    StatusBarController* statusBar() const { return statusBar_.get(); }
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_; }
     FenceDrawController& drawController() const { return *drawController_; }
     DesktopClickMonitor& clickMonitor() const { return *clickMonitor_; }
 
 private:
     void seedFirstRunIfNeeded();
-    void createStatusBar();
+    void createTrayIcon();
     void wireActions();
     void beginDrawingFence();
     void registerHotkey();
@@ -113,7 +113,7 @@ private:
     AppServices services_;
     std::shared_ptr<FenceStore> store_;
     std::unique_ptr<FenceManager> manager_;
-    std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AboutDialog> aboutDialog_;
     QWidget* settingsWindow_ = nullptr;  // deletes itself when closed
     Subscription screenObserver_;

@@ -19,7 +19,7 @@
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
 #include "Zandle/Prompts.h"
-#include "Zandle/Tray/StatusBarController.h"
+#include "Zandle/Tray/TrayIcon.h"
 #include "Zandle/Widgets/SymbolIcons.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -309,7 +309,7 @@ QMenu* FenceView::makeFenceMenu() {
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
     // Without a tray the application's own menu is reached from here.
     const Application* application = Application::current();
-    if (StatusBarController* bar = application ? application->statusBar() : nullptr; bar && !bar->hasTray()) {
+    if (TrayIcon* bar = application ? application->trayIcon() : nullptr; bar && !bar->hasTray()) {
         menu->addSeparator();
         menu->addMenu(bar->menu());
     }

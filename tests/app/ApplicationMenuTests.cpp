@@ -10,7 +10,7 @@
 #include "Zandle/Fence/FenceManager.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
-#include "Zandle/Tray/StatusBarController.h"
+#include "Zandle/Tray/TrayIcon.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/core/support/TempFolder.h"
@@ -39,7 +39,7 @@ protected:
         launchLog = testing::internal::GetCapturedStderr();
     }
 
-    QMenu& menu() { return *application->statusBar()->menu(); }
+    QMenu& menu() { return *application->trayIcon()->menu(); }
     void choose(const QString& title) {
         QAction* action = actionTitled(menu(), title);
         ASSERT_NE(action, nullptr) << title.toStdString();
@@ -91,7 +91,7 @@ TEST_F(ApplicationMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpenin
 }
 
 TEST_F(ApplicationMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLoggedOnce) {
-    ASSERT_FALSE(application->statusBar()->hasTray());
+    ASSERT_FALSE(application->trayIcon()->hasTray());
     const std::string line = "Zandle: no system tray; the menu is in every fence's menu\n";
     EXPECT_NE(launchLog.find(line), std::string::npos) << launchLog;
     EXPECT_EQ(launchLog.find(line), launchLog.rfind(line));

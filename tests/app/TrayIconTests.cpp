@@ -4,7 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "Zandle/Tray/StatusBarController.h"
+#include "Zandle/Tray/TrayIcon.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
@@ -22,11 +22,11 @@ QStringList titles(QMenu& menu) {
     return out;
 }
 
-class StatusBarControllerTest : public ::testing::Test {
+class TrayIconTest : public ::testing::Test {
 protected:
     test::StoreFixture fx;
     test::FakeDesktopIcons icons;
-    StatusBarController bar{fx.store, icons};
+    TrayIcon bar{fx.store, icons};
 
     QMenu& menu() { return *bar.menu(); }
     QMenu& snapshots() { return *actionTitled(menu(), "布局快照")->menu(); }
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(StatusBarControllerTest, QtMenuShowsTheRowsWithTheirKeys) {
+TEST_F(TrayIconTest, QtMenuShowsTheRowsWithTheirKeys) {
     EXPECT_EQ(titles(menu()),
               (QStringList{"新建空围栏", "框选新建围栏", "新建文件夹门户…", "—", "清爽桌面", "隐藏所有围栏",
                            "隐藏桌面真实图标", "布局快照", "—", "设置…", "关于 Zandle", "—", "退出 Zandle"}));
@@ -59,7 +59,7 @@ TEST_F(StatusBarControllerTest, QtMenuShowsTheRowsWithTheirKeys) {
     EXPECT_EQ(menu().title(), "Zandle");
 }
 
-TEST_F(StatusBarControllerTest, RefreshFollowsTheDocumentAndTheFileManager) {
+TEST_F(TrayIconTest, RefreshFollowsTheDocumentAndTheFileManager) {
     fx.store->updateSettings([](AppSettings& s) {
         s.fencesHidden = true;
         s.cleanModeActive = true;
@@ -84,7 +84,7 @@ TEST_F(StatusBarControllerTest, RefreshFollowsTheDocumentAndTheFileManager) {
     EXPECT_NE(actionTitled(menu(), "隐藏所有围栏"), nullptr);
 }
 
-TEST_F(StatusBarControllerTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
+TEST_F(TrayIconTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
     EXPECT_EQ(titles(snapshots()), QStringList{"保存当前布局"});
     const Fence fence = fx.addFence({100, 100, 300, 200});
     choose(snapshots(), "保存当前布局");
@@ -103,7 +103,7 @@ TEST_F(StatusBarControllerTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
     EXPECT_EQ(fx.store->fence(fence.id)->frame.rect(), (Rect{100, 100, 300, 200}));
 }
 
-TEST_F(StatusBarControllerTest, EachEntryCallsItsOwnCallbackAndUnsetOnesDoNothing) {
+TEST_F(TrayIconTest, EachEntryCallsItsOwnCallbackAndUnsetOnesDoNothing) {
     const FenceDocument before = fx.store->document();
     // With no callback set, choosing every forwarding entry changes nothing and raises nothing.
     for (const char* title : {"新建空围栏", "框选新建围栏", "新建文件夹门户…", "清爽桌面", "隐藏所有围栏",
@@ -135,7 +135,7 @@ TEST_F(StatusBarControllerTest, EachEntryCallsItsOwnCallbackAndUnsetOnesDoNothin
     }
 }
 
-TEST_F(StatusBarControllerTest, OpeningTheMenuAsksForARefreshFirst) {
+TEST_F(TrayIconTest, OpeningTheMenuAsksForARefreshFirst) {
     int opened = 0;
     bar.onMenuWillOpen = [&] { ++opened; };
     Q_EMIT menu().aboutToShow();

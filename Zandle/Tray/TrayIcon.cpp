@@ -1,4 +1,4 @@
-#include "Zandle/Tray/StatusBarController.h"
+#include "Zandle/Tray/TrayIcon.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -37,19 +37,19 @@ void callIfSet(const std::function<void()>& callback) {
 
 }  // namespace
 
-StatusBarController::StatusBarController(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons)
+TrayIcon::TrayIcon(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons)
     : store_(std::move(store)), desktopIcons_(desktopIcons) {
     buildMenu();
     showTrayIcon();
 }
 
-StatusBarController::~StatusBarController() = default;
+TrayIcon::~TrayIcon() = default;
 
-bool StatusBarController::hasTray() const {
+bool TrayIcon::hasTray() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void StatusBarController::showTrayIcon() {
+void TrayIcon::showTrayIcon() {
     if (!hasTray()) diagnose("no system tray; the menu is in every fence's menu");
     // Made in every case: a tray that starts later still gets the icon.
     tray_ = new QSystemTrayIcon(trayIcon(), this);
@@ -62,48 +62,48 @@ void StatusBarController::showTrayIcon() {
     tray_->show();
 }
 
-StatusMenuState StatusBarController::currentState() const {
+TrayMenuState TrayIcon::currentState() const {
     return statusMenuState(store_->document().settings, desktopIcons_.areDesktopIconsHidden());
 }
 
-void StatusBarController::buildMenu() {
+void TrayIcon::buildMenu() {
     menu_ = std::make_unique<QMenu>();
     menu_->setTitle(QStringLiteral("Zandle"));
     menu_->setIcon(trayIcon());
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] { callIfSet(onMenuWillOpen); });
-    fill(*menu_, buildStatusMenu(currentState()));
+    fill(*menu_, buildTrayMenu(currentState()));
 }
 
-void StatusBarController::apply(QAction& action, const StatusMenuEntry& entry) {
+void TrayIcon::apply(QAction& action, const TrayMenuEntry& entry) {
     action.setText(QString::fromStdString(entry.title));
     // Only entries that show a check mark are checkable, so the others draw no empty box.
     action.setCheckable(entry.checked);
     action.setChecked(entry.checked);
 }
 
-void StatusBarController::fill(QMenu& menu, const std::vector<StatusMenuEntry>& entries) {
-    for (const StatusMenuEntry& entry : entries) {
+void TrayIcon::fill(QMenu& menu, const std::vector<TrayMenuEntry>& entries) {
+    for (const TrayMenuEntry& entry : entries) {
         switch (entry.kind) {
-            case StatusMenuEntry::Kind::separator:
+            case TrayMenuEntry::Kind::separator:
                 menu.addSeparator();
                 break;
-            case StatusMenuEntry::Kind::submenu: {
+            case TrayMenuEntry::Kind::submenu: {
                 QMenu* submenu = menu.addMenu(QString::fromStdString(entry.title));
                 fill(*submenu, entry.children);
-                if (entry.tag != StatusMenuTag::none) tagged_[entry.tag] = submenu->menuAction();
+                if (entry.tag != TrayMenuTag::none) tagged_[entry.tag] = submenu->menuAction();
                 break;
             }
-            case StatusMenuEntry::Kind::action: {
+            case TrayMenuEntry::Kind::action: {
                 QAction* action = menu.addAction(QString());
                 apply(*action, entry);
                 if (!entry.shortcut.empty())
                     action->setShortcut(QKeySequence(QString::fromStdString(entry.shortcut)));
-                if (entry.tag != StatusMenuTag::none) tagged_[entry.tag] = action;
+                if (entry.tag != TrayMenuTag::none) tagged_[entry.tag] = action;
                 // Titles change with every refresh; what the entry does does not.
                 const StatusCommand command = entry.command;
                 const std::optional<Uuid> snapshotID = entry.snapshotID;
                 connect(action, &QAction::triggered, this, [this, command, snapshotID] {
-                    StatusMenuEntry chosen;
+                    TrayMenuEntry chosen;
                     chosen.command = command;
                     chosen.snapshotID = snapshotID;
                     perform(chosen);
@@ -114,19 +114,19 @@ void StatusBarController::fill(QMenu& menu, const std::vector<StatusMenuEntry>& 
     }
 }
 
-void StatusBarController::rebuildSnapshotMenu(QMenu& submenu, const StatusMenuState& state) {
+void TrayIcon::rebuildSnapshotMenu(QMenu& submenu, const TrayMenuState& state) {
     submenu.clear();  // deletes the actions it owns
     fill(submenu, buildSnapshotMenu(state.snapshots));
 }
 
-void StatusBarController::refreshMenu() {
+void TrayIcon::refreshMenu() {
     if (!menu_) return;
-    const StatusMenuState state = currentState();
+    const TrayMenuState state = currentState();
     for (const auto& [tag, action] : tagged_) {
-        StatusMenuEntry entry;
+        TrayMenuEntry entry;
         entry.tag = tag;
         refreshStatusEntry(entry, state);
-        if (tag == StatusMenuTag::snapshots) {
+        if (tag == TrayMenuTag::snapshots) {
             if (QMenu* submenu = action->menu()) rebuildSnapshotMenu(*submenu, state);
             continue;
         }
@@ -134,7 +134,7 @@ void StatusBarController::refreshMenu() {
     }
 }
 
-void StatusBarController::perform(const StatusMenuEntry& entry) {
+void TrayIcon::perform(const TrayMenuEntry& entry) {
     switch (entry.command) {
         case StatusCommand::none:
             return;

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "Zandle/Tray/StatusMenuModel.h"
+#include "Zandle/Tray/TrayMenuModel.h"
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
 
 namespace zandle {
 namespace {
 
-using Kind = StatusMenuEntry::Kind;
+using Kind = TrayMenuEntry::Kind;
 
-const StatusMenuEntry& byTag(const std::vector<StatusMenuEntry>& menu, StatusMenuTag tag) {
+const TrayMenuEntry& byTag(const std::vector<TrayMenuEntry>& menu, TrayMenuTag tag) {
     for (const auto& e : menu)
         if (e.tag == tag) return e;
-    static const StatusMenuEntry none;
+    static const TrayMenuEntry none;
     ADD_FAILURE() << "no entry with tag " << int(tag);
     return none;
 }
@@ -24,31 +24,31 @@ LayoutSnapshot snapshot(std::string name) {
     return s;
 }
 
-TEST(StatusMenuModel, ThirteenRowsInOrderWithKeysTagsAndCommands) {
+TEST(TrayMenuModel, ThirteenRowsInOrderWithKeysTagsAndCommands) {
     struct Row {
         Kind kind;
         std::string title;
         StatusCommand command;
         std::string shortcut;
-        StatusMenuTag tag;
+        TrayMenuTag tag;
     };
     const Row expected[] = {
-        {Kind::action, "新建空围栏", StatusCommand::newFence, "Ctrl+N", StatusMenuTag::none},
-        {Kind::action, "框选新建围栏", StatusCommand::drawFence, "Ctrl+Alt+N", StatusMenuTag::none},
-        {Kind::action, "新建文件夹门户…", StatusCommand::newPortal, "Ctrl+P", StatusMenuTag::none},
-        {Kind::separator, "", StatusCommand::none, "", StatusMenuTag::none},
-        {Kind::action, "清爽桌面", StatusCommand::toggleClean, "Ctrl+Alt+F", StatusMenuTag::cleanDesktop},
-        {Kind::action, "隐藏所有围栏", StatusCommand::toggleFences, "Ctrl+Alt+H", StatusMenuTag::fences},
+        {Kind::action, "新建空围栏", StatusCommand::newFence, "Ctrl+N", TrayMenuTag::none},
+        {Kind::action, "框选新建围栏", StatusCommand::drawFence, "Ctrl+Alt+N", TrayMenuTag::none},
+        {Kind::action, "新建文件夹门户…", StatusCommand::newPortal, "Ctrl+P", TrayMenuTag::none},
+        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
+        {Kind::action, "清爽桌面", StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop},
+        {Kind::action, "隐藏所有围栏", StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences},
         {Kind::action, "隐藏桌面真实图标", StatusCommand::toggleDesktopIcons, "",
-         StatusMenuTag::desktopIcons},
-        {Kind::submenu, "布局快照", StatusCommand::none, "", StatusMenuTag::snapshots},
-        {Kind::separator, "", StatusCommand::none, "", StatusMenuTag::none},
-        {Kind::action, "设置…", StatusCommand::openSettings, "Ctrl+,", StatusMenuTag::none},
-        {Kind::action, "关于 Zandle", StatusCommand::about, "", StatusMenuTag::none},
-        {Kind::separator, "", StatusCommand::none, "", StatusMenuTag::none},
-        {Kind::action, "退出 Zandle", StatusCommand::quit, "Ctrl+Q", StatusMenuTag::none},
+         TrayMenuTag::desktopIcons},
+        {Kind::submenu, "布局快照", StatusCommand::none, "", TrayMenuTag::snapshots},
+        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
+        {Kind::action, "设置…", StatusCommand::openSettings, "Ctrl+,", TrayMenuTag::none},
+        {Kind::action, "关于 Zandle", StatusCommand::about, "", TrayMenuTag::none},
+        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
+        {Kind::action, "退出 Zandle", StatusCommand::quit, "Ctrl+Q", TrayMenuTag::none},
     };
-    const auto menu = buildStatusMenu(StatusMenuState{});
+    const auto menu = buildTrayMenu(TrayMenuState{});
     ASSERT_EQ(menu.size(), std::size(expected));
     for (std::size_t i = 0; i < menu.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i + 1));
@@ -61,7 +61,7 @@ TEST(StatusMenuModel, ThirteenRowsInOrderWithKeysTagsAndCommands) {
     }
 }
 
-TEST(StatusMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
+TEST(TrayMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
     struct Expect {
         std::string title;
         bool checked;
@@ -74,7 +74,7 @@ TEST(StatusMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
         // The file manager's own state decides the icons entry, whatever the document says.
         settings.hideRealDesktopIcons = !iconsHidden;
         SCOPED_TRACE("state " + std::to_string(bits));
-        const auto menu = buildStatusMenu(statusMenuState(settings, iconsHidden));
+        const auto menu = buildTrayMenu(statusMenuState(settings, iconsHidden));
 
         const Expect fences =
             settings.fencesHidden ? Expect{"显示所有围栏", false} : Expect{"隐藏所有围栏", false};
@@ -83,8 +83,8 @@ TEST(StatusMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
         const Expect icons =
             iconsHidden ? Expect{"恢复桌面真实图标", true} : Expect{"隐藏桌面真实图标", false};
         for (const auto& [tag, want] :
-             {std::pair{StatusMenuTag::fences, fences}, std::pair{StatusMenuTag::cleanDesktop, clean},
-              std::pair{StatusMenuTag::desktopIcons, icons}}) {
+             {std::pair{TrayMenuTag::fences, fences}, std::pair{TrayMenuTag::cleanDesktop, clean},
+              std::pair{TrayMenuTag::desktopIcons, icons}}) {
             EXPECT_EQ(byTag(menu, tag).title, want.title);
             EXPECT_EQ(byTag(menu, tag).checked, want.checked) << want.title;
         }
@@ -95,8 +95,8 @@ TEST(StatusMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
     }
 }
 
-TEST(StatusMenuModel, SnapshotSubmenuWithNoneAndWithThree) {
-    const auto empty = byTag(buildStatusMenu(StatusMenuState{}), StatusMenuTag::snapshots).children;
+TEST(TrayMenuModel, SnapshotSubmenuWithNoneAndWithThree) {
+    const auto empty = byTag(buildTrayMenu(TrayMenuState{}), TrayMenuTag::snapshots).children;
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty[0].title, "保存当前布局");
     EXPECT_EQ(empty[0].command, StatusCommand::saveSnapshot);
@@ -105,7 +105,7 @@ TEST(StatusMenuModel, SnapshotSubmenuWithNoneAndWithThree) {
     AppSettings settings;
     settings.layoutSnapshots = {snapshot("工作"), snapshot("快照 2"), snapshot("工作")};
     const auto three =
-        byTag(buildStatusMenu(statusMenuState(settings, false)), StatusMenuTag::snapshots).children;
+        byTag(buildTrayMenu(statusMenuState(settings, false)), TrayMenuTag::snapshots).children;
     ASSERT_EQ(three.size(), 5u);
     EXPECT_EQ(three[0].command, StatusCommand::saveSnapshot);
     EXPECT_EQ(three[1].kind, Kind::separator);
@@ -118,12 +118,12 @@ TEST(StatusMenuModel, SnapshotSubmenuWithNoneAndWithThree) {
     }
 }
 
-TEST(StatusMenuModel, RefreshLeavesEntriesWithoutTagAlone) {
-    StatusMenuState state;
+TEST(TrayMenuModel, RefreshLeavesEntriesWithoutTagAlone) {
+    TrayMenuState state;
     state.fencesHidden = state.cleanModeActive = state.desktopIconsHidden = true;
-    auto menu = buildStatusMenu(StatusMenuState{});
+    auto menu = buildTrayMenu(TrayMenuState{});
     for (auto& e : menu) refreshStatusEntry(e, state);
-    EXPECT_EQ(menu, buildStatusMenu(state));
+    EXPECT_EQ(menu, buildTrayMenu(state));
     EXPECT_EQ(menu[0].title, "新建空围栏");
 }
 

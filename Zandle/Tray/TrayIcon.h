@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Zandle/Tray/StatusMenuModel.h"
+#include "Zandle/Tray/TrayMenuModel.h"
 
 class QAction;
 class QMenu;
@@ -21,10 +21,10 @@ class FenceStore;
 // forward to the callbacks the application sets (an unset one does nothing); the snapshot entries and
 // quitting are handled here. Where the desktop has no tray the same menu is offered as the
 // "Zandle" submenu of every fence menu.
-class StatusBarController : public QObject {
+class TrayIcon : public QObject {
 public:
-    StatusBarController(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons);
-    ~StatusBarController() override;
+    TrayIcon(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons);
+    ~TrayIcon() override;
 
     std::function<void()> onNewFence;
     std::function<void()> onDrawFence;
@@ -44,20 +44,20 @@ public:
     // Titles, check marks and the snapshot submenu from the current document and desktop icons.
     void refreshMenu();
     // What choosing `entry` does.
-    void perform(const StatusMenuEntry& entry);
+    void perform(const TrayMenuEntry& entry);
 
 private:
     void buildMenu();
-    void fill(QMenu& menu, const std::vector<StatusMenuEntry>& entries);
-    void apply(QAction& action, const StatusMenuEntry& entry);
-    void rebuildSnapshotMenu(QMenu& submenu, const StatusMenuState& state);
+    void fill(QMenu& menu, const std::vector<TrayMenuEntry>& entries);
+    void apply(QAction& action, const TrayMenuEntry& entry);
+    void rebuildSnapshotMenu(QMenu& submenu, const TrayMenuState& state);
     void showTrayIcon();
-    StatusMenuState currentState() const;
+    TrayMenuState currentState() const;
 
     std::shared_ptr<FenceStore> store_;
     DesktopIcons& desktopIcons_;
     std::unique_ptr<QMenu> menu_;
-    std::map<StatusMenuTag, QAction*> tagged_;
+    std::map<TrayMenuTag, QAction*> tagged_;
     QSystemTrayIcon* tray_ = nullptr;
 };
 

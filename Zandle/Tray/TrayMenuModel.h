@@ -28,7 +28,7 @@ enum class StatusCommand {
 };
 
 // Tags that find the entries whose title or check mark follows the current state.
-enum class StatusMenuTag {
+enum class TrayMenuTag {
     none = 0,
     fences = 1,
     desktopIcons = 2,
@@ -37,37 +37,37 @@ enum class StatusMenuTag {
 };
 
 // One entry of the tray menu, independent of any toolkit.
-struct StatusMenuEntry {
+struct TrayMenuEntry {
     enum class Kind { action, submenu, separator };
     Kind kind = Kind::action;
     std::string title;
     StatusCommand command = StatusCommand::none;
     std::string shortcut;  // portable key sequence text ("Ctrl+Alt+N"), empty for none
-    StatusMenuTag tag = StatusMenuTag::none;
+    TrayMenuTag tag = TrayMenuTag::none;
     bool checked = false;
     std::optional<Uuid> snapshotID;         // restoreSnapshot entries only
-    std::vector<StatusMenuEntry> children;  // submenus only
+    std::vector<TrayMenuEntry> children;  // submenus only
 
-    bool operator==(const StatusMenuEntry&) const = default;
+    bool operator==(const TrayMenuEntry&) const = default;
 };
 
 // What the menu's titles and check marks depend on.
-struct StatusMenuState {
+struct TrayMenuState {
     bool fencesHidden = false;
     bool desktopIconsHidden = false;  // the file manager's own setting, not the document's
     bool cleanModeActive = false;
     std::vector<LayoutSnapshot> snapshots;
 };
 
-StatusMenuState statusMenuState(const AppSettings& settings, bool desktopIconsHidden);
+TrayMenuState statusMenuState(const AppSettings& settings, bool desktopIconsHidden);
 
 // The tray menu, its thirteen rows in order, for the given state.
-std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
+std::vector<TrayMenuEntry> buildTrayMenu(const TrayMenuState& state);
 
 // The "布局快照" submenu: "保存当前布局", then a separator and one entry per snapshot in stored order.
-std::vector<StatusMenuEntry> buildSnapshotMenu(const std::vector<LayoutSnapshot>& snapshots);
+std::vector<TrayMenuEntry> buildSnapshotMenu(const std::vector<LayoutSnapshot>& snapshots);
 
 // The state-dependent parts of an entry, found by its tag; entries without a tag keep their look.
-void refreshStatusEntry(StatusMenuEntry& entry, const StatusMenuState& state);
+void refreshStatusEntry(TrayMenuEntry& entry, const TrayMenuState& state);
 
 }  // namespace zandle
