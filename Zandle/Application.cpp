@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
@@ -63,12 +63,12 @@ Application::Application(AppServices services)
     iconCollector_ =
         std::make_unique<DesktopIconCollector>(services_.desktopIconPositions, services_.mainQueue);
     if (!services_.hotKeys) services_.hotKeys = std::make_unique<NoHotKeyService>();
-    if (!services_.eventTap) services_.eventTap = std::make_unique<NoEventTap>();
+    if (!services_.pointerMonitor) services_.pointerMonitor = std::make_unique<NoPointerMonitor>();
     if (!services_.desktopWindowIdentity)
         services_.desktopWindowIdentity = [] { return NoDesktopShell().desktopWindowIdentity(); };
     hotkey_ = std::make_unique<HotkeyManager>(*services_.hotKeys, services_.mainQueue);
     clickMonitor_ = std::make_unique<DesktopClickMonitor>(
-        *services_.eventTap, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
+        *services_.pointerMonitor, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
         static_cast<std::int32_t>(::getpid()));
     runningApplication = this;
 }

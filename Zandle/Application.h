@@ -19,7 +19,7 @@ class AboutDialog;
 class DesktopClickMonitor;
 class DesktopIcons;
 class FenceDrawController;
-class EventTap;
+class PointerMonitor;
 class HotKeyService;
 class HotkeyManager;
 class FenceManager;
@@ -54,7 +54,7 @@ struct AppServices {
     std::unique_ptr<KeyboardGrab> keyboardGrab;
     DesktopIconPositionSource desktopIconPositions;
     std::unique_ptr<HotKeyService> hotKeys;  // absent: no hot keys
-    std::unique_ptr<EventTap> eventTap;      // absent: no desktop double-click
+    std::unique_ptr<PointerMonitor> pointerMonitor;      // absent: no desktop double-click
     // The desktop file manager's desktop window, as the double-click recognises it; absent: the
     // root window is the desktop.
     std::function<DesktopWindowIdentity()> desktopWindowIdentity;

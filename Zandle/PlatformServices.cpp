@@ -3,7 +3,7 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
 #include "Platform/LoginItem/LoginItem.h"
@@ -45,7 +45,7 @@ AppServices makeAppServices(SystemFolders folders) {
     services.workspace = makeWorkspace();
     services.loginItem = makeLoginItem();
     services.hotKeys = makeHotKeyService();
-    services.eventTap = makeEventTap();
+    services.pointerMonitor = makePointerMonitor();
     return services;
 }
 

@@ -20,7 +20,7 @@ Pairing pairClick(const std::optional<Click>& lastClick, const Click& click, boo
 
 namespace {
 
-bool isDesktop(const TapWindow& window, const DesktopWindowIdentity& identity) {
+bool isDesktop(const ListedWindow& window, const DesktopWindowIdentity& identity) {
     if (isDesktopWindow(identity, {window.instance, window.className, window.desktopType})) return true;
     // Without a known file manager, any desktop-type window is the bare desktop as drawn.
     return identity.rootIsDesktop && window.desktopType;
@@ -36,10 +36,10 @@ bool coversItsScreen(const Rect& window, const std::vector<Rect>& screens) {
 
 }  // namespace
 
-bool isEmptyDesktopPoint(Point point, const std::vector<TapWindow>& frontToBack,
+bool isEmptyDesktopPoint(Point point, const std::vector<ListedWindow>& frontToBack,
                          const std::vector<Rect>& screens, std::int32_t ownPid,
                          const DesktopWindowIdentity& identity) {
-    for (const TapWindow& window : frontToBack) {
+    for (const ListedWindow& window : frontToBack) {
         if (!window.bounds.contains(point)) continue;
         if (window.pid != 0 && window.pid == ownPid) return false;
         if (!isDesktop(window, identity)) return false;
@@ -48,12 +48,12 @@ bool isEmptyDesktopPoint(Point point, const std::vector<TapWindow>& frontToBack,
     // The bare root: the desktop when no file manager draws one, or while its desktop window is
     // gone (its icons switched off for the clean desktop), so a double-click there leaves it again.
     return identity.rootIsDesktop || std::none_of(frontToBack.begin(), frontToBack.end(),
-                                                  [&](const TapWindow& w) { return isDesktop(w, identity); });
+                                                  [&](const ListedWindow& w) { return isDesktop(w, identity); });
 }
 
-std::set<std::uint32_t> ordinaryWindowIds(const std::vector<TapWindow>& windows) {
+std::set<std::uint32_t> ordinaryWindowIds(const std::vector<ListedWindow>& windows) {
     std::set<std::uint32_t> ids;
-    for (const TapWindow& window : windows)
+    for (const ListedWindow& window : windows)
         if (window.ordinary) ids.insert(window.id);
     return ids;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/DesktopShell/DesktopShell.h"
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "ZandleCore/Layout/Geometry.h"
 
 // The desktop double-click's decisions, as plain functions of what the system reported. Points,
@@ -45,12 +45,12 @@ Pairing pairClick(const std::optional<Click>& lastClick, const Click& click, boo
 // process, not another application's, and (for the file manager's desktop window) one that
 // covers at least 95 % of its screen in both directions. A point over no window (the root
 // window) is the desktop when no file manager draws one, or none is shown now.
-bool isEmptyDesktopPoint(Point point, const std::vector<TapWindow>& frontToBack,
+bool isEmptyDesktopPoint(Point point, const std::vector<ListedWindow>& frontToBack,
                          const std::vector<Rect>& screens, std::int32_t ownPid,
                          const DesktopWindowIdentity& identity);
 
 // Ids of the ordinary application windows.
-std::set<std::uint32_t> ordinaryWindowIds(const std::vector<TapWindow>& windows);
+std::set<std::uint32_t> ordinaryWindowIds(const std::vector<ListedWindow>& windows);
 
 // Whether the confirmed double-click may toggle: no new ordinary window appeared since it was
 // recognised, and the front-most window is the desktop file manager's, or no window, or the same

@@ -8,10 +8,10 @@ namespace zandle {
 
 using namespace desktopclick;
 
-DesktopClickMonitor::DesktopClickMonitor(EventTap& tap, const Screens& screens,
+DesktopClickMonitor::DesktopClickMonitor(PointerMonitor& pointer, const Screens& screens,
                                          std::shared_ptr<MainQueue> mainQueue, IdentitySource desktopIdentity,
                                          std::int32_t ownPid)
-    : tap_(tap),
+    : pointer_(pointer),
       screens_(screens),
       mainQueue_(std::move(mainQueue)),
       desktopIdentity_(std::move(desktopIdentity)),
@@ -24,29 +24,29 @@ DesktopClickMonitor::~DesktopClickMonitor() {
 }
 
 void DesktopClickMonitor::start() {
-    if (tap_.isRunning()) return;
+    if (pointer_.isRunning()) return;
     std::weak_ptr<DesktopClickMonitor*> weak = self_;
-    // The tap only hands the click on, so that it never waits for the window list.
-    const bool started = tap_.start([queue = mainQueue_, weak](Point point, double seconds) {
+    // The pointer monitor only hands the click on, so that it never waits for the window list.
+    const bool started = pointer_.start([queue = mainQueue_, weak](Point point, double seconds) {
         queue->post([weak, point, seconds] {
             if (const auto self = weak.lock(); self && *self) (*self)->handleMouseDown(point, seconds);
         });
     });
     diagnose(started ? "desktop double-click monitor active"
-                     : "CGEvent tap unavailable (Accessibility not granted)");
+                     : "XInput 2 is not available: the desktop double-click is off");
 }
 
 void DesktopClickMonitor::stop() {
     pendingConfirm_.cancel();
-    if (tap_.isRunning()) tap_.stop();
+    if (pointer_.isRunning()) pointer_.stop();
 }
 
 bool DesktopClickMonitor::isRunning() const {
-    return tap_.isRunning();
+    return pointer_.isRunning();
 }
 
 void DesktopClickMonitor::handleMouseDown(Point point, double seconds) {
-    const double interval = std::chrono::duration<double>(tap_.doubleClickInterval()).count();
+    const double interval = std::chrono::duration<double>(pointer_.doubleClickInterval()).count();
     const Pairing pairing = pairClick(lastClick_, {seconds, point}, isEmptyDesktopPoint(point), interval);
     lastClick_ = pairing.lastClick;
     switch (pairing.step) {
@@ -62,7 +62,7 @@ void DesktopClickMonitor::handleMouseDown(Point point, double seconds) {
 }
 
 bool DesktopClickMonitor::isEmptyDesktopPoint(Point point) {
-    const std::optional<std::vector<TapWindow>> windows = tap_.windowList();
+    const std::optional<std::vector<ListedWindow>> windows = pointer_.windowList();
     if (!windows) return false;
     return desktopclick::isEmptyDesktopPoint(point, *windows, screenFrames(), ownPid_, desktopIdentity_());
 }
@@ -75,14 +75,14 @@ std::vector<Rect> DesktopClickMonitor::screenFrames() const {
 }
 
 std::set<std::uint32_t> DesktopClickMonitor::normalWindowIDs() {
-    const std::optional<std::vector<TapWindow>> windows = tap_.windowList();
+    const std::optional<std::vector<ListedWindow>> windows = pointer_.windowList();
     return windows ? ordinaryWindowIds(*windows) : std::set<std::uint32_t>{};
 }
 
 void DesktopClickMonitor::scheduleConfirmation() {
     pendingConfirm_.cancel();
     newWindowBaseline_ = normalWindowIDs();
-    activeAtDoubleClick_ = tap_.activeWindow();
+    activeAtDoubleClick_ = pointer_.activeWindow();
     std::weak_ptr<DesktopClickMonitor*> weak = self_;
     pendingConfirm_ = mainQueue_->postAfter(confirmationDelay, [weak] {
         if (const auto self = weak.lock(); self && *self) (*self)->confirmToggle();
@@ -91,7 +91,7 @@ void DesktopClickMonitor::scheduleConfirmation() {
 
 void DesktopClickMonitor::confirmToggle() {
     const bool toggle = confirmsToggle(newWindowBaseline_, normalWindowIDs(), activeAtDoubleClick_,
-                                       tap_.activeWindow(), desktopIdentity_());
+                                       pointer_.activeWindow(), desktopIdentity_());
     if (toggle && onCleanToggle) onCleanToggle();
 }
 

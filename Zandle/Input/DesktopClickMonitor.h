@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Platform/DesktopShell/DesktopShell.h"
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Zandle/Input/DesktopClickDecisions.h"
 #include "ZandleCore/Runtime/MainQueue.h"
 
@@ -22,7 +22,7 @@ class DesktopClickMonitor {
 public:
     using IdentitySource = std::function<DesktopWindowIdentity()>;
 
-    DesktopClickMonitor(EventTap& tap, const Screens& screens, std::shared_ptr<MainQueue> mainQueue,
+    DesktopClickMonitor(PointerMonitor& pointer, const Screens& screens, std::shared_ptr<MainQueue> mainQueue,
                         IdentitySource desktopIdentity, std::int32_t ownPid);
     ~DesktopClickMonitor();
     DesktopClickMonitor(const DesktopClickMonitor&) = delete;
@@ -44,7 +44,7 @@ private:
     std::set<std::uint32_t> normalWindowIDs();
     std::vector<Rect> screenFrames() const;
 
-    EventTap& tap_;
+    PointerMonitor& pointer_;
     const Screens& screens_;
     std::shared_ptr<MainQueue> mainQueue_;
     IdentitySource desktopIdentity_;

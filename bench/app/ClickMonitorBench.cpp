@@ -21,7 +21,7 @@
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/Xcb/XcbConnection.h"
 #include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
@@ -39,26 +39,26 @@ double threadCpuSeconds() {
 }
 
 // Counts the window-list reads of the monitor: one per click it handled.
-class CountingTap final : public EventTap {
+class CountingPointerMonitor final : public PointerMonitor {
 public:
-    explicit CountingTap(EventTap& tap) : tap_(tap) {}
-    bool isAvailable() override { return tap_.isAvailable(); }
-    bool start(MouseDownHandler handler) override { return tap_.start(std::move(handler)); }
-    void stop() override { tap_.stop(); }
-    bool isRunning() const override { return tap_.isRunning(); }
-    std::optional<std::vector<TapWindow>> windowList() override {
+    explicit CountingPointerMonitor(PointerMonitor& pointer) : pointer_(pointer) {}
+    bool isAvailable() override { return pointer_.isAvailable(); }
+    bool start(MouseDownHandler handler) override { return pointer_.start(std::move(handler)); }
+    void stop() override { pointer_.stop(); }
+    bool isRunning() const override { return pointer_.isRunning(); }
+    std::optional<std::vector<ListedWindow>> windowList() override {
         ++reads;
-        auto windows = tap_.windowList();
+        auto windows = pointer_.windowList();
         if (windows) listed = windows->size();
         return windows;
     }
-    std::optional<ActiveWindow> activeWindow() override { return tap_.activeWindow(); }
-    std::chrono::milliseconds doubleClickInterval() override { return tap_.doubleClickInterval(); }
+    std::optional<ActiveWindow> activeWindow() override { return pointer_.activeWindow(); }
+    std::chrono::milliseconds doubleClickInterval() override { return pointer_.doubleClickInterval(); }
     long reads = 0;
     std::size_t listed = 0;
 
 private:
-    EventTap& tap_;
+    PointerMonitor& pointer_;
 };
 
 // 50 small windows on a connection of their own, in the left half of the screen.
@@ -154,14 +154,14 @@ int run(int rounds, int perBlock, int windowCount, int idleSeconds) {
     }
     auto mainQueue = std::make_shared<QtMainQueue>();
     QtScreens screens;
-    std::unique_ptr<EventTap> realTap = makeEventTap();
-    if (!realTap->isAvailable()) {
+    std::unique_ptr<PointerMonitor> realPointer = makePointerMonitor();
+    if (!realPointer->isAvailable()) {
         std::fprintf(stderr, "no XInput 2\n");
         return 1;
     }
-    CountingTap tap(*realTap);
+    CountingPointerMonitor pointer(*realPointer);
     DesktopClickMonitor monitor(
-        tap, screens, mainQueue, [] { return NoDesktopShell().desktopWindowIdentity(); },
+        pointer, screens, mainQueue, [] { return NoDesktopShell().desktopWindowIdentity(); },
         static_cast<std::int32_t>(getpid()));
     long toggles = 0;
     monitor.onCleanToggle = [&] { ++toggles; };
@@ -171,18 +171,18 @@ int run(int rounds, int perBlock, int windowCount, int idleSeconds) {
     for (int round = 0; round < rounds; ++round) {
         monitor.start();
         if (!runBlock(
-                perBlock, [&] { return tap.reads; }, withMonitor))
+                perBlock, [&] { return pointer.reads; }, withMonitor))
             return 1;
         monitor.stop();
-        realTap->start([&](Point, double) { ++baselineClicks; });
+        realPointer->start([&](Point, double) { ++baselineClicks; });
         if (!runBlock(
                 perBlock, [&] { return baselineClicks; }, baseline))
             return 1;
-        realTap->stop();
+        realPointer->stop();
     }
     const double monitorMs = withMonitor.cpu * 1000 / double(withMonitor.clicks);
     const double baselineMs = baseline.cpu * 1000 / double(baseline.clicks);
-    std::printf("windows listed per click: %zu\n", tap.listed);
+    std::printf("windows listed per click: %zu\n", pointer.listed);
     std::printf("monitor:  %ld clicks, %.4f ms main-thread CPU per click (goal <= 0.5 ms)\n",
                 withMonitor.clicks, monitorMs);
     std::printf("baseline: %ld clicks, %.4f ms main-thread CPU per click (raw event and pointer only)\n",

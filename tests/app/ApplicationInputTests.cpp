@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/EventTap/FakeEventTap.h"
+#include "Platform/PointerMonitor/FakePointerMonitor.h"
 #include "Platform/HotKeys/FakeHotKeyService.h"
 #include "Zandle/Application.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
@@ -31,9 +31,9 @@ protected:
         auto keys = std::make_unique<FakeHotKeyService>();
         hotKeys = keys.get();
         services.hotKeys = std::move(keys);
-        auto eventTap = std::make_unique<FakeEventTap>();
-        tap = eventTap.get();
-        services.eventTap = std::move(eventTap);
+        auto pointerMonitor = std::make_unique<FakePointerMonitor>();
+        pointer = pointerMonitor.get();
+        services.pointerMonitor = std::move(pointerMonitor);
         testing::internal::CaptureStderr();
         auto application = std::make_unique<Application>(std::move(services));
         application->start();
@@ -49,7 +49,7 @@ protected:
 
     test::TempFolder home;
     FakeHotKeyService* hotKeys = nullptr;
-    FakeEventTap* tap = nullptr;
+    FakePointerMonitor* pointer = nullptr;
     std::string log;
 };
 
@@ -97,7 +97,7 @@ TEST_F(ApplicationInputTest, TheMonitorFollowsTheDoubleClickSetting) {
     EXPECT_FALSE(application->clickMonitor().isRunning()) << "other changes leave it off";
     application->store().updateSettings([](AppSettings& s) { s.doubleClickToggle = true; });
     EXPECT_TRUE(application->clickMonitor().isRunning());
-    EXPECT_EQ(tap->startCalls, 2);
+    EXPECT_EQ(pointer->startCalls, 2);
 }
 
 TEST_F(ApplicationInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
@@ -105,16 +105,16 @@ TEST_F(ApplicationInputTest, WithTheSettingOffTheMonitorIsNotStartedAtLaunch) {
                       "doubleClickToggle": false}})");
     auto application = launch();
     EXPECT_FALSE(application->clickMonitor().isRunning());
-    EXPECT_EQ(tap->startCalls, 0);
+    EXPECT_EQ(pointer->startCalls, 0);
     EXPECT_EQ(log.find("double-click monitor active"), std::string::npos);
 }
 
 TEST_F(ApplicationInputTest, ADoubleClickOnTheBareDesktopTogglesTheCleanDesktop) {
     auto application = launch();  // no desktop file manager: the root window is the desktop
     FenceStore& store = application->store();
-    tap->windows = std::vector<TapWindow>{};
-    tap->click({700, 450}, 50.0);
-    tap->click({701, 450}, 50.2);
+    pointer->windows = std::vector<ListedWindow>{};
+    pointer->click({700, 450}, 50.0);
+    pointer->click({701, 450}, 50.2);
     ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.cleanModeActive; }));
 }
 

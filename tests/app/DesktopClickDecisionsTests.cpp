@@ -10,17 +10,17 @@ const DesktopWindowIdentity pcmanfm{{"pcmanfm"}, {"pcmanfm"}, false};
 const DesktopWindowIdentity bareRoot{{}, {}, true};
 const std::vector<Rect> oneScreen{{0, 0, 1440, 900}};
 
-TapWindow desktopWindow(Rect bounds = {0, 0, 1440, 900}, std::string className = "pcmanfm") {
+ListedWindow desktopWindow(Rect bounds = {0, 0, 1440, 900}, std::string className = "pcmanfm") {
     return {1, bounds, 900, className, className, true, false};
 }
-TapWindow appWindow(std::uint32_t id, Rect bounds, std::int32_t pid = 777, std::string className = "xterm") {
+ListedWindow appWindow(std::uint32_t id, Rect bounds, std::int32_t pid = 777, std::string className = "xterm") {
     return {id, bounds, pid, className, className, false, true};
 }
 
 TEST(DesktopPoint, TheFrontMostWindowUnderThePointDecides) {
-    const TapWindow fence{50, {100, 100, 300, 200}, ownPid, "zandle", "zandle", false, false};
-    const TapWindow editor = appWindow(60, {600, 100, 400, 300});
-    const std::vector<TapWindow> windows{fence, editor, desktopWindow()};
+    const ListedWindow fence{50, {100, 100, 300, 200}, ownPid, "zandle", "zandle", false, false};
+    const ListedWindow editor = appWindow(60, {600, 100, 400, 300});
+    const std::vector<ListedWindow> windows{fence, editor, desktopWindow()};
     struct Case {
         const char* name;
         Point point;
@@ -42,13 +42,13 @@ TEST(DesktopPoint, TheFrontMostWindowUnderThePointDecides) {
 TEST(DesktopPoint, OnlyTheDesktopShellsOwnDesktopWindowCounts) {
     struct Case {
         const char* name;
-        TapWindow window;
+        ListedWindow window;
         DesktopWindowIdentity identity;
         bool empty;
     };
-    TapWindow maximizedBrowser = appWindow(7, {0, 0, 1440, 900}, 900, "pcmanfm");
-    TapWindow unknownDesktop = desktopWindow({0, 0, 1440, 900}, "some-desktop");
-    TapWindow noPid = desktopWindow();
+    ListedWindow maximizedBrowser = appWindow(7, {0, 0, 1440, 900}, 900, "pcmanfm");
+    ListedWindow unknownDesktop = desktopWindow({0, 0, 1440, 900}, "some-desktop");
+    ListedWindow noPid = desktopWindow();
     noPid.pid = 0;
     const Case cases[] = {
         {"the file manager's desktop window", desktopWindow(), pcmanfm, true},
@@ -65,11 +65,11 @@ TEST(DesktopPoint, OnlyTheDesktopShellsOwnDesktopWindowCounts) {
 }
 
 TEST(DesktopPoint, APointOverNoWindowIsTheDesktopUnlessTheFileManagersDesktopIsShownElsewhere) {
-    const TapWindow small = appWindow(7, {0, 0, 100, 100});
-    const TapWindow leftHalfDesktop = desktopWindow({0, 0, 720, 900});
+    const ListedWindow small = appWindow(7, {0, 0, 100, 100});
+    const ListedWindow leftHalfDesktop = desktopWindow({0, 0, 720, 900});
     struct Case {
         const char* name;
-        std::vector<TapWindow> windows;
+        std::vector<ListedWindow> windows;
         DesktopWindowIdentity identity;
         Point point;
         bool empty;
@@ -186,7 +186,7 @@ TEST(Confirmation, TogglesOnlyWhenNothingWasOpened) {
 }
 
 TEST(Confirmation, OrdinaryWindowsAreTheOnesMarkedSo) {
-    const std::vector<TapWindow> windows{appWindow(3, {}),
+    const std::vector<ListedWindow> windows{appWindow(3, {}),
                                          desktopWindow(),
                                          {8, {}, ownPid, "zandle", "zandle", false, false},
                                          appWindow(4, {})};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/EventTap/FakeEventTap.h"
+#include "Platform/PointerMonitor/FakePointerMonitor.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
 #include "tests/app/support/AppTestSupport.h"
 #include "tests/app/support/ManualMainQueue.h"
@@ -19,29 +19,29 @@ const ActiveWindow editor{11, 778, "gedit", "Gedit"};
 class DesktopClickMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tap.windows = std::vector<TapWindow>{
+        pointer.windows = std::vector<ListedWindow>{
             {50, {100, 100, 300, 200}, ownPid, "zandle", "zandle", false, false},
             {60, {500, 100, 400, 300}, 777, "xterm", "XTerm", false, true},
             {1, {0, 0, 1440, 900}, 900, "pcmanfm", "pcmanfm", true, false},
         };
-        tap.active = fileManager;
-        tap.interval = 500ms;
+        pointer.active = fileManager;
+        pointer.interval = 500ms;
         monitor.onCleanToggle = [this] { ++toggles; };
     }
 
-    // A click reported by the tap, handled on the next turn of the main queue.
+    // A click reported by the pointer, handled on the next turn of the main queue.
     void click(Point point, double seconds) {
-        ASSERT_TRUE(tap.click(point, seconds));
+        ASSERT_TRUE(pointer.click(point, seconds));
         queue->runDue();
     }
     void openWindow(std::uint32_t id) {
-        tap.windows->push_back({id, {700, 500, 300, 200}, 901, "pcmanfm", "pcmanfm", false, true});
+        pointer.windows->push_back({id, {700, 500, 300, 200}, 901, "pcmanfm", "pcmanfm", false, true});
     }
 
-    FakeEventTap tap;
+    FakePointerMonitor pointer;
     test::FakeScreens screens;
     std::shared_ptr<test::ManualMainQueue> queue = std::make_shared<test::ManualMainQueue>();
-    DesktopClickMonitor monitor{tap, screens, queue,
+    DesktopClickMonitor monitor{pointer, screens, queue,
                                 [] {
                                     return DesktopWindowIdentity{{"pcmanfm"}, {"pcmanfm"}, false};
                                 },
@@ -105,22 +105,22 @@ TEST_F(DesktopClickMonitorTest, ADoubleClickWithAnotherApplicationInFrontAtConfi
     monitor.start();
     click({1200, 700}, 100.0);
     click({1200, 700}, 100.1);
-    tap.active = editor;
+    pointer.active = editor;
     queue->advance(500ms);
     EXPECT_EQ(toggles, 0);
 }
 
-TEST_F(DesktopClickMonitorTest, TheTapHandsClicksOnWithoutReadingTheWindowList) {
+TEST_F(DesktopClickMonitorTest, ThePointerMonitorHandsClicksOnWithoutReadingTheWindowList) {
     monitor.start();
-    ASSERT_TRUE(tap.click({1200, 700}, 100.0));
-    EXPECT_EQ(tap.windowListCalls, 0);
+    ASSERT_TRUE(pointer.click({1200, 700}, 100.0));
+    EXPECT_EQ(pointer.windowListCalls, 0);
     queue->runDue();
-    EXPECT_EQ(tap.windowListCalls, 1) << "one window-list query per click";
+    EXPECT_EQ(pointer.windowListCalls, 1) << "one window-list query per click";
 }
 
 TEST_F(DesktopClickMonitorTest, AnUnreadableWindowListMeansNotTheDesktop) {
     monitor.start();
-    tap.windows = std::nullopt;
+    pointer.windows = std::nullopt;
     click({1200, 700}, 100.0);
     click({1200, 700}, 100.1);
     queue->advance(1s);
@@ -132,7 +132,7 @@ TEST_F(DesktopClickMonitorTest, StartIsIdempotentAndStopCancelsThePendingConfirm
     monitor.start();
     monitor.start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Zandle: desktop double-click monitor active\n");
-    EXPECT_EQ(tap.startCalls, 1);
+    EXPECT_EQ(pointer.startCalls, 1);
     click({1200, 700}, 100.0);
     click({1200, 700}, 100.1);
     monitor.stop();
@@ -140,15 +140,15 @@ TEST_F(DesktopClickMonitorTest, StartIsIdempotentAndStopCancelsThePendingConfirm
     queue->advance(1s);
     EXPECT_EQ(toggles, 0);
     monitor.stop();  // stopped already: nothing happens
-    EXPECT_FALSE(tap.click({1200, 700}, 101.0)) << "a stopped monitor hears no clicks";
+    EXPECT_FALSE(pointer.click({1200, 700}, 101.0)) << "a stopped monitor hears no clicks";
 }
 
 TEST_F(DesktopClickMonitorTest, WithoutXInput2TheMonitorLogsAndStaysOff) {
-    tap.available = false;
+    pointer.available = false;
     testing::internal::CaptureStderr();
     monitor.start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Zandle: CGEvent tap unavailable (Accessibility not granted)\n");
+              "Zandle: XInput 2 is not available: the desktop double-click is off\n");
     EXPECT_FALSE(monitor.isRunning());
 }
 
@@ -157,12 +157,12 @@ TEST_F(DesktopClickMonitorTest, ScreensAreMeasuredInTheDisplaysCoordinates) {
     // y = -800. A desktop window there must cover 95 % of that screen.
     screens.frames = {{0, 0, 1440, 900}, {0, 900, 1000, 800}};
     monitor.start();
-    tap.windows = std::vector<TapWindow>{{1, {0, -800, 900, 800}, 900, "pcmanfm", "pcmanfm", true, false}};
+    pointer.windows = std::vector<ListedWindow>{{1, {0, -800, 900, 800}, 900, "pcmanfm", "pcmanfm", true, false}};
     click({100, -700}, 100.0);
     click({100, -700}, 100.1);
     queue->advance(1s);
     EXPECT_EQ(toggles, 0) << "90 % of the screen's width is a window, not the desktop";
-    tap.windows = std::vector<TapWindow>{{1, {0, -800, 960, 768}, 900, "pcmanfm", "pcmanfm", true, false}};
+    pointer.windows = std::vector<ListedWindow>{{1, {0, -800, 960, 768}, 900, "pcmanfm", "pcmanfm", true, false}};
     click({100, -700}, 102.0);
     click({100, -700}, 102.1);
     queue->advance(1s);

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 
 namespace zandle {
 
@@ -19,7 +19,7 @@ class XcbWindowList {
 public:
     explicit XcbWindowList(const XcbConnection& connection);
 
-    std::optional<std::vector<TapWindow>> windows();
+    std::optional<std::vector<ListedWindow>> windows();
     std::optional<ActiveWindow> activeWindow();
     // Net/DoubleClickTime of the XSETTINGS manager, if one runs and sets it.
     std::optional<std::chrono::milliseconds> xsettingsDoubleClickTime();

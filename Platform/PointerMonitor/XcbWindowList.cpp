@@ -1,4 +1,4 @@
-#include "Platform/EventTap/XcbWindowList.h"
+#include "Platform/PointerMonitor/XcbWindowList.h"
 
 #include <xcb/xcb.h>
 
@@ -108,7 +108,7 @@ std::unordered_map<std::uint32_t, XcbWindowList::Facts> XcbWindowList::readFacts
 // bounds and map states from the root's children, which also hold what no window manager
 // manages (menus and tooltips, a desktop mapped before the window manager), so that a click on a
 // menu over the desktop is not a click on the desktop.
-std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
+std::optional<std::vector<ListedWindow>> XcbWindowList::windows() {
     xcb_connection_t* c = connection_.get();
     const auto listCookie = askProperty(c, connection_.root(), stacking_, XCB_ATOM_WINDOW);
     const auto treeCookie = xcb_query_tree(c, connection_.root());
@@ -178,7 +178,7 @@ std::optional<std::vector<TapWindow>> XcbWindowList::windows() {
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (!framed[i]) facts_.erase(ids[i]);
 
-    std::vector<TapWindow> windows;
+    std::vector<ListedWindow> windows;
     windows.reserve(shown.size());
     std::size_t unmanagedShown = 0;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {

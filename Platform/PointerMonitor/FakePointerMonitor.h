@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 
 namespace zandle {
 
-// A tap whose windows, active window and clicks are set by the test.
-class FakeEventTap final : public EventTap {
+// A pointer whose windows, active window and clicks are set by the test.
+class FakePointerMonitor final : public PointerMonitor {
 public:
     bool isAvailable() override { return available; }
     bool start(MouseDownHandler onMouseDown) override {
@@ -16,14 +16,14 @@ public:
     }
     void stop() override { handler = nullptr; }
     bool isRunning() const override { return static_cast<bool>(handler); }
-    std::optional<std::vector<TapWindow>> windowList() override {
+    std::optional<std::vector<ListedWindow>> windowList() override {
         ++windowListCalls;
         return windows;
     }
     std::optional<ActiveWindow> activeWindow() override { return active; }
     std::chrono::milliseconds doubleClickInterval() override { return interval; }
 
-    // A left mouse-down as the system would report it; false when the tap is not running.
+    // A left mouse-down as the system would report it; false when the pointer is not running.
     bool click(Point point, double seconds) {
         if (!handler) return false;
         handler(point, seconds);
@@ -34,7 +34,7 @@ public:
     int startCalls = 0;
     int windowListCalls = 0;
     MouseDownHandler handler;
-    std::optional<std::vector<TapWindow>> windows = std::vector<TapWindow>{};
+    std::optional<std::vector<ListedWindow>> windows = std::vector<ListedWindow>{};
     std::optional<ActiveWindow> active;
     std::chrono::milliseconds interval = defaultDoubleClickInterval;
 };

@@ -1,4 +1,4 @@
-#include "Platform/EventTap/XcbEventTap.h"
+#include "Platform/PointerMonitor/XInputPointerMonitor.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -8,7 +8,7 @@
 
 #include "Platform/Xcb/XcbConnection.h"
 #include "Platform/Xcb/XcbReply.h"
-#include "Platform/EventTap/XcbWindowList.h"
+#include "Platform/PointerMonitor/XcbWindowList.h"
 
 namespace zandle {
 
@@ -27,19 +27,19 @@ bool hasXInput2(xcb_connection_t* c) {
 
 }  // namespace
 
-XcbEventTap::XcbEventTap(std::unique_ptr<XcbConnection> queries)
+XInputPointerMonitor::XInputPointerMonitor(std::unique_ptr<XcbConnection> queries)
     : queries_(std::move(queries)), windows_(std::make_unique<XcbWindowList>(*queries_)) {}
 
-XcbEventTap::~XcbEventTap() = default;
+XInputPointerMonitor::~XInputPointerMonitor() = default;
 
 // Only whether the server has the extension: a version query on Qt's connection could change
 // the version Qt agreed with the server. start() asks on its own connection.
-bool XcbEventTap::isAvailable() {
+bool XInputPointerMonitor::isAvailable() {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(queries_->get(), &xcb_input_id);
     return extension && extension->present;
 }
 
-bool XcbEventTap::start(MouseDownHandler onMouseDown) {
+bool XInputPointerMonitor::start(MouseDownHandler onMouseDown) {
     if (events_) return true;
     if (!isAvailable()) return false;
     std::unique_ptr<XcbConnection> events = XcbConnection::openOwn();
@@ -62,13 +62,13 @@ bool XcbEventTap::start(MouseDownHandler onMouseDown) {
 }
 
 // Closing the connection ends the selection: nothing is delivered, nothing wakes Zandle.
-void XcbEventTap::stop() {
+void XInputPointerMonitor::stop() {
     notifier_.reset();
     events_.reset();
     onMouseDown_ = nullptr;
 }
 
-void XcbEventTap::readEvents() {
+void XInputPointerMonitor::readEvents() {
     while (events_) {
         xcb_connection_t* c = events_->get();
         XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(c));
@@ -86,15 +86,15 @@ void XcbEventTap::readEvents() {
     }
 }
 
-std::optional<std::vector<TapWindow>> XcbEventTap::windowList() {
+std::optional<std::vector<ListedWindow>> XInputPointerMonitor::windowList() {
     return windows_->windows();
 }
 
-std::optional<ActiveWindow> XcbEventTap::activeWindow() {
+std::optional<ActiveWindow> XInputPointerMonitor::activeWindow() {
     return windows_->activeWindow();
 }
 
-std::chrono::milliseconds XcbEventTap::doubleClickInterval() {
+std::chrono::milliseconds XInputPointerMonitor::doubleClickInterval() {
     return interval_;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "Platform/EventTap/EventTap.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 
 class QSocketNotifier;
 
@@ -16,16 +16,16 @@ class XcbWindowList;
 // Left mouse-downs as XInput 2 raw button events on the root window, read from a connection of
 // Zandle's own while running: listen-only, no grab, so every program still gets its clicks.
 // Window facts come from `queries` (Qt's connection in the application).
-class XcbEventTap final : public QObject, public EventTap {
+class XInputPointerMonitor final : public QObject, public PointerMonitor {
 public:
-    explicit XcbEventTap(std::unique_ptr<XcbConnection> queries);
-    ~XcbEventTap() override;
+    explicit XInputPointerMonitor(std::unique_ptr<XcbConnection> queries);
+    ~XInputPointerMonitor() override;
 
     bool isAvailable() override;
     bool start(MouseDownHandler onMouseDown) override;
     void stop() override;
     bool isRunning() const override { return static_cast<bool>(events_); }
-    std::optional<std::vector<TapWindow>> windowList() override;
+    std::optional<std::vector<ListedWindow>> windowList() override;
     std::optional<ActiveWindow> activeWindow() override;
     std::chrono::milliseconds doubleClickInterval() override;
 
