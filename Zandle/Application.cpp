@@ -13,7 +13,7 @@
 #include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
 #include "Platform/Workspace/Workspace.h"
@@ -56,7 +56,7 @@ Application::Application(AppServices services)
     if (!services_.folders.cacheHome.empty())
         rememberThemeIconAnswersIn(services_.folders.cacheHome / "Zandle" / "theme-icons");
     if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
-    if (!services_.loginItem) services_.loginItem = std::make_unique<NoLoginItem>();
+    if (!services_.autostart) services_.autostart = std::make_unique<NoAutostart>();
     if (!services_.keyboardGrab) services_.keyboardGrab = std::make_unique<NoKeyboardGrab>();
     drawController_ = std::make_unique<FenceDrawController>(*services_.screens, *services_.windowSystem,
                                                             *services_.keyboardGrab);
@@ -182,7 +182,7 @@ void Application::openSettings() {
         scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         auto* view =
-            new SettingsView(store_, *services_.desktopIcons, *services_.loginItem, *services_.workspace);
+            new SettingsView(store_, *services_.desktopIcons, *services_.autostart, *services_.workspace);
         scroll->setWidget(view);
         auto* column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);

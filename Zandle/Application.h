@@ -25,7 +25,7 @@ class HotkeyManager;
 class FenceManager;
 class KeyboardGrab;
 class FenceStore;
-class LoginItem;
+class Autostart;
 class MainQueue;
 class Prompts;
 class Screens;
@@ -48,7 +48,7 @@ struct AppServices {
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<LoginItem> loginItem;  // absent: launching at login is not available
+    std::unique_ptr<Autostart> autostart;  // absent: launching at login is not available
     // Drawing a fence: Escape while the overlay has no keyboard (absent: never seen), and where
     // the desktop file manager placed its icons (absent: no icons are gathered).
     std::unique_ptr<KeyboardGrab> keyboardGrab;

@@ -6,7 +6,7 @@
 #include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
@@ -43,7 +43,7 @@ AppServices makeAppServices(SystemFolders folders) {
     services.windowSystem = makeWindowSystem();
     services.prompts = std::make_unique<QtPrompts>();
     services.workspace = makeWorkspace();
-    services.loginItem = makeLoginItem();
+    services.autostart = makeAutostart();
     services.hotKeys = makeHotKeyService();
     services.pointerMonitor = makePointerMonitor();
     return services;

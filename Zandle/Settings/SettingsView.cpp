@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Settings/SettingsValues.h"
@@ -180,11 +180,11 @@ QLabel* keyBadge(const QString& text, QWidget* parent) {
 }  // namespace
 
 SettingsView::SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons,
-                           LoginItem& loginItem, Workspace& workspace, QWidget* parent)
+                           Autostart& autostart, Workspace& workspace, QWidget* parent)
     : QWidget(parent),
       store_(std::move(store)),
       desktopIcons_(desktopIcons),
-      loginItem_(loginItem),
+      autostart_(autostart),
       workspace_(workspace) {
     setFixedWidth(contentWidth);
     auto* column = new QVBoxLayout(this);
@@ -206,7 +206,7 @@ SettingsView::SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desk
     column->addStretch(1);
 
     // The switch shows the system's status, not the last stored choice.
-    setChecked(launchAtLogin_, loginItem_.isEnabled());
+    setChecked(launchAtLogin_, autostart_.isEnabled());
     refresh();
     storeChanges_ = store_->observeChanges([this] { refresh(); });
 }
@@ -510,7 +510,7 @@ void SettingsView::refresh() {
 }
 
 void SettingsView::launchAtLoginSwitched(bool wanted) {
-    const bool shown = switchLaunchAtLogin(loginItem_, wanted);
+    const bool shown = switchLaunchAtLogin(autostart_, wanted);
     setChecked(launchAtLogin_, shown);
     store_->updateSettings([shown](AppSettings& s) { s.launchAtLogin = shown; });
 }

@@ -19,7 +19,7 @@ namespace zandle {
 
 class DesktopIcons;
 class FenceStore;
-class LoginItem;
+class Autostart;
 class Workspace;
 
 // The content of the settings window: the application-wide settings, the look of every fence,
@@ -28,7 +28,7 @@ class Workspace;
 // state of the login-item and desktop-icon switches.
 class SettingsView : public QWidget {
 public:
-    SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, LoginItem& loginItem,
+    SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, Autostart& autostart,
                  Workspace& workspace, QWidget* parent = nullptr);
     ~SettingsView() override;
 
@@ -58,7 +58,7 @@ private:
 
     std::shared_ptr<FenceStore> store_;
     DesktopIcons& desktopIcons_;
-    LoginItem& loginItem_;
+    Autostart& autostart_;
     Workspace& workspace_;
 
     QCheckBox* launchAtLogin_ = nullptr;

@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include "Platform/LoginItem/FakeLoginItem.h"
+#include "Platform/Autostart/FakeAutostart.h"
 #include "Zandle/Application.h"
 #include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Settings/SettingsValues.h"
@@ -103,7 +103,7 @@ protected:
 
     test::StoreFixture fx;
     test::FakeDesktopIcons icons;
-    FakeLoginItem login;
+    FakeAutostart login;
 };
 
 TEST_F(SettingsViewTest, IconSizeSliderGivesOnlyTheStepsAndEveryIntermediateValue) {

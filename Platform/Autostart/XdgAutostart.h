@@ -3,15 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
 
 // A freedesktop autostart entry, <config home>/autostart/<app id>.desktop, that runs `executable`.
-class XdgAutostartLoginItem final : public LoginItem {
+class XdgAutostart final : public Autostart {
 public:
-    XdgAutostartLoginItem(Url configHome, std::string appID, Url executable);
+    XdgAutostart(Url configHome, std::string appID, Url executable);
 
     const Url& entryPath() const { return entryPath_; }
 

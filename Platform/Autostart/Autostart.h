@@ -5,9 +5,9 @@
 namespace zandle {
 
 // The application's own entry among the programs the desktop starts at login.
-class LoginItem {
+class Autostart {
 public:
-    virtual ~LoginItem() = default;
+    virtual ~Autostart() = default;
     virtual bool isEnabled() const = 0;
     // Each returns whether the change was made.
     virtual bool registerItem() = 0;
@@ -15,7 +15,7 @@ public:
 };
 
 // Used where the desktop has no login items: never enabled, every change fails.
-class NoLoginItem final : public LoginItem {
+class NoAutostart final : public Autostart {
 public:
     bool isEnabled() const override { return false; }
     bool registerItem() override { return false; }
@@ -24,9 +24,9 @@ public:
 
 // The "开机自动启动" switch turned to `wanted`: registers or unregisters, and returns what the
 // switch shows afterwards, the choice when the change was made, else the real status.
-bool switchLaunchAtLogin(LoginItem& item, bool wanted);
+bool switchLaunchAtLogin(Autostart& item, bool wanted);
 
 // The login item of the running program for the current user.
-std::unique_ptr<LoginItem> makeLoginItem();
+std::unique_ptr<Autostart> makeAutostart();
 
 }  // namespace zandle

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "Platform/LoginItem/FakeLoginItem.h"
-#include "Platform/LoginItem/XdgAutostartLoginItem.h"
+#include "Platform/Autostart/FakeAutostart.h"
+#include "Platform/Autostart/XdgAutostart.h"
 #include "ZandleCore/Runtime/ProcessRunner.h"
 #include "tests/core/support/TempFolder.h"
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class XdgAutostartTest : public ::testing::Test {
 protected:
     test::TempFolder configHome;
-    XdgAutostartLoginItem item{configHome.path(), "zandle", "/opt/zandle/bin/zandle"};
+    XdgAutostart item{configHome.path(), "zandle", "/opt/zandle/bin/zandle"};
     fs::path entry() const { return configHome / "autostart" / "zandle.desktop"; }
 };
 
@@ -86,12 +86,12 @@ TEST(XdgAutostartExec, PathsAreQuotedSoTheyRunExactlyThatFile) {
         {"/x/%f;rm/zandle", "\"/x/%%f;rm/zandle\""},
         {"/x/a\nb/zandle", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(XdgAutostartLoginItem::execArgument(c.path), c.exec) << c.path;
-    EXPECT_FALSE(XdgAutostartLoginItem::entryText("/x/a\nb").has_value());
+    for (const Case& c : cases) EXPECT_EQ(XdgAutostart::execArgument(c.path), c.exec) << c.path;
+    EXPECT_FALSE(XdgAutostart::entryText("/x/a\nb").has_value());
 }
 
 TEST_F(XdgAutostartTest, RegisteringAPathThatCannotBeWrittenFailsAndWritesNothing) {
-    XdgAutostartLoginItem odd{configHome.path(), "zandle", "/x/a\nb/zandle"};
+    XdgAutostart odd{configHome.path(), "zandle", "/x/a\nb/zandle"};
     EXPECT_FALSE(odd.registerItem());
     EXPECT_FALSE(fs::exists(entry()));
 }
@@ -151,7 +151,7 @@ TEST(LaunchAtLoginSwitch, AFailedChangeShowsTheRealStatus) {
         {true, true, false, true},   // rejected removal: still on
     };
     for (const Case& c : cases) {
-        FakeLoginItem item;
+        FakeAutostart item;
         item.enabled = c.enabledBefore;
         item.failChanges = c.fail;
         EXPECT_EQ(switchLaunchAtLogin(item, c.wanted), c.shown) << c.enabledBefore << c.fail << c.wanted;

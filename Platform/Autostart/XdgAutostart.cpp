@@ -1,4 +1,4 @@
-#include "Platform/LoginItem/XdgAutostartLoginItem.h"
+#include "Platform/Autostart/XdgAutostart.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -27,10 +27,10 @@ std::optional<Url> userConfigHome() {
     return std::nullopt;
 }
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(Url configHome, std::string appID, Url executable)
+XdgAutostart::XdgAutostart(Url configHome, std::string appID, Url executable)
     : entryPath_(configHome / "autostart" / (appID + ".desktop")), executable_(std::move(executable)) {}
 
-std::optional<std::string> XdgAutostartLoginItem::execArgument(const std::string& path) {
+std::optional<std::string> XdgAutostart::execArgument(const std::string& path) {
     if (path.find_first_of("\n\r") != std::string::npos) return std::nullopt;
     // The program runs exactly this file: a path that looks like shell or like a field code
     // is quoted and escaped, never interpreted.
@@ -55,7 +55,7 @@ std::optional<std::string> XdgAutostartLoginItem::execArgument(const std::string
     return escaped;
 }
 
-std::optional<std::string> XdgAutostartLoginItem::entryText(const Url& executable) {
+std::optional<std::string> XdgAutostart::entryText(const Url& executable) {
     const std::optional<std::string> exec = execArgument(executable.string());
     if (!exec) return std::nullopt;
     return "[Desktop Entry]\n"
@@ -72,7 +72,7 @@ std::optional<std::string> XdgAutostartLoginItem::entryText(const Url& executabl
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool XdgAutostartLoginItem::isEnabled() const {
+bool XdgAutostart::isEnabled() const {
     std::error_code error;
     if (!std::filesystem::is_regular_file(entryPath_, error)) return false;
     std::ifstream in(entryPath_);
@@ -96,7 +96,7 @@ bool XdgAutostartLoginItem::isEnabled() const {
     return true;
 }
 
-bool XdgAutostartLoginItem::registerItem() {
+bool XdgAutostart::registerItem() {
     const std::optional<std::string> text = entryText(executable_);
     if (!text) return false;
     std::error_code error;
@@ -105,7 +105,7 @@ bool XdgAutostartLoginItem::registerItem() {
     return !writeFileAtomically(entryPath_, *text).has_value();
 }
 
-bool XdgAutostartLoginItem::unregisterItem() {
+bool XdgAutostart::unregisterItem() {
     std::error_code error;
     std::filesystem::remove(entryPath_, error);
     return !error;

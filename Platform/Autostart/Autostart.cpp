@@ -1,25 +1,25 @@
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "Platform/LoginItem/XdgAutostartLoginItem.h"
+#include "Platform/Autostart/XdgAutostart.h"
 
 namespace zandle {
 
-bool switchLaunchAtLogin(LoginItem& item, bool wanted) {
+bool switchLaunchAtLogin(Autostart& item, bool wanted) {
     const bool changed = wanted ? item.registerItem() : item.unregisterItem();
     return changed ? wanted : item.isEnabled();
 }
 
-std::unique_ptr<LoginItem> makeLoginItem() {
+std::unique_ptr<Autostart> makeAutostart() {
     std::error_code error;
     const Url executable = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::optional<Url> configHome = userConfigHome();
-    if (error || !configHome || executable.empty()) return std::make_unique<NoLoginItem>();
+    if (error || !configHome || executable.empty()) return std::make_unique<NoAutostart>();
     // The autostart file keeps the short name users find in ~/.config/autostart; the entry itself
     // names the installed application's icon.
-    return std::make_unique<XdgAutostartLoginItem>(*configHome, "zandle", executable);
+    return std::make_unique<XdgAutostart>(*configHome, "zandle", executable);
 }
 
 }  // namespace zandle

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Platform/LoginItem/LoginItem.h"
+#include "Platform/Autostart/Autostart.h"
 
 namespace zandle {
 
 // For tests: a login item whose status and failures the test sets, counting the calls.
-class FakeLoginItem final : public LoginItem {
+class FakeAutostart final : public Autostart {
 public:
     bool enabled = false;
     bool failChanges = false;
