@@ -16,7 +16,7 @@
 #include "Platform/Autostart/Autostart.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Zandle/AboutDialog.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
 #include "Zandle/Draw/FenceDrawController.h"
@@ -55,7 +55,7 @@ Application::Application(AppServices services)
       store_(FenceStore::create(services_.mainQueue, services_.folders, services_.storeDirectory)) {
     if (!services_.folders.cacheHome.empty())
         rememberThemeIconAnswersIn(services_.folders.cacheHome / "Zandle" / "theme-icons");
-    if (!services_.workspace) services_.workspace = std::make_unique<NoWorkspace>();
+    if (!services_.fileActions) services_.fileActions = std::make_unique<NoFileActions>();
     if (!services_.autostart) services_.autostart = std::make_unique<NoAutostart>();
     if (!services_.keyboardGrab) services_.keyboardGrab = std::make_unique<NoKeyboardGrab>();
     drawController_ = std::make_unique<FenceDrawController>(*services_.screens, *services_.windowSystem,
@@ -96,7 +96,7 @@ void Application::start() {
     store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();
     manager_ = std::make_unique<FenceManager>(FenceWindowServices{
-        store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.workspace});
+        store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.fileActions});
     createTrayIcon();
     wireActions();
     registerHotkey();
@@ -182,7 +182,7 @@ void Application::openSettings() {
         scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         auto* view =
-            new SettingsView(store_, *services_.desktopIcons, *services_.autostart, *services_.workspace);
+            new SettingsView(store_, *services_.desktopIcons, *services_.autostart, *services_.fileActions);
         scroll->setWidget(view);
         auto* column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);

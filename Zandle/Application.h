@@ -31,7 +31,7 @@ class Prompts;
 class Screens;
 class TrayIcon;
 class WindowSystem;
-class Workspace;
+class FileActions;
 
 // Everything the application is built from; PlatformServices.cpp makes the real ones.
 struct AppServices {
@@ -47,7 +47,7 @@ struct AppServices {
     std::unique_ptr<Screens> screens;
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<Prompts> prompts;
-    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<FileActions> fileActions;
     std::unique_ptr<Autostart> autostart;  // absent: launching at login is not available
     // Drawing a fence: Escape while the overlay has no keyboard (absent: never seen), and where
     // the desktop file manager placed its icons (absent: no icons are gathered).

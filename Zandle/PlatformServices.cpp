@@ -10,7 +10,7 @@
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Platform/Workspace/DesktopWorkspace.h"
+#include "Platform/FileActions/DesktopFileActions.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 
@@ -42,7 +42,7 @@ AppServices makeAppServices(SystemFolders folders) {
     services.screens = std::make_unique<QtScreens>();
     services.windowSystem = makeWindowSystem();
     services.prompts = std::make_unique<QtPrompts>();
-    services.workspace = makeWorkspace();
+    services.fileActions = makeFileActions();
     services.autostart = makeAutostart();
     services.hotKeys = makeHotKeyService();
     services.pointerMonitor = makePointerMonitor();

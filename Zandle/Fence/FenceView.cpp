@@ -121,7 +121,7 @@ bool FenceView::needsGrid() const {
 // Once made, the grid stays: a fence emptied again keeps it. Made in place of the light area, it
 // takes that area's slot below the title bar.
 void FenceView::makeGrid() {
-    gridArea_ = new FenceGridView(fenceID_, services_.store, services_.workspace, this);
+    gridArea_ = new FenceGridView(fenceID_, services_.store, services_.fileActions, this);
     gridArea_->onDropHighlight = [this](bool on) { setDropHighlight(on); };
     if (!emptyArea_) return;
     auto* column = static_cast<QVBoxLayout*>(layout());

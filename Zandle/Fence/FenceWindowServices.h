@@ -8,7 +8,7 @@ class FenceStore;
 class Screens;
 class WindowSystem;
 class Prompts;
-class Workspace;
+class FileActions;
 
 // What the fence windows and their views share; owned by the application, which
 // outlives every window.
@@ -17,7 +17,7 @@ struct FenceWindowServices {
     const Screens& screens;
     WindowSystem& windowSystem;
     Prompts& prompts;
-    Workspace& workspace;
+    FileActions& fileActions;
 };
 
 }  // namespace zandle

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Zandle/DragDrop/FenceDrag.h"
 #include "Zandle/DragDrop/FenceDropReceiver.h"
 #include "Zandle/Grid/FenceItemDelegate.h"
@@ -43,9 +43,9 @@ QRect toQRect(const Rect& r) {
 
 }  // namespace
 
-FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Workspace& workspace,
+FenceGridView::FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, FileActions& fileActions,
                              QWidget* parent)
-    : QAbstractItemView(parent), fenceID_(fenceID), store_(std::move(store)), workspace_(workspace) {
+    : QAbstractItemView(parent), fenceID_(fenceID), store_(std::move(store)), fileActions_(fileActions) {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -312,7 +312,7 @@ bool FenceGridView::viewportEvent(QEvent* event) {
 }
 
 void FenceGridView::openItem(int row) {
-    if (const std::optional<Url> url = store_->resolvedURL(model_->item(row))) workspace_.open(*url);
+    if (const std::optional<Url> url = store_->resolvedURL(model_->item(row))) fileActions_.open(*url);
 }
 
 // ---- the item menu ----
@@ -330,10 +330,10 @@ void FenceGridView::perform(const ItemMenuEntry& entry, const Uuid& itemID) {
         case ItemCommand::none:
             return;
         case ItemCommand::open:
-            if (url) workspace_.open(*url);
+            if (url) fileActions_.open(*url);
             return;
         case ItemCommand::reveal:
-            if (url) workspace_.reveal(*url);
+            if (url) fileActions_.reveal(*url);
             return;
         case ItemCommand::moveToDesktop:
         case ItemCommand::removeFromFence:
@@ -341,7 +341,7 @@ void FenceGridView::perform(const ItemMenuEntry& entry, const Uuid& itemID) {
             return;
         case ItemCommand::moveToTrash:
             // The document follows from the folder's watcher once the file has gone.
-            if (url) workspace_.moveToTrash(*url);
+            if (url) fileActions_.moveToTrash(*url);
             return;
     }
 }

@@ -19,16 +19,16 @@ class FenceItemModel;
 class FenceStore;
 class Thumbnailer;
 class ThumbnailRequests;
-class Workspace;
+class FileActions;
 struct ItemMenuEntry;
 
 // The scrolling grid of a fence's items below its title bar, or the empty placeholder. Only the
 // cells on screen are painted and have their pictures asked for. Selection is single and kept by
 // item id; a click on empty space clears it; a double-click opens; a secondary click opens the
-// item menu. Every change goes through the store or the workspace.
+// item menu. Every change goes through the store or the file actions.
 class FenceGridView final : public QAbstractItemView {
 public:
-    FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, Workspace& workspace,
+    FenceGridView(Uuid fenceID, std::shared_ptr<FenceStore> store, FileActions& fileActions,
                   QWidget* parent = nullptr);
     ~FenceGridView() override;
 
@@ -87,7 +87,7 @@ private:
 
     Uuid fenceID_;
     std::shared_ptr<FenceStore> store_;
-    Workspace& workspace_;
+    FileActions& fileActions_;
     FenceItemModel* model_ = nullptr;
     FenceItemDelegate* delegate_ = nullptr;
     std::unique_ptr<ThumbnailRequests> requests_;

@@ -17,7 +17,7 @@
 #include <QWheelEvent>
 
 #include "Platform/Autostart/Autostart.h"
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Settings/SettingsValues.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
@@ -180,12 +180,12 @@ QLabel* keyBadge(const QString& text, QWidget* parent) {
 }  // namespace
 
 SettingsView::SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons,
-                           Autostart& autostart, Workspace& workspace, QWidget* parent)
+                           Autostart& autostart, FileActions& fileActions, QWidget* parent)
     : QWidget(parent),
       store_(std::move(store)),
       desktopIcons_(desktopIcons),
       autostart_(autostart),
-      workspace_(workspace) {
+      fileActions_(fileActions) {
     setFixedWidth(contentWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -442,7 +442,7 @@ QWidget* SettingsView::buildDataSection() {
     r->addWidget(path, 1);
     auto* reveal = new QPushButton(QStringLiteral("在访达中显示"), box);
     reveal_ = reveal;
-    connect(reveal, &QPushButton::clicked, this, [this] { workspace_.reveal(store_->fileURL()); });
+    connect(reveal, &QPushButton::clicked, this, [this] { fileActions_.reveal(store_->fileURL()); });
     r->addWidget(reveal);
     column->addLayout(r);
     return box;

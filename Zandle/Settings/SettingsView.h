@@ -20,7 +20,7 @@ namespace zandle {
 class DesktopIcons;
 class FenceStore;
 class Autostart;
-class Workspace;
+class FileActions;
 
 // The content of the settings window: the application-wide settings, the look of every fence,
 // the global shortcuts, the layout snapshots and where the document lives. Every control reads
@@ -29,7 +29,7 @@ class Workspace;
 class SettingsView : public QWidget {
 public:
     SettingsView(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, Autostart& autostart,
-                 Workspace& workspace, QWidget* parent = nullptr);
+                 FileActions& fileActions, QWidget* parent = nullptr);
     ~SettingsView() override;
 
     // Where the keyboard starts when the window opens: the first switch.
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<FenceStore> store_;
     DesktopIcons& desktopIcons_;
     Autostart& autostart_;
-    Workspace& workspace_;
+    FileActions& fileActions_;
 
     QCheckBox* launchAtLogin_ = nullptr;
     QSlider* iconSize_ = nullptr;

@@ -27,7 +27,7 @@
 
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Zandle/Grid/FenceGridView.h"
 #include "Zandle/Grid/FenceItemModel.h"
 #include "Zandle/Grid/ThumbnailRequests.h"
@@ -64,7 +64,7 @@ struct Folder {
 struct Zandle {
     std::shared_ptr<zandle::FenceStore> store;
     zandle::Uuid fenceID;
-    zandle::NoWorkspace workspace;
+    zandle::NoFileActions fileActions;
 
     explicit Zandle(const Folder& folder) {
         store =
@@ -79,7 +79,7 @@ struct Zandle {
     }
     std::unique_ptr<QAbstractItemView> open() const {
         auto view = std::make_unique<zandle::FenceGridView>(fenceID, store,
-                                                            const_cast<zandle::NoWorkspace&>(workspace));
+                                                            const_cast<zandle::NoFileActions&>(fileActions));
         return view;
     }
 };
@@ -236,10 +236,10 @@ int writePictures(const QString& directory) {
     fence.frame = zandle::CodableRect(zandle::Rect{0, 0, 400, 330});
     const zandle::Uuid fenceID = store->addFence(fence).id;
     store->makePortalBlocking(fenceID, folder);
-    zandle::NoWorkspace workspace;
+    zandle::NoFileActions fileActions;
     bool written = true;
     {
-        zandle::FenceGridView grid(fenceID, store, workspace);
+        zandle::FenceGridView grid(fenceID, store, fileActions);
         showAndPaint(grid);
         written &= writeGrid(grid, directory + "/opened.png");
         // The second cell selected, the third under the pointer.

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Zandle/Grid/FenceGridView.h"
 #include "Zandle/Grid/FenceItemModel.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
@@ -63,7 +63,7 @@ struct LivePortalGrid {
     fs::path folder;
     std::shared_ptr<zandle::FenceStore> store;
     zandle::Uuid fenceID;
-    zandle::NoWorkspace workspace;
+    zandle::NoFileActions fileActions;
     std::unique_ptr<zandle::FenceGridView> grid;
     int serial = 0;
 
@@ -82,7 +82,7 @@ struct LivePortalGrid {
         fence.frame = zandle::CodableRect(zandle::Rect{0, 0, 400, 330});
         fence.sortOrder = zandle::FenceSortOrder::name;
         fenceID = store->addFence(fence).id;
-        grid = std::make_unique<zandle::FenceGridView>(fenceID, store, workspace);
+        grid = std::make_unique<zandle::FenceGridView>(fenceID, store, fileActions);
         grid->resize(400, 300);
         grid->show();
         store->makePortal(fenceID, folder);

@@ -61,7 +61,7 @@ protected:
     std::unique_ptr<FenceGridView> grid;
 
     void makeGrid() {
-        grid = std::make_unique<FenceGridView>(fence.id, fx.store, fx.workspace);
+        grid = std::make_unique<FenceGridView>(fence.id, fx.store, fx.fileActions);
         grid->resize(330, 300);
         grid->show();
         test::drainEvents();
@@ -432,7 +432,7 @@ TEST_F(FenceGridViewTest, AClickOnEmptySpaceClearsTheSelection) {
     EXPECT_EQ(grid->selectedID(), std::nullopt);
 }
 
-TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndWorkspace) {
+TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndFileActions) {
     store({"a.txt"});
     makeGrid();
     const Url file = *fx.store->resolvedURL(visible()[0]);
@@ -440,15 +440,15 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndWorkspace
     mouse(QEvent::MouseButtonRelease, centreOf(0));
     mouse(QEvent::MouseButtonDblClick, centreOf(0));
     mouse(QEvent::MouseButtonRelease, centreOf(0));
-    EXPECT_EQ(fx.workspace.opened, std::vector<Url>{file});
+    EXPECT_EQ(fx.fileActions.opened, std::vector<Url>{file});
 
     const std::vector<ItemMenuEntry> menu = grid->itemMenu(0);
     ASSERT_EQ(menu.size(), 5u);
     const Uuid id = grid->itemModel().item(0).id;
     grid->perform(menu[1], id);
-    EXPECT_EQ(fx.workspace.revealed, std::vector<Url>{file});
-    grid->perform(menu[4], id);  // 移到废纸篓: the workspace trashes, the document is not touched
-    EXPECT_EQ(fx.workspace.trashed, std::vector<Url>{file});
+    EXPECT_EQ(fx.fileActions.revealed, std::vector<Url>{file});
+    grid->perform(menu[4], id);  // 移到废纸篓: the file actions trash it, the document is not touched
+    EXPECT_EQ(fx.fileActions.trashed, std::vector<Url>{file});
     EXPECT_EQ(visible().size(), 1u);
     grid->perform(menu[3], id);  // 移到桌面: the item goes once its file is back on the Desktop
     EXPECT_TRUE(test::runEventsUntil(

@@ -36,7 +36,7 @@ protected:
     test::StoreFixture fx;
     test::FakeWindowSystem windowSystem;
 
-    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.workspace}; }
+    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.fileActions}; }
     std::unique_ptr<FenceWindowController> open(const Fence& f) {
         auto controller = std::make_unique<FenceWindowController>(*fx.store->fence(f.id), services());
         test::drainEvents();

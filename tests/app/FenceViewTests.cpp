@@ -325,7 +325,7 @@ TEST_F(FenceContentTest, AnItemDraggedFromAnotherFenceMovesIn) {
 
 TEST_F(FenceContentTest, TheEmptyAreaPaintsWhatTheEmptyGridPaints) {
     EmptyFenceArea area(fence.id, fx.store);
-    FenceGridView grid(fence.id, fx.store, fx.workspace);
+    FenceGridView grid(fence.id, fx.store, fx.fileActions);
     area.resize(330, 270);
     grid.resize(330, 270);
     const QImage light = area.grab().toImage().convertToFormat(QImage::Format_ARGB32);

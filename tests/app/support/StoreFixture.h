@@ -4,7 +4,7 @@
 
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Platform/Workspace/FakeWorkspace.h"
+#include "Platform/FileActions/FakeFileActions.h"
 #include "Zandle/Fence/FenceWindowServices.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
@@ -21,7 +21,7 @@ struct StoreFixture {
         store = FenceStore::create(queue, SystemFolders{folder / "data", folder / "Desktop"});
     }
 
-    FenceWindowServices services() { return {store, screens, windowSystem, prompts, workspace}; }
+    FenceWindowServices services() { return {store, screens, windowSystem, prompts, fileActions}; }
 
     Fence addFence(Rect frame, std::string title = "Fence") {
         Fence f;
@@ -36,7 +36,7 @@ struct StoreFixture {
     FakeScreens screens;
     NoWindowSystem windowSystem;
     FakePrompts prompts;
-    FakeWorkspace workspace;
+    FakeFileActions fileActions;
     std::shared_ptr<FenceStore> store;
 };
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "Platform/Workspace/Workspace.h"
+#include "Platform/FileActions/FileActions.h"
 
 namespace zandle {
 
 // Records every request instead of carrying it out.
-class FakeWorkspace final : public Workspace {
+class FakeFileActions final : public FileActions {
 public:
     void open(const Url& url) override { opened.push_back(url); }
     void reveal(const Url& url) override { revealed.push_back(url); }

@@ -1,4 +1,4 @@
-#include "Platform/Workspace/DesktopWorkspace.h"
+#include "Platform/FileActions/DesktopFileActions.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -37,17 +37,17 @@ bool fileManagerOffered(const QDBusConnection& bus) {
 
 }  // namespace
 
-DesktopWorkspace::DesktopWorkspace() : trashQueue_(std::make_unique<WorkQueue>(1)) {}
+DesktopFileActions::DesktopFileActions() : trashQueue_(std::make_unique<WorkQueue>(1)) {}
 
-DesktopWorkspace::~DesktopWorkspace() = default;
+DesktopFileActions::~DesktopFileActions() = default;
 
-void DesktopWorkspace::open(const Url& url) {
+void DesktopFileActions::open(const Url& url) {
     QDesktopServices::openUrl(fileUrl(url));
 }
 
 // Asked without waiting on the main thread: a file manager that does not answer, or answers with
 // an error, leaves the containing folder opened instead.
-void DesktopWorkspace::reveal(const Url& url) {
+void DesktopFileActions::reveal(const Url& url) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !fileManagerOffered(bus)) {
         openContainingFolder(url);
@@ -65,15 +65,15 @@ void DesktopWorkspace::reveal(const Url& url) {
                      });
 }
 
-void DesktopWorkspace::moveToTrash(const Url& url) {
+void DesktopFileActions::moveToTrash(const Url& url) {
     trashQueue_->async([path = QString::fromStdString(url.string())] {
         QFile::moveToTrash(path);  // a failure leaves the file where it is
     });
 }
 
-std::unique_ptr<Workspace> makeWorkspace() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::make_unique<NoWorkspace>();
-    return std::make_unique<DesktopWorkspace>();
+std::unique_ptr<FileActions> makeFileActions() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::make_unique<NoFileActions>();
+    return std::make_unique<DesktopFileActions>();
 }
 
 }  // namespace zandle

@@ -6,9 +6,9 @@ namespace zandle {
 
 // What the desktop does with a file on the user's behalf. Failures are never reported: the file
 // simply stays where it is.
-class Workspace {
+class FileActions {
 public:
-    virtual ~Workspace() = default;
+    virtual ~FileActions() = default;
     // Opens the file with its default application.
     virtual void open(const Url& url) = 0;
     // Shows the file selected in a file manager window (or at least its folder).
@@ -18,7 +18,7 @@ public:
 };
 
 // Where nothing can be opened (no desktop session): every request is dropped.
-class NoWorkspace final : public Workspace {
+class NoFileActions final : public FileActions {
 public:
     void open(const Url&) override {}
     void reveal(const Url&) override {}
