@@ -14,7 +14,7 @@ public:
     virtual bool unregisterItem() = 0;
 };
 
-// Used where the desktop has no login items: never enabled, every change fails.
+// Used where the desktop has no autostart: never enabled, every change fails.
 class NoAutostart final : public Autostart {
 public:
     bool isEnabled() const override { return false; }
@@ -26,7 +26,7 @@ public:
 // switch shows afterwards, the choice when the change was made, else the real status.
 bool switchLaunchAtLogin(Autostart& item, bool wanted);
 
-// The login item of the running program for the current user.
+// The autostart entry of the running program for the current user.
 std::unique_ptr<Autostart> makeAutostart();
 
 }  // namespace zandle

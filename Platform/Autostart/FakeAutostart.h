@@ -4,7 +4,7 @@
 
 namespace zandle {
 
-// For tests: a login item whose status and failures the test sets, counting the calls.
+// For tests: an autostart entry whose status and failures the test sets, counting the calls.
 class FakeAutostart final : public Autostart {
 public:
     bool enabled = false;
