@@ -21,7 +21,7 @@
 #include "Zandle/Input/DesktopClickMonitor.h"
 #include "Zandle/Draw/FenceDrawController.h"
 #include "Zandle/Fence/FenceManager.h"
-#include "Zandle/Input/HotkeyManager.h"
+#include "Zandle/Input/HotKeyManager.h"
 #include "Zandle/Widgets/IdleQuiet.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/Settings/SettingsView.h"
@@ -66,7 +66,7 @@ Application::Application(AppServices services)
     if (!services_.pointerMonitor) services_.pointerMonitor = std::make_unique<NoPointerMonitor>();
     if (!services_.desktopWindowIdentity)
         services_.desktopWindowIdentity = [] { return NoDesktopShell().desktopWindowIdentity(); };
-    hotkey_ = std::make_unique<HotkeyManager>(*services_.hotKeys, services_.mainQueue);
+    hotKeys_ = std::make_unique<HotKeyManager>(*services_.hotKeys, services_.mainQueue);
     clickMonitor_ = std::make_unique<DesktopClickMonitor>(
         *services_.pointerMonitor, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
         static_cast<std::int32_t>(::getpid()));
@@ -79,7 +79,7 @@ Application::~Application() {
     drawController_.reset();
     settingsCancellable_.reset();
     clickMonitor_.reset();
-    hotkey_.reset();
+    hotKeys_.reset();
     delete std::exchange(settingsWindow_, nullptr);
     aboutDialog_.reset();
     trayIcon_.reset();
@@ -99,7 +99,7 @@ void Application::start() {
         store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.fileActions});
     createTrayIcon();
     wireActions();
-    registerHotkey();
+    registerHotKeys();
     wireDesktopClickMonitor();
     hideRealDesktopIconsIfSet();
     observeScreenChanges();
@@ -113,20 +113,20 @@ void Application::finishDrawingIfActive() {
 }
 
 // The keys are registered once per run; a later change of the setting takes effect at the next launch.
-void Application::registerHotkey() {
+void Application::registerHotKeys() {
     constexpr std::uint32_t controlOption = 6144;   // Control 4096 + Option 2048
     constexpr std::uint32_t optionCapsLock = 3072;  // an old default that left out Control
     constexpr std::uint32_t keyN = 45;
     const AppSettings& settings = store_->document().settings;
-    const std::uint32_t keyCode = settings.hotkeyKeyCode;
-    std::uint32_t modifiers = settings.hotkeyModifiers;
+    const std::uint32_t keyCode = settings.hotKeyKeyCode;
+    std::uint32_t modifiers = settings.hotKeyModifiers;
     if (modifiers == optionCapsLock) {
-        store_->updateSettings([](AppSettings& s) { s.hotkeyModifiers = controlOption; });
+        store_->updateSettings([](AppSettings& s) { s.hotKeyModifiers = controlOption; });
         modifiers = controlOption;
     }
-    hotkey_->registerSlot(HotkeyManager::Slot::cleanDesktop, keyCode, modifiers,
+    hotKeys_->registerSlot(HotKeyManager::Slot::cleanDesktop, keyCode, modifiers,
                           [this] { toggleCleanDesktop(); });
-    hotkey_->registerSlot(HotkeyManager::Slot::drawFence, keyN, controlOption,
+    hotKeys_->registerSlot(HotKeyManager::Slot::drawFence, keyN, controlOption,
                           [this] { beginDrawingFence(); });
 }
 

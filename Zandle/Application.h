@@ -21,7 +21,7 @@ class DesktopIcons;
 class FenceDrawController;
 class PointerMonitor;
 class HotKeyService;
-class HotkeyManager;
+class HotKeyManager;
 class FenceManager;
 class KeyboardGrab;
 class FenceStore;
@@ -103,7 +103,7 @@ private:
     void createTrayIcon();
     void wireActions();
     void beginDrawingFence();
-    void registerHotkey();
+    void registerHotKeys();
     void wireDesktopClickMonitor();
     void finishDrawingIfActive();
     void hideRealDesktopIconsIfSet();
@@ -119,7 +119,7 @@ private:
     Subscription screenObserver_;
     std::unique_ptr<FenceDrawController> drawController_;
     std::unique_ptr<DesktopIconCollector> iconCollector_;
-    std::unique_ptr<HotkeyManager> hotkey_;
+    std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<DesktopClickMonitor> clickMonitor_;
     Subscription settingsCancellable_;
 };

@@ -14,8 +14,8 @@ struct AppSettings {
     bool fencesHidden = false;
     bool hideRealDesktopIcons = false;
     bool showFenceShadows = true;
-    std::uint32_t hotkeyKeyCode = 3;       // Carbon key code of F
-    std::uint32_t hotkeyModifiers = 6144;  // Carbon controlKey | optionKey
+    std::uint32_t hotKeyKeyCode = 3;       // Carbon key code of F
+    std::uint32_t hotKeyModifiers = 6144;  // Carbon controlKey | optionKey
     bool hasCompletedFirstRun = false;
     bool cleanModeActive = false;
     bool realIconsHiddenByClean = false;

@@ -599,9 +599,9 @@ private:
             } else if (key == "showFenceShadows") {
                 if (!take(mask, 1 << 4)) s.showFenceShadows = readBool();
             } else if (key == "hotkeyKeyCode") {
-                if (!take(mask, 1 << 5)) s.hotkeyKeyCode = readUInt32();
+                if (!take(mask, 1 << 5)) s.hotKeyKeyCode = readUInt32();
             } else if (key == "hotkeyModifiers") {
-                if (!take(mask, 1 << 6)) s.hotkeyModifiers = readUInt32();
+                if (!take(mask, 1 << 6)) s.hotKeyModifiers = readUInt32();
             } else if (key == "hasCompletedFirstRun") {
                 if (!take(mask, 1 << 7)) s.hasCompletedFirstRun = readBool();
             } else if (key == "cleanModeActive") {

@@ -224,8 +224,8 @@ AppSettings readSettings(const Json& v, const std::string& path) {
     readOptional(o, "fencesHidden", s.fencesHidden, readBool);
     readOptional(o, "hideRealDesktopIcons", s.hideRealDesktopIcons, readBool);
     readOptional(o, "showFenceShadows", s.showFenceShadows, readBool);
-    readOptional(o, "hotkeyKeyCode", s.hotkeyKeyCode, readUInt32);
-    readOptional(o, "hotkeyModifiers", s.hotkeyModifiers, readUInt32);
+    readOptional(o, "hotkeyKeyCode", s.hotKeyKeyCode, readUInt32);
+    readOptional(o, "hotkeyModifiers", s.hotKeyModifiers, readUInt32);
     readOptional(o, "hasCompletedFirstRun", s.hasCompletedFirstRun, readBool);
     readOptional(o, "cleanModeActive", s.cleanModeActive, readBool);
     readOptional(o, "realIconsHiddenByClean", s.realIconsHiddenByClean, readBool);

@@ -227,8 +227,8 @@ void writeSettings(Writer& w, const AppSettings& s) {
     w.key("globalIconSize").number(s.globalIconSize);
     w.key("hasCompletedFirstRun").boolean(s.hasCompletedFirstRun);
     w.key("hideRealDesktopIcons").boolean(s.hideRealDesktopIcons);
-    w.key("hotkeyKeyCode").integer(s.hotkeyKeyCode);
-    w.key("hotkeyModifiers").integer(s.hotkeyModifiers);
+    w.key("hotkeyKeyCode").integer(s.hotKeyKeyCode);
+    w.key("hotkeyModifiers").integer(s.hotKeyModifiers);
     w.key("launchAtLogin").boolean(s.launchAtLogin);
     w.key("layoutSnapshots").open('[');
     for (const auto& snapshot : s.layoutSnapshots) {

@@ -25,7 +25,7 @@
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
-#include "Zandle/Input/HotkeyManager.h"
+#include "Zandle/Input/HotKeyManager.h"
 
 extern char** environ;
 
@@ -192,9 +192,9 @@ int run(int rounds, int perBlock, int windowCount, int idleSeconds) {
 
     // Idle: the monitor and both hot keys live, no input. Every wake-up of the main thread counts.
     std::unique_ptr<HotKeyService> keys = makeHotKeyService();
-    HotkeyManager hotkeys(*keys, mainQueue);
-    hotkeys.registerSlot(HotkeyManager::Slot::cleanDesktop, 3, 6144, [] {});
-    hotkeys.registerSlot(HotkeyManager::Slot::drawFence, 45, 6144, [] {});
+    HotKeyManager hotKeys(*keys, mainQueue);
+    hotKeys.registerSlot(HotKeyManager::Slot::cleanDesktop, 3, 6144, [] {});
+    hotKeys.registerSlot(HotKeyManager::Slot::drawFence, 45, 6144, [] {});
     monitor.start();
     QCoreApplication::processEvents();
     long wakeUps = 0;

@@ -66,7 +66,7 @@ TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndThe
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
     auto application = launch();
-    EXPECT_EQ(application->store().document().settings.hotkeyModifiers, 6144u);
+    EXPECT_EQ(application->store().document().settings.hotKeyModifiers, 6144u);
     EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 17, 6144}, {2, 45, 6144}}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(ApplicationInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 3, "hotkeyModifiers": 4864}})");
     auto application = launch();
-    EXPECT_EQ(application->store().document().settings.hotkeyModifiers, 4864u);
+    EXPECT_EQ(application->store().document().settings.hotKeyModifiers, 4864u);
     EXPECT_EQ(combinations().at(0), (FakeHotKeyService::Combination{1, 3, 4864}));
 }
 

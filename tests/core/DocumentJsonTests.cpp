@@ -55,8 +55,8 @@ FenceDocument richDocument() {
     s.fencesHidden = true;
     s.hideRealDesktopIcons = true;
     s.showFenceShadows = false;
-    s.hotkeyKeyCode = 45;
-    s.hotkeyModifiers = 4294967295u;
+    s.hotKeyKeyCode = 45;
+    s.hotKeyModifiers = 4294967295u;
     s.hasCompletedFirstRun = true;
     s.cleanModeActive = true;
     s.realIconsHiddenByClean = true;
@@ -112,8 +112,8 @@ TEST(DocumentJson, OnlyRequiredKeysReadWithEveryDefault) {
     EXPECT_EQ(d.fences[0].source.itemList()->at(0).addedAt, Date{});
     EXPECT_EQ(d.settings, AppSettings{});
     EXPECT_EQ(d.settings.globalIconSize, 64.0);
-    EXPECT_EQ(d.settings.hotkeyKeyCode, 3u);
-    EXPECT_EQ(d.settings.hotkeyModifiers, 6144u);
+    EXPECT_EQ(d.settings.hotKeyKeyCode, 3u);
+    EXPECT_EQ(d.settings.hotKeyModifiers, 6144u);
     EXPECT_TRUE(d.settings.showFenceShadows);
     EXPECT_TRUE(d.settings.doubleClickToggle);
 }

@@ -120,20 +120,20 @@ TEST(DocumentWriter, GoingAwayFinishesTheWriteUnderWayAndTheOneWaiting) {
 
 std::uint32_t savedKeyCode(const std::filesystem::path& file) {
     const auto decoded = decodeDocument(test::readText(file));
-    return decoded.document ? decoded.document->settings.hotkeyKeyCode : 0;
+    return decoded.document ? decoded.document->settings.hotKeyKeyCode : 0;
 }
 
 TEST(DocumentWriter, TheFileEndsWithTheLastSaveAndTheStoreWaitsForItWhenItGoes) {
     test::StoreFixture f;
     FenceStore& store = f.open();
     for (std::uint32_t n = 1; n <= 50; ++n) {
-        store.updateSettings([n](AppSettings& s) { s.hotkeyKeyCode = n; });
+        store.updateSettings([n](AppSettings& s) { s.hotKeyKeyCode = n; });
         store.saveNow();
     }
     store.waitForSaves();
     EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 50u);
 
-    store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 51; });
+    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 51; });
     store.saveNow();
     f.store.reset();  // as at quit: nothing waited for explicitly
     EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 51u);
@@ -142,9 +142,9 @@ TEST(DocumentWriter, TheFileEndsWithTheLastSaveAndTheStoreWaitsForItWhenItGoes) 
 TEST(DocumentWriter, SaveNowWritesTheDocumentAsItWasWhenAsked) {
     test::StoreFixture f;
     FenceStore& store = f.open();
-    store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 7; });
+    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 7; });
     store.saveNow();
-    store.updateSettings([](AppSettings& s) { s.hotkeyKeyCode = 8; });  // not saved
+    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 8; });  // not saved
     store.waitForSaves();
     EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 7u);
 }

@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "Platform/HotKeys/FakeHotKeyService.h"
-#include "Zandle/Input/HotkeyManager.h"
+#include "Zandle/Input/HotKeyManager.h"
 #include "tests/app/support/ManualMainQueue.h"
 
 namespace zandle {
 namespace {
 
-using Slot = HotkeyManager::Slot;
+using Slot = HotKeyManager::Slot;
 
-class HotkeyManagerTest : public ::testing::Test {
+class HotKeyManagerTest : public ::testing::Test {
 protected:
     FakeHotKeyService service;
     std::shared_ptr<test::ManualMainQueue> queue = std::make_shared<test::ManualMainQueue>();
 };
 
-TEST_F(HotkeyManagerTest, RegisteringASlotAgainReplacesItsCombination) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, RegisteringASlotAgainReplacesItsCombination) {
+    HotKeyManager manager(service, queue);
     int first = 0, second = 0;
     manager.registerSlot(Slot::cleanDesktop, 3, 6144, [&] { ++first; });
     manager.registerSlot(Slot::cleanDesktop, 45, 4096, [&] { ++second; });
@@ -31,8 +31,8 @@ TEST_F(HotkeyManagerTest, RegisteringASlotAgainReplacesItsCombination) {
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(HotkeyManagerTest, APressRunsItsSlotsCallbackFromTheMainQueue) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, APressRunsItsSlotsCallbackFromTheMainQueue) {
+    HotKeyManager manager(service, queue);
     std::vector<std::string> ran;
     manager.registerSlot(Slot::cleanDesktop, 3, 6144, [&] { ran.push_back("clean"); });
     manager.registerSlot(Slot::drawFence, 45, 6144, [&] { ran.push_back("draw"); });
@@ -44,8 +44,8 @@ TEST_F(HotkeyManagerTest, APressRunsItsSlotsCallbackFromTheMainQueue) {
     EXPECT_EQ(ran, (std::vector<std::string>{"draw", "clean"}));
 }
 
-TEST_F(HotkeyManagerTest, AnIdWithoutACallbackRunsNothing) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, AnIdWithoutACallbackRunsNothing) {
+    HotKeyManager manager(service, queue);
     int ran = 0;
     manager.registerSlot(Slot::cleanDesktop, 3, 6144, [&] { ++ran; });
     service.press(2);
@@ -54,8 +54,8 @@ TEST_F(HotkeyManagerTest, AnIdWithoutACallbackRunsNothing) {
     EXPECT_EQ(ran, 0);
 }
 
-TEST_F(HotkeyManagerTest, LogsEachRegistrationAsWritten) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, LogsEachRegistrationAsWritten) {
+    HotKeyManager manager(service, queue);
     testing::internal::CaptureStderr();
     manager.registerSlot(Slot::cleanDesktop, 3, 6144, [] {});
     manager.registerSlot(Slot::drawFence, 45, 6144, [] {});
@@ -69,8 +69,8 @@ TEST_F(HotkeyManagerTest, LogsEachRegistrationAsWritten) {
               "Zandle: RegisterEventHotKey(drawFence) failed: 10\n");
 }
 
-TEST_F(HotkeyManagerTest, AFailedRegistrationKeepsNoHandleButKeepsTheCallback) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, AFailedRegistrationKeepsNoHandleButKeepsTheCallback) {
+    HotKeyManager manager(service, queue);
     int ran = 0;
     service.registerStatus = 10;
     testing::internal::CaptureStderr();
@@ -86,8 +86,8 @@ TEST_F(HotkeyManagerTest, AFailedRegistrationKeepsNoHandleButKeepsTheCallback) {
     EXPECT_EQ(ran, 1);
 }
 
-TEST_F(HotkeyManagerTest, AFailedHandlerInstallRegistersNothingAndIsTriedAgain) {
-    HotkeyManager manager(service, queue);
+TEST_F(HotKeyManagerTest, AFailedHandlerInstallRegistersNothingAndIsTriedAgain) {
+    HotKeyManager manager(service, queue);
     service.installStatus = -108;
     testing::internal::CaptureStderr();
     manager.registerSlot(Slot::cleanDesktop, 3, 6144, [] {});
@@ -103,10 +103,10 @@ TEST_F(HotkeyManagerTest, AFailedHandlerInstallRegistersNothingAndIsTriedAgain) 
     EXPECT_TRUE(manager.isRegistered(Slot::drawFence));
 }
 
-TEST_F(HotkeyManagerTest, UnregisterAllForgetsEverythingAndDestructionDoesItToo) {
+TEST_F(HotKeyManagerTest, UnregisterAllForgetsEverythingAndDestructionDoesItToo) {
     int ran = 0;
     {
-        HotkeyManager manager(service, queue);
+        HotKeyManager manager(service, queue);
         manager.registerSlot(Slot::cleanDesktop, 3, 6144, [&] { ++ran; });
         manager.registerSlot(Slot::drawFence, 45, 6144, [&] { ++ran; });
         manager.unregisterAll();

@@ -15,15 +15,15 @@ class MainQueue;
 
 // The application's system-wide key combinations, one per slot. Presses are handed to the main
 // queue, so a slot's callback runs after the system's event handling has returned.
-class HotkeyManager {
+class HotKeyManager {
 public:
     // The raw value is also the id the combination is registered under.
     enum class Slot : std::uint32_t { cleanDesktop = 1, drawFence = 2 };
 
-    HotkeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue);
-    ~HotkeyManager();
-    HotkeyManager(const HotkeyManager&) = delete;
-    HotkeyManager& operator=(const HotkeyManager&) = delete;
+    HotKeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue);
+    ~HotKeyManager();
+    HotKeyManager(const HotKeyManager&) = delete;
+    HotKeyManager& operator=(const HotKeyManager&) = delete;
 
     // Registers the combination for `slot`, replacing the slot's earlier one. Failures are logged;
     // the callback stays stored either way.
@@ -44,12 +44,12 @@ private:
     std::map<std::uint32_t, std::function<void()>> handlers_;
     bool handlerInstalled_ = false;
     // Presses queued before the manager went away find this empty and do nothing.
-    std::shared_ptr<HotkeyManager*> self_;
+    std::shared_ptr<HotKeyManager*> self_;
 };
 
-std::uint32_t rawValue(HotkeyManager::Slot slot);
-std::optional<HotkeyManager::Slot> hotkeySlotFromRaw(std::uint32_t raw);
+std::uint32_t rawValue(HotKeyManager::Slot slot);
+std::optional<HotKeyManager::Slot> hotKeySlotFromRaw(std::uint32_t raw);
 // The case name used in the log lines: "cleanDesktop", "drawFence".
-std::string displayName(HotkeyManager::Slot slot);
+std::string displayName(HotKeyManager::Slot slot);
 
 }  // namespace zandle

@@ -1,4 +1,4 @@
-#include "Zandle/Input/HotkeyManager.h"
+#include "Zandle/Input/HotKeyManager.h"
 
 #include <cstdio>
 
@@ -7,36 +7,36 @@
 
 namespace zandle {
 
-std::uint32_t rawValue(HotkeyManager::Slot slot) {
+std::uint32_t rawValue(HotKeyManager::Slot slot) {
     return static_cast<std::uint32_t>(slot);
 }
 
-std::optional<HotkeyManager::Slot> hotkeySlotFromRaw(std::uint32_t raw) {
+std::optional<HotKeyManager::Slot> hotKeySlotFromRaw(std::uint32_t raw) {
     switch (raw) {
         case 1:
-            return HotkeyManager::Slot::cleanDesktop;
+            return HotKeyManager::Slot::cleanDesktop;
         case 2:
-            return HotkeyManager::Slot::drawFence;
+            return HotKeyManager::Slot::drawFence;
         default:
             return std::nullopt;
     }
 }
 
-std::string displayName(HotkeyManager::Slot slot) {
-    return slot == HotkeyManager::Slot::cleanDesktop ? "cleanDesktop" : "drawFence";
+std::string displayName(HotKeyManager::Slot slot) {
+    return slot == HotKeyManager::Slot::cleanDesktop ? "cleanDesktop" : "drawFence";
 }
 
-HotkeyManager::HotkeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue)
-    : service_(service), mainQueue_(std::move(mainQueue)), self_(std::make_shared<HotkeyManager*>(this)) {}
+HotKeyManager::HotKeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue)
+    : service_(service), mainQueue_(std::move(mainQueue)), self_(std::make_shared<HotKeyManager*>(this)) {}
 
-HotkeyManager::~HotkeyManager() {
+HotKeyManager::~HotKeyManager() {
     unregisterAll();
     *self_ = nullptr;
 }
 
-void HotkeyManager::installHandlerOnce() {
+void HotKeyManager::installHandlerOnce() {
     if (handlerInstalled_) return;
-    std::weak_ptr<HotkeyManager*> weak = self_;
+    std::weak_ptr<HotKeyManager*> weak = self_;
     const std::int32_t status = service_.installHandler([weak](std::uint32_t id) {
         if (auto self = weak.lock(); self && *self) (*self)->handlePressed(id);
     });
@@ -44,7 +44,7 @@ void HotkeyManager::installHandlerOnce() {
     if (!handlerInstalled_) diagnose("InstallEventHandler failed: " + std::to_string(status));
 }
 
-void HotkeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
+void HotKeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
                                  std::function<void()> onPressed) {
     installHandlerOnce();
     if (!handlerInstalled_) return;
@@ -67,7 +67,7 @@ void HotkeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t
     }
 }
 
-void HotkeyManager::unregisterAll() {
+void HotKeyManager::unregisterAll() {
     for (const auto& [id, handle] : hotKeyRefs_) service_.unregisterHotKey(handle);
     hotKeyRefs_.clear();
     handlers_.clear();
@@ -75,15 +75,15 @@ void HotkeyManager::unregisterAll() {
     handlerInstalled_ = false;
 }
 
-bool HotkeyManager::isRegistered(Slot slot) const {
+bool HotKeyManager::isRegistered(Slot slot) const {
     return hotKeyRefs_.count(rawValue(slot)) != 0;
 }
 
 // The callback is looked up now and run from the main queue; an id without one runs nothing.
-void HotkeyManager::handlePressed(std::uint32_t id) {
+void HotKeyManager::handlePressed(std::uint32_t id) {
     const auto it = handlers_.find(id);
     std::function<void()> callback = it != handlers_.end() ? it->second : nullptr;
-    std::weak_ptr<HotkeyManager*> weak = self_;
+    std::weak_ptr<HotKeyManager*> weak = self_;
     mainQueue_->post([weak, callback = std::move(callback)] {
         const auto self = weak.lock();
         if (callback && self && *self) callback();  // not after the manager (and its owner) went

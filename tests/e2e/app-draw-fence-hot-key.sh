@@ -92,7 +92,7 @@ wait_for gathered 20 || fail "the drawn fence did not gather alpha and beta: $(l
 [ "$(grep -c '"fallbackName"' "$(ZANDLE_DOC)")" -eq 2 ] || fail "more items than the two gathered: $(cat "$(ZANDLE_DOC)")"
 wait_for '[ -n "$(fence_window 新围栏)" ]' 10 || fail "the drawn fence has no window"
 import -window root "$E2E_TMP/fence.png"
-cp "$E2E_TMP/fence.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-drawn-fence-hotkey.png" 2>/dev/null || true
+cp "$E2E_TMP/fence.png" "${ZANDLE_SCREENSHOT_DIR:-/tmp}/zandle-drawn-fence-hot-key.png" 2>/dev/null || true
 kill -0 "$ZANDLE_PID" || fail "zandle ended: $(cat "$E2E_TMP/zandle.log")"
 zandle_stop
 echo "PASS: Ctrl+Alt+N and a drag gather two icons pcmanfm placed itself"
