@@ -228,7 +228,7 @@ Fence Application::newFence(const std::string& title, const Rect& frame) const {
     Fence fence;
     fence.id = Uuid::random();
     fence.title = title;
-    fence.frame = CodableRect(frame);
+    fence.frame = StoredRect(frame);
     return fence;  // the remaining fields keep the record's defaults
 }
 

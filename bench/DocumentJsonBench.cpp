@@ -37,7 +37,7 @@ FenceDocument largeDocument() {
         Fence fence;
         fence.id = Uuid::random();
         fence.title = "收藏 " + std::to_string(f);
-        fence.frame = CodableRect(40.0 + f * 3.5, 900.25 - f, 320, 240.5);
+        fence.frame = StoredRect(40.0 + f * 3.5, 900.25 - f, 320, 240.5);
         fence.tint = tints[f % 4];
         fence.sortOrder = f % 2 ? FenceSortOrder::name : FenceSortOrder::manual;
         if (f % 3 == 0) fence.iconSize = 48;

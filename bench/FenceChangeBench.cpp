@@ -55,7 +55,7 @@ std::string largeDocumentText() {
         Fence fence;
         fence.id = Uuid::random();
         fence.title = "收藏 " + std::to_string(f);
-        fence.frame = CodableRect(40.0 + f * 3.5, 900.25 - f, 320, 240.5);
+        fence.frame = StoredRect(40.0 + f * 3.5, 900.25 - f, 320, 240.5);
         fence.sortOrder = f % 2 ? FenceSortOrder::name : FenceSortOrder::manual;
         fence.zIndex = f;
         std::vector<FenceItem> items;
@@ -77,7 +77,7 @@ std::string largeDocumentText() {
 // What an application observer keeps of its fence to tell whether it must redraw.
 struct Shown {
     std::string title;
-    CodableRect frame;
+    StoredRect frame;
     bool collapsed = false;
     bool operator==(const Shown&) const = default;
 };

@@ -20,7 +20,7 @@ namespace {
     std::abort();
 }
 
-bool finite(const zandle::CodableRect& r) {
+bool finite(const zandle::StoredRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 

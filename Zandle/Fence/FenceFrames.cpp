@@ -28,7 +28,7 @@ void takePanelFrame(Fence& fence, const Rect& panelFrame) {
         frame.height = fence.frame.height;
         frame.y = panelFrame.y + panelFrame.height - frame.height;
     }
-    fence.frame = CodableRect(frame);
+    fence.frame = StoredRect(frame);
     if (!fence.collapsed) fence.expandedHeight = frame.height;
 }
 

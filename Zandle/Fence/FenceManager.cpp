@@ -90,7 +90,7 @@ void FenceManager::clampAllToScreens() {
     const auto changes =
         FenceManagerPlan::clampChanges(services_.store->document().fences, services_.screens.fullFrames());
     for (const auto& change : changes)
-        services_.store->updateFence(change.id, [&](Fence& f) { f.frame = CodableRect(change.frame); });
+        services_.store->updateFence(change.id, [&](Fence& f) { f.frame = StoredRect(change.frame); });
     // The conversion may have a new reference, and the window manager may have moved panels while
     // no screen was there; the records hold the frames that count.
     for (const auto& [id, controller] : controllers_) controller->placePanelFromRecord();

@@ -413,8 +413,8 @@ private:
         }
     }
 
-    CodableRect readRect() {
-        CodableRect r;
+    StoredRect readRect() {
+        StoredRect r;
         const unsigned seen = object([&](std::string_view key, unsigned& mask) {
             if (key == "x") {
                 if (!take(mask, 1)) r.x = readDouble();
@@ -572,7 +572,7 @@ private:
             } else if (key == "date") {
                 if (!take(mask, 4)) snapshot.date = readDate();
             } else if (key == "frames") {
-                if (!take(mask, 8)) snapshot.frames = readUuidMap<CodableRect>([&] { return readRect(); });
+                if (!take(mask, 8)) snapshot.frames = readUuidMap<StoredRect>([&] { return readRect(); });
             } else if (key == "collapsed") {
                 if (!take(mask, 16)) snapshot.collapsed = readUuidMap<bool>([&] { return readBool(); });
             } else if (key == "zIndexes") {

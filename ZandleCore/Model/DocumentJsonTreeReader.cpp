@@ -152,7 +152,7 @@ void readOptional(const ObjectReader& o, std::string_view key, T& field, Read re
     if (const Json* v = o.optional(key)) field = read(*v, o.pathOf(key));
 }
 
-CodableRect readRect(const Json& v, const std::string& path) {
+StoredRect readRect(const Json& v, const std::string& path) {
     const ObjectReader o(v, path);
     return {readDouble(o.required("x"), o.pathOf("x")), readDouble(o.required("y"), o.pathOf("y")),
             readDouble(o.required("width"), o.pathOf("width")),
@@ -210,7 +210,7 @@ LayoutSnapshot readSnapshot(const Json& v, const std::string& path) {
     snapshot.id = readUuid(o.required("id"), o.pathOf("id"));
     snapshot.name = readString(o.required("name"), o.pathOf("name"));
     snapshot.date = readDate(o.required("date"), o.pathOf("date"));
-    snapshot.frames = readUuidMap<CodableRect>(o.required("frames"), o.pathOf("frames"), readRect);
+    snapshot.frames = readUuidMap<StoredRect>(o.required("frames"), o.pathOf("frames"), readRect);
     snapshot.collapsed = readUuidMap<bool>(o.required("collapsed"), o.pathOf("collapsed"), readBool);
     snapshot.zIndexes = readUuidMap<std::int64_t>(o.required("zIndexes"), o.pathOf("zIndexes"), readInt);
     return snapshot;

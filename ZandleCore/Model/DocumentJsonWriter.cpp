@@ -136,7 +136,7 @@ void Writer::string(std::string_view text) {
     out_.push_back('"');
 }
 
-void writeRect(Writer& w, const CodableRect& r) {
+void writeRect(Writer& w, const StoredRect& r) {
     w.open('{');
     w.key("height").number(r.height);
     w.key("width").number(r.width);
@@ -211,7 +211,7 @@ void writeSnapshot(Writer& w, const LayoutSnapshot& s) {
     writeUuidMap(w, s.collapsed, [&](bool b) { w.boolean(b); });
     w.key("date").plain(formatIsoDate(s.date));
     w.key("frames");
-    writeUuidMap(w, s.frames, [&](const CodableRect& r) { writeRect(w, r); });
+    writeUuidMap(w, s.frames, [&](const StoredRect& r) { writeRect(w, r); });
     w.key("id").plain(s.id.toString());
     w.key("name").string(s.name);
     w.key("zIndexes");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ZandleCore/Model/CodableRect.h"
+#include "ZandleCore/Model/StoredRect.h"
 #include "ZandleCore/Model/FenceSortOrder.h"
 #include "ZandleCore/Model/FenceSource.h"
 #include "ZandleCore/Model/FenceTint.h"
@@ -16,7 +16,7 @@ namespace zandle {
 struct Fence {
     Uuid id;
     std::string title;
-    CodableRect frame;
+    StoredRect frame;
     bool collapsed = false;
     double expandedHeight = 0;  // 0: no height remembered
     FenceTint tint = FenceTint::neutral;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "ZandleCore/Model/CodableRect.h"
+#include "ZandleCore/Model/StoredRect.h"
 #include "ZandleCore/Runtime/Uuid.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
@@ -15,7 +15,7 @@ struct LayoutSnapshot {
     Uuid id;
     std::string name;
     Date date{};
-    std::map<Uuid, CodableRect> frames;
+    std::map<Uuid, StoredRect> frames;
     std::map<Uuid, bool> collapsed;
     std::map<Uuid, std::int64_t> zIndexes;
 

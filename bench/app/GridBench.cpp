@@ -73,7 +73,7 @@ struct Zandle {
         zandle::Fence fence;
         fence.id = zandle::Uuid::random();
         fence.title = "Many";
-        fence.frame = zandle::CodableRect(zandle::Rect{0, 0, 400, 330});
+        fence.frame = zandle::StoredRect(zandle::Rect{0, 0, 400, 330});
         fenceID = store->addFence(fence).id;
         store->makePortalBlocking(fenceID, folder.files);
     }
@@ -233,7 +233,7 @@ int writePictures(const QString& directory) {
     zandle::Fence fence;
     fence.id = zandle::Uuid::random();
     fence.title = "Mixed";
-    fence.frame = zandle::CodableRect(zandle::Rect{0, 0, 400, 330});
+    fence.frame = zandle::StoredRect(zandle::Rect{0, 0, 400, 330});
     const zandle::Uuid fenceID = store->addFence(fence).id;
     store->makePortalBlocking(fenceID, folder);
     zandle::NoFileActions fileActions;

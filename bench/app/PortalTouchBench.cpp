@@ -79,7 +79,7 @@ struct LivePortalGrid {
         zandle::Fence fence;
         fence.id = zandle::Uuid::random();
         fence.title = "portal";
-        fence.frame = zandle::CodableRect(zandle::Rect{0, 0, 400, 330});
+        fence.frame = zandle::StoredRect(zandle::Rect{0, 0, 400, 330});
         fence.sortOrder = zandle::FenceSortOrder::name;
         fenceID = store->addFence(fence).id;
         grid = std::make_unique<zandle::FenceGridView>(fenceID, store, fileActions);

@@ -165,7 +165,7 @@ std::filesystem::path makeHome(int count) {
         f.id = zandle::Uuid::random();
         f.title = "Fence " + std::to_string(i + 1);
         // Document space: y grows upwards from the bottom of the 900-pixel screen.
-        f.frame = zandle::CodableRect(qt.x(), 900 - qt.y() - qt.height(), qt.width(), qt.height());
+        f.frame = zandle::StoredRect(qt.x(), 900 - qt.y() - qt.height(), qt.width(), qt.height());
         f.tint = zandle::allCases<zandle::FenceTint>()[i % 7];
         f.zIndex = i;
         document.fences.push_back(f);

@@ -220,7 +220,7 @@ void makeDocument(const fs::path& home) {
         fence.title = "Photos " + std::to_string(f + 1);
         const int screenHeight = windowGeometry(fenceCount - 1).bottom() + 11;
         fence.frame =
-            zandle::CodableRect(qt.x(), screenHeight - qt.y() - qt.height(), qt.width(), qt.height());
+            zandle::StoredRect(qt.x(), screenHeight - qt.y() - qt.height(), qt.width(), qt.height());
         fence.zIndex = f;
         std::vector<zandle::FenceItem> items;
         for (int i = 0; i < picturesPerFence; ++i) {

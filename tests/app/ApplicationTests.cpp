@@ -173,7 +173,7 @@ TEST_F(ApplicationTest, CleanDesktopHidesFencesAndIconsThenRestoresBoth) {
 TEST_F(ApplicationTest, ScreenChangesClampLostFences) {
     auto application = launch();
     const Fence f = application->createCollectionFence("far");
-    application->store().updateFence(f.id, [](Fence& x) { x.frame = CodableRect(5000, 5000, 360, 260); });
+    application->store().updateFence(f.id, [](Fence& x) { x.frame = StoredRect(5000, 5000, 360, 260); });
     screens->change();
     EXPECT_TRUE(application->store().fence(f.id)->frame.rect().intersects({0, 0, 1440, 900}));
 }

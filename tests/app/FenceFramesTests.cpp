@@ -8,7 +8,7 @@ namespace {
 
 Fence fenceWithFrame(Rect frame, bool collapsed, double expandedHeight = 0) {
     Fence f;
-    f.frame = CodableRect(frame);
+    f.frame = StoredRect(frame);
     f.collapsed = collapsed;
     f.expandedHeight = expandedHeight;
     return f;

@@ -10,7 +10,7 @@ Fence fence(std::int64_t z, Rect frame = {100, 100, 300, 200}) {
     Fence f;
     f.id = Uuid::random();
     f.zIndex = z;
-    f.frame = CodableRect(frame);
+    f.frame = StoredRect(frame);
     return f;
 }
 

@@ -48,7 +48,7 @@ TEST_F(FenceWindowControllerTest, UserMovesAreWrittenBackAndStoreFramesAreNotEch
     // A frame set by the store reaches the panel and is not written back in another form.
     fx.store->updateFence(f.id, [](Fence& x) {
         x.collapsed = false;
-        x.frame = CodableRect(10.25, 20.25, 333, 222);
+        x.frame = StoredRect(10.25, 20.25, 333, 222);
     });
     test::drainEvents();
     EXPECT_EQ(stored(f.id).frame.rect(), (Rect{10.25, 20.25, 333, 222}));

@@ -98,7 +98,7 @@ TEST_F(TrayIconTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
     EXPECT_EQ(titles(snapshots()),
               (QStringList{"保存当前布局", "—", QString::fromStdString(stored[0].name), "二", "三"}));
 
-    fx.store->updateFence(fence.id, [](Fence& f) { f.frame = CodableRect(Rect{500, 500, 300, 200}); });
+    fx.store->updateFence(fence.id, [](Fence& f) { f.frame = StoredRect(Rect{500, 500, 300, 200}); });
     choose(snapshots(), QString::fromStdString(stored[0].name));
     EXPECT_EQ(fx.store->fence(fence.id)->frame.rect(), (Rect{100, 100, 300, 200}));
 }

@@ -20,7 +20,7 @@ class LayoutSnapshotTest : public ::testing::Test, public test::StoreFixture {
 protected:
     void SetUp() override { open(); }
     // Adding renumbers every rank, so ranks are set once all fences are in.
-    Fence add(const char* title, CodableRect frame, bool collapsed) {
+    Fence add(const char* title, StoredRect frame, bool collapsed) {
         Fence f = makeFence(title);
         f.frame = frame;
         f.collapsed = collapsed;
@@ -80,7 +80,7 @@ TEST_F(LayoutSnapshotTest, SaveCapturesFramesRollUpAndRanks) {
                   clock.tm_hour, clock.tm_min);
     EXPECT_EQ(s.name, expected);
     EXPECT_EQ(s.frames,
-              (std::map<Uuid, CodableRect>{{a.id, {10, 20, 300, 200}}, {b.id, {400, 20, 300, 30}}}));
+              (std::map<Uuid, StoredRect>{{a.id, {10, 20, 300, 200}}, {b.id, {400, 20, 300, 30}}}));
     EXPECT_EQ(s.collapsed, (std::map<Uuid, bool>{{a.id, false}, {b.id, true}}));
     EXPECT_EQ(s.zIndexes, (std::map<Uuid, std::int64_t>{{a.id, 2}, {b.id, 7}}));
 
@@ -116,13 +116,13 @@ TEST_F(LayoutSnapshotTest, RestoreAppliesOnlyToFencesItKnows) {
 
     store->restoreLayoutSnapshot(s.id);
     const Fence restored = *store->fence(a.id);
-    EXPECT_EQ(restored.frame, (CodableRect{10, 20, 300, 200}));
+    EXPECT_EQ(restored.frame, (StoredRect{10, 20, 300, 200}));
     EXPECT_TRUE(restored.collapsed);
     EXPECT_EQ(restored.zIndex, 2);
     EXPECT_EQ(restored.expandedHeight, 111);  // not part of a snapshot
     EXPECT_EQ(restored.title, "renamed");
     EXPECT_FALSE(store->fence(gone.id));
-    EXPECT_EQ(store->fence(later.id)->frame, (CodableRect{700, 700, 220, 150}));
+    EXPECT_EQ(store->fence(later.id)->frame, (StoredRect{700, 700, 220, 150}));
     EXPECT_EQ(store->document().fences.size(), 2u);
 }
 

@@ -48,7 +48,7 @@ AppSettings settingsFor(std::uint32_t save) {
         snapshot.date = Date{} + std::chrono::seconds(1'700'000'000 + save);
         for (std::uint32_t f = 0; f < 3; ++f) {
             const Uuid fence = idFor(i, f);
-            snapshot.frames[fence] = CodableRect(save, i, 200 + f, 140.5);
+            snapshot.frames[fence] = StoredRect(save, i, 200 + f, 140.5);
             snapshot.collapsed[fence] = (save + f) % 2 == 0;
             snapshot.zIndexes[fence] = static_cast<std::int64_t>(save) - f;
         }

@@ -27,7 +27,7 @@ struct StoreFixture {
         Fence f;
         f.id = Uuid::random();
         f.title = std::move(title);
-        f.frame = CodableRect(frame);
+        f.frame = StoredRect(frame);
         return store->addFence(f);
     }
 

@@ -6,18 +6,18 @@ namespace zandle {
 
 // A fence frame as the document stores it. Converts to and from Rect field for field, with no
 // normalisation (a negative width stays negative).
-struct CodableRect {
+struct StoredRect {
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
 
-    CodableRect() = default;
-    CodableRect(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
-    explicit CodableRect(const Rect& r) : x(r.x), y(r.y), width(r.width), height(r.height) {}
+    StoredRect() = default;
+    StoredRect(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
+    explicit StoredRect(const Rect& r) : x(r.x), y(r.y), width(r.width), height(r.height) {}
     Rect rect() const { return {x, y, width, height}; }
 
-    bool operator==(const CodableRect&) const = default;
+    bool operator==(const StoredRect&) const = default;
 };
 
 }  // namespace zandle
