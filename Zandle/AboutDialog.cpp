@@ -31,7 +31,7 @@ QString AboutDialog::licenceText() {
     return QStringLiteral("以 MIT 许可证发布");
 }
 
-AboutDialog::AboutDialog(const Url& documentPath, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const Path& documentPath, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于 Zandle"));
     const QIcon appIcon = bundledIcon({QStringLiteral(":/icons/zandle-256.png")});
     setWindowIcon(appIcon);

@@ -10,7 +10,7 @@ namespace zandle {
 // document is kept. One per application, shown again when asked for again.
 class AboutDialog : public QDialog {
 public:
-    explicit AboutDialog(const Url& documentPath, QWidget* parent = nullptr);
+    explicit AboutDialog(const Path& documentPath, QWidget* parent = nullptr);
 
     static QString versionText();
     static QString descriptionText();

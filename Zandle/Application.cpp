@@ -234,7 +234,7 @@ Fence Application::newFence(const std::string& title, const Rect& frame) const {
 
 void Application::seedFirstRunIfNeeded() {
     if (store_->document().settings.hasCompletedFirstRun) return;
-    const Url desktop = services_.folders.desktop;
+    const Path desktop = services_.folders.desktop;
     const Rect screen = services_.screens->mainVisibleFrame().value_or(noScreenFrame);
     Fence fence = newFence("桌面", GridLayout::nextFrame({}, screen, firstRunSize));
     fence.tint = FenceTint::blue;
@@ -275,7 +275,7 @@ void Application::createPortalFenceFlow() {
     const auto folder =
         services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容", std::nullopt);
     if (!folder || !manager_) return;
-    const Url path = folder->has_filename() ? *folder : folder->parent_path();
+    const Path path = folder->has_filename() ? *folder : folder->parent_path();
     const Fence fence =
         store_->addFence(newFence(path.filename().string(), manager_->nextNewFenceFrame(newFenceSize)));
     store_->makePortal(fence.id, *folder);
@@ -284,7 +284,7 @@ void Application::createPortalFenceFlow() {
 
 void Application::makePortal(const Uuid& fenceID) {
     // Changing a portal's folder starts where the portal is now: the new folder is usually near.
-    std::optional<Url> current;
+    std::optional<Path> current;
     if (const std::optional<Fence> fence = store_->fence(fenceID); fence && fence->source.isFolder())
         current = BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
     const auto folder = services_.prompts->chooseFolder("绑定文件夹", "", current);

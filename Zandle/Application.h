@@ -42,7 +42,7 @@ struct AppServices {
 
     std::shared_ptr<MainQueue> mainQueue;
     SystemFolders folders;
-    std::optional<Url> storeDirectory;  // absent: the store's default directory
+    std::optional<Path> storeDirectory;  // absent: the store's default directory
     std::unique_ptr<DesktopIcons> desktopIcons;
     std::unique_ptr<Screens> screens;
     std::unique_ptr<WindowSystem> windowSystem;

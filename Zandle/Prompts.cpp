@@ -11,37 +11,37 @@
 
 namespace zandle {
 
-Url folderChooserStart(const std::optional<Url>& currentFolder, const std::optional<Url>& desktop,
-                       const Url& home, const std::function<bool(const Url&)>& isFolder) {
+Path folderChooserStart(const std::optional<Path>& currentFolder, const std::optional<Path>& desktop,
+                       const Path& home, const std::function<bool(const Path&)>& isFolder) {
     // A relative path would be taken from wherever the program happened to start.
-    for (const std::optional<Url>& candidate : {currentFolder, desktop})
+    for (const std::optional<Path>& candidate : {currentFolder, desktop})
         if (candidate && candidate->is_absolute() && isFolder(*candidate)) return *candidate;
     return home;
 }
 
 namespace {
 
-std::optional<Url> desktopFolder() {
+std::optional<Path> desktopFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty()) return std::nullopt;
-    return Url(desktop.toStdString());
+    return Path(desktop.toStdString());
 }
 
-bool isFolder(const Url& path) {
+bool isFolder(const Path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
 
-std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message,
-                                           const std::optional<Url>& currentFolder) {
+std::optional<Path> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message,
+                                           const std::optional<Path>& currentFolder) {
     QFileDialog dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
     dialog.setWindowTitle(QString::fromStdString(message));
-    const Url start =
+    const Path start =
         folderChooserStart(currentFolder, desktopFolder(), QDir::homePath().toStdString(), isFolder);
     dialog.setDirectory(QString::fromStdString(start.string()));
     dialog.raise();
@@ -49,7 +49,7 @@ std::optional<Url> QtPrompts::chooseFolder(const std::string& prompt, const std:
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-    return Url(chosen.front().toStdString());
+    return Path(chosen.front().toStdString());
 }
 
 Prompts::DeleteChoice QtPrompts::askDelete(const std::string& message, const std::string& informative) {

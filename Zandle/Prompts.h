@@ -18,22 +18,22 @@ public:
     // A chooser for one folder; `prompt` is the accept button's title. It opens in
     // `currentFolder` (the folder a portal mirrors now) when given, else on the Desktop. Absent
     // when cancelled.
-    virtual std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message,
-                                            const std::optional<Url>& currentFolder) = 0;
+    virtual std::optional<Path> chooseFolder(const std::string& prompt, const std::string& message,
+                                            const std::optional<Path>& currentFolder) = 0;
     // The alert with the buttons "文件移到桌面" (default), "文件留在原地" and "取消".
     virtual DeleteChoice askDelete(const std::string& message, const std::string& informative) = 0;
 };
 
 // The folder a chooser opens in: `currentFolder` while it is still a folder, else the Desktop
 // while it is one, else the home folder. `isFolder` answers for the file system.
-Url folderChooserStart(const std::optional<Url>& currentFolder, const std::optional<Url>& desktop,
-                       const Url& home, const std::function<bool(const Url&)>& isFolder);
+Path folderChooserStart(const std::optional<Path>& currentFolder, const std::optional<Path>& desktop,
+                       const Path& home, const std::function<bool(const Path&)>& isFolder);
 
 // Qt dialogs.
 class QtPrompts final : public Prompts {
 public:
-    std::optional<Url> chooseFolder(const std::string& prompt, const std::string& message,
-                                    const std::optional<Url>& currentFolder) override;
+    std::optional<Path> chooseFolder(const std::string& prompt, const std::string& message,
+                                    const std::optional<Path>& currentFolder) override;
     DeleteChoice askDelete(const std::string& message, const std::string& informative) override;
 };
 

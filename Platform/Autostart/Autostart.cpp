@@ -14,8 +14,8 @@ bool switchLaunchAtLogin(Autostart& item, bool wanted) {
 
 std::unique_ptr<Autostart> makeAutostart() {
     std::error_code error;
-    const Url executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::optional<Url> configHome = userConfigHome();
+    const Path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::optional<Path> configHome = userConfigHome();
     if (error || !configHome || executable.empty()) return std::make_unique<NoAutostart>();
     // The autostart file keeps the short name users find in ~/.config/autostart; the entry itself
     // names the installed application's icon.

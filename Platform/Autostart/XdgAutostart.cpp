@@ -21,13 +21,13 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<Url> userConfigHome() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return Url(config);
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return Url(home) / ".config";
+std::optional<Path> userConfigHome() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return Path(config);
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return Path(home) / ".config";
     return std::nullopt;
 }
 
-XdgAutostart::XdgAutostart(Url configHome, std::string appID, Url executable)
+XdgAutostart::XdgAutostart(Path configHome, std::string appID, Path executable)
     : entryPath_(configHome / "autostart" / (appID + ".desktop")), executable_(std::move(executable)) {}
 
 std::optional<std::string> XdgAutostart::execArgument(const std::string& path) {
@@ -55,7 +55,7 @@ std::optional<std::string> XdgAutostart::execArgument(const std::string& path) {
     return escaped;
 }
 
-std::optional<std::string> XdgAutostart::entryText(const Url& executable) {
+std::optional<std::string> XdgAutostart::entryText(const Path& executable) {
     const std::optional<std::string> exec = execArgument(executable.string());
     if (!exec) return std::nullopt;
     return "[Desktop Entry]\n"

@@ -11,9 +11,9 @@ namespace zandle {
 // A freedesktop autostart entry, <config home>/autostart/<app id>.desktop, that runs `executable`.
 class XdgAutostart final : public Autostart {
 public:
-    XdgAutostart(Url configHome, std::string appID, Url executable);
+    XdgAutostart(Path configHome, std::string appID, Path executable);
 
-    const Url& entryPath() const { return entryPath_; }
+    const Path& entryPath() const { return entryPath_; }
 
     // Enabled when the entry exists and neither hides itself nor is switched off.
     bool isEnabled() const override;
@@ -24,16 +24,16 @@ public:
 
     // The entry's text for `executable`, or nothing when the path cannot be written as an Exec
     // line (a line break in it).
-    static std::optional<std::string> entryText(const Url& executable);
+    static std::optional<std::string> entryText(const Path& executable);
     // `path` as one argument of an Exec line, quoted and escaped where it needs it.
     static std::optional<std::string> execArgument(const std::string& path);
 
 private:
-    Url entryPath_;
-    Url executable_;
+    Path entryPath_;
+    Path executable_;
 };
 
 // $XDG_CONFIG_HOME, else ~/.config; nothing without either.
-std::optional<Url> userConfigHome();
+std::optional<Path> userConfigHome();
 
 }  // namespace zandle

@@ -49,13 +49,13 @@ std::optional<HiddenDesktopIcons> parseHiddenDesktopIcons(std::string_view text)
     return record;
 }
 
-DesktopIconsMemory::DesktopIconsMemory(Url path) : path_(std::move(path)) {}
+DesktopIconsMemory::DesktopIconsMemory(Path path) : path_(std::move(path)) {}
 
-Url DesktopIconsMemory::defaultPath() {
+Path DesktopIconsMemory::defaultPath() {
     const char* configured = std::getenv("XDG_STATE_HOME");
-    if (configured && configured[0] == '/') return Url(configured) / "Zandle" / "desktop-icons";
+    if (configured && configured[0] == '/') return Path(configured) / "Zandle" / "desktop-icons";
     const char* home = std::getenv("HOME");
-    return Url(home ? home : "/") / ".local" / "state" / "Zandle" / "desktop-icons";
+    return Path(home ? home : "/") / ".local" / "state" / "Zandle" / "desktop-icons";
 }
 
 std::optional<HiddenDesktopIcons> DesktopIconsMemory::recall() const {

@@ -28,9 +28,9 @@ std::optional<HiddenDesktopIcons> parseHiddenDesktopIcons(std::string_view text)
 // machine's desktop, not the user's fences. Safe to use from any thread.
 class DesktopIconsMemory {
 public:
-    explicit DesktopIconsMemory(Url path);
+    explicit DesktopIconsMemory(Path path);
     // $XDG_STATE_HOME/Zandle/desktop-icons, with ~/.local/state when the variable is unset or relative.
-    static Url defaultPath();
+    static Path defaultPath();
 
     std::optional<HiddenDesktopIcons> recall() const;
     // Replaces the record atomically; false when it could not be written.
@@ -38,12 +38,12 @@ public:
     // Drops the record when it belongs to `backend` (another backend's record stays for that one).
     void forget(const std::string& backend);
 
-    const Url& path() const { return path_; }
+    const Path& path() const { return path_; }
 
 private:
     std::optional<HiddenDesktopIcons> readLocked() const;
 
-    Url path_;
+    Path path_;
     mutable std::mutex mutex_;
 };
 

@@ -27,16 +27,16 @@ namespace zandle {
 
 namespace {
 
-Url configHome() {
+Path configHome() {
     const char* configured = std::getenv("XDG_CONFIG_HOME");
     if (configured && configured[0] == '/') return configured;
     const char* home = std::getenv("HOME");
-    return Url(home ? home : "/") / ".config";
+    return Path(home ? home : "/") / ".config";
 }
 
-Url desktopFolder() {
+Path desktopFolder() {
     const std::optional<SystemFolders> folders = SystemFolders::fromEnvironment();
-    return folders ? folders->desktop : Url();
+    return folders ? folders->desktop : Path();
 }
 
 std::optional<std::string> environment(const char* name) {

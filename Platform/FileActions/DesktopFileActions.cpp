@@ -18,11 +18,11 @@ namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-QUrl fileUrl(const Url& url) {
+QUrl fileUrl(const Path& url) {
     return QUrl::fromLocalFile(QString::fromStdString(url.string()));
 }
 
-void openContainingFolder(const Url& url) {
+void openContainingFolder(const Path& url) {
     QDesktopServices::openUrl(fileUrl(url.parent_path()));
 }
 
@@ -41,13 +41,13 @@ DesktopFileActions::DesktopFileActions() : trashQueue_(std::make_unique<WorkQueu
 
 DesktopFileActions::~DesktopFileActions() = default;
 
-void DesktopFileActions::open(const Url& url) {
+void DesktopFileActions::open(const Path& url) {
     QDesktopServices::openUrl(fileUrl(url));
 }
 
 // Asked without waiting on the main thread: a file manager that does not answer, or answers with
 // an error, leaves the containing folder opened instead.
-void DesktopFileActions::reveal(const Url& url) {
+void DesktopFileActions::reveal(const Path& url) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !fileManagerOffered(bus)) {
         openContainingFolder(url);
@@ -65,7 +65,7 @@ void DesktopFileActions::reveal(const Url& url) {
                      });
 }
 
-void DesktopFileActions::moveToTrash(const Url& url) {
+void DesktopFileActions::moveToTrash(const Path& url) {
     trashQueue_->async([path = QString::fromStdString(url.string())] {
         QFile::moveToTrash(path);  // a failure leaves the file where it is
     });

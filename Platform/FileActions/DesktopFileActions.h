@@ -15,9 +15,9 @@ public:
     DesktopFileActions();
     ~DesktopFileActions() override;  // finishes the trash requests already made
 
-    void open(const Url& url) override;
-    void reveal(const Url& url) override;
-    void moveToTrash(const Url& url) override;
+    void open(const Path& url) override;
+    void reveal(const Path& url) override;
+    void moveToTrash(const Path& url) override;
 
 private:
     std::unique_ptr<WorkQueue> trashQueue_;

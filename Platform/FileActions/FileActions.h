@@ -10,19 +10,19 @@ class FileActions {
 public:
     virtual ~FileActions() = default;
     // Opens the file with its default application.
-    virtual void open(const Url& url) = 0;
+    virtual void open(const Path& url) = 0;
     // Shows the file selected in a file manager window (or at least its folder).
-    virtual void reveal(const Url& url) = 0;
+    virtual void reveal(const Path& url) = 0;
     // Moves the file to the Trash off the main thread; never deletes it outright.
-    virtual void moveToTrash(const Url& url) = 0;
+    virtual void moveToTrash(const Path& url) = 0;
 };
 
 // Where nothing can be opened (no desktop session): every request is dropped.
 class NoFileActions final : public FileActions {
 public:
-    void open(const Url&) override {}
-    void reveal(const Url&) override {}
-    void moveToTrash(const Url&) override {}
+    void open(const Path&) override {}
+    void reveal(const Path&) override {}
+    void moveToTrash(const Path&) override {}
 };
 
 }  // namespace zandle

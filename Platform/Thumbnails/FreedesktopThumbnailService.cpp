@@ -58,7 +58,7 @@ QImage fitted(QImage image, int pixels, double scale) {
     return image;
 }
 
-std::optional<QImage> readCached(const Url& path, const std::string& uri, const struct stat& file, int pixels,
+std::optional<QImage> readCached(const Path& path, const std::string& uri, const struct stat& file, int pixels,
                                  double scale) {
     QImageReader reader(QString::fromStdString(path.string()), "png");
     QImage image = reader.read();
@@ -70,7 +70,7 @@ std::optional<QImage> readCached(const Url& path, const std::string& uri, const 
 }
 
 // Decodes the image to fit a square of `pixels`: JPEG scales while decoding.
-std::optional<QImage> decodeScaled(const Url& path, int pixels) {
+std::optional<QImage> decodeScaled(const Path& path, int pixels) {
     QImageReader reader(QString::fromStdString(path.string()));
     reader.setAutoTransform(true);
     if (!reader.canRead()) return std::nullopt;
@@ -89,9 +89,9 @@ std::optional<QImage> decodeScaled(const Url& path, int pixels) {
 }
 
 // Creates the missing folders of `folder`, private to the user as thumbnails show file contents.
-bool makePrivateFolders(const Url& folder) {
-    Url prefix;
-    for (const Url& part : folder) {
+bool makePrivateFolders(const Path& folder) {
+    Path prefix;
+    for (const Path& part : folder) {
         prefix /= part;
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
@@ -100,7 +100,7 @@ bool makePrivateFolders(const Url& folder) {
 
 // Writes `image` with its tags to `target` so that no other reader ever sees a partial file: a
 // private temporary file in the same folder, renamed over the target once complete.
-bool writeAtomically(const QImage& image, const Url& target, const std::string& uri,
+bool writeAtomically(const QImage& image, const Path& target, const std::string& uri,
                      const struct stat& file) {
     // The same pixels without the source's own texts, which Qt would write out beside our tags.
     QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
@@ -142,25 +142,25 @@ bool writeAtomically(const QImage& image, const Url& target, const std::string& 
 }
 
 // Whether `path` is `root` or lies below it, by their components.
-bool isWithin(const Url& path, const Url& root) {
+bool isWithin(const Path& path, const Path& root) {
     auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
 }
 
 }  // namespace
 
-FreedesktopThumbnailService::FreedesktopThumbnailService(Url cacheHome) : cacheHome_(std::move(cacheHome)) {}
+FreedesktopThumbnailService::FreedesktopThumbnailService(Path cacheHome) : cacheHome_(std::move(cacheHome)) {}
 
-Url FreedesktopThumbnailService::defaultCacheHome() {
+Path FreedesktopThumbnailService::defaultCacheHome() {
     const char* configured = std::getenv("XDG_CACHE_HOME");
     if (configured && configured[0] == '/') return configured;
     const char* home = std::getenv("HOME");
-    return Url(home ? home : "/") / ".cache";
+    return Path(home ? home : "/") / ".cache";
 }
 
-std::vector<Url> FreedesktopThumbnailService::cacheCandidates(const std::string& uri, int pixels) const {
+std::vector<Path> FreedesktopThumbnailService::cacheCandidates(const std::string& uri, int pixels) const {
     const std::string name = cacheName(uri);
-    std::vector<Url> candidates;
+    std::vector<Path> candidates;
     for (const Flavour& flavour : flavours) {
         if (flavour.edge >= pixels || &flavour == &flavours[std::size(flavours) - 1])
             candidates.push_back(cacheHome_ / "thumbnails" / flavour.folder / name);
@@ -168,7 +168,7 @@ std::vector<Url> FreedesktopThumbnailService::cacheCandidates(const std::string&
     return candidates;
 }
 
-std::optional<Url> FreedesktopThumbnailService::cacheTarget(const std::string& uri, int pixels) const {
+std::optional<Path> FreedesktopThumbnailService::cacheTarget(const std::string& uri, int pixels) const {
     const Flavour* flavour = flavourFor(pixels);
     if (!flavour) return std::nullopt;
     return cacheHome_ / "thumbnails" / flavour->folder / cacheName(uri);
@@ -185,22 +185,22 @@ bool FreedesktopThumbnailService::isFresh(const std::optional<std::string>& thum
     return *thumbMTime == std::to_string(static_cast<long long>(mtime));
 }
 
-bool FreedesktopThumbnailService::isInsideCache(const Url& file) const {
-    const Url root = cacheHome_ / "thumbnails";
+bool FreedesktopThumbnailService::isInsideCache(const Path& file) const {
+    const Path root = cacheHome_ / "thumbnails";
     if (isWithin(file.lexically_normal(), root.lexically_normal())) return true;
     std::error_code error;
-    const Url realRoot = std::filesystem::weakly_canonical(root, error);
+    const Path realRoot = std::filesystem::weakly_canonical(root, error);
     if (error) return false;
-    const Url realFile = std::filesystem::weakly_canonical(file, error);
+    const Path realFile = std::filesystem::weakly_canonical(file, error);
     return !error && isWithin(realFile, realRoot);
 }
 
-ImagePtr FreedesktopThumbnailService::thumbnail(const Url& url, Size size, double scale) {
+ImagePtr FreedesktopThumbnailService::thumbnail(const Path& url, Size size, double scale) {
     struct stat info {};
     if (stat(url.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
     const int pixels = std::max(1, static_cast<int>(std::ceil(std::max(size.width, size.height) * scale)));
     const std::string uri = fileUrlFromPath(url);
-    for (const Url& candidate : cacheCandidates(uri, pixels)) {
+    for (const Path& candidate : cacheCandidates(uri, pixels)) {
         if (auto image = readCached(candidate, uri, info, pixels, scale))
             return std::make_shared<QtImage>(std::move(*image));
     }

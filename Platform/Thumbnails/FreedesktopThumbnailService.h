@@ -19,17 +19,17 @@ namespace zandle {
 class FreedesktopThumbnailService final : public ThumbnailService {
 public:
     // `cacheHome` is $XDG_CACHE_HOME (default ~/.cache).
-    explicit FreedesktopThumbnailService(Url cacheHome);
-    static Url defaultCacheHome();
+    explicit FreedesktopThumbnailService(Path cacheHome);
+    static Path defaultCacheHome();
 
-    ImagePtr thumbnail(const Url& url, Size size, double scale) override;
+    ImagePtr thumbnail(const Path& url, Size size, double scale) override;
 
     // The cache files that may hold the thumbnail of `uri` for an edge of `pixels`, best first: the
     // smallest size that is large enough, then the larger ones.
-    std::vector<Url> cacheCandidates(const std::string& uri, int pixels) const;
+    std::vector<Path> cacheCandidates(const std::string& uri, int pixels) const;
     // The cache file a thumbnail made for an edge of `pixels` is written to (the smallest size that
     // is large enough), or nothing when no cache size is large enough.
-    std::optional<Url> cacheTarget(const std::string& uri, int pixels) const;
+    std::optional<Path> cacheTarget(const std::string& uri, int pixels) const;
     // Whether a cached thumbnail with these tags still shows the file.
     static bool isFresh(const std::optional<std::string>& thumbUri,
                         const std::optional<std::string>& thumbMTime,
@@ -37,9 +37,9 @@ public:
                         std::time_t mtime, off_t fileSize);
 
 private:
-    bool isInsideCache(const Url& file) const;
+    bool isInsideCache(const Path& file) const;
 
-    Url cacheHome_;
+    Path cacheHome_;
 };
 
 }  // namespace zandle

@@ -15,7 +15,7 @@ namespace zandle {
 
 namespace {
 
-bool isFolder(const Url& url) {
+bool isFolder(const Path& url) {
     std::error_code error;
     return std::filesystem::is_directory(url, error);
 }
@@ -48,7 +48,7 @@ ThemeIconService::ThemeIconService() {
     }
 }
 
-std::vector<QString> ThemeIconService::iconNames(const Url& url) {
+std::vector<QString> ThemeIconService::iconNames(const Path& url) {
     if (isFolder(url)) return {QStringLiteral("folder"), QStringLiteral("inode-directory")};
     const QMimeDatabase database;
     const QString path = QString::fromStdString(url.string());
@@ -104,7 +104,7 @@ QImage ThemeIconService::drawnIcon(bool folder, const QSize& pixels) {
     return image;
 }
 
-ImagePtr ThemeIconService::icon(const Url& url, Size size) {
+ImagePtr ThemeIconService::icon(const Path& url, Size size) {
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width * iconScale))),
                        std::max(1, static_cast<int>(std::ceil(size.height * iconScale))));
     QImage image;

@@ -19,10 +19,10 @@ public:
     // Without a desktop that names an icon theme, Qt has none: then the common freedesktop theme
     // is used when it is installed. Construct on the main thread.
     ThemeIconService();
-    ImagePtr icon(const Url& url, Size size) override;
+    ImagePtr icon(const Path& url, Size size) override;
 
     // The icon names to try for `url`, best first.
-    static std::vector<QString> iconNames(const Url& url);
+    static std::vector<QString> iconNames(const Path& url);
     // A plain page (or folder) drawn without a theme.
     static QImage drawnIcon(bool folder, const QSize& pixels);
 

@@ -16,7 +16,7 @@ std::optional<Ref>& current() {
 
 // X11 drags (XDND) have no field for a suggested file name; other programs get the file itself
 // through its URL, and an item whose file is missing offers them nothing.
-QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Url>& fileURL, const QString&) {
+QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Path>& fileURL, const QString&) {
     current() = ref;
     auto* mime = new QMimeData;
     mime->setData(mimeType(), QByteArray::fromStdString(ref.itemID.toString()));

@@ -28,7 +28,7 @@ std::optional<Ref>& current();
 
 // Starts an item drag: sets current() and returns the payload (the private type carrying the item
 // id's text, plus the file URL when the item's file is found, so other programs get the file).
-QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Url>& fileURL, const QString& suggestedName);
+QMimeData* makeItemMimeData(const Ref& ref, const std::optional<Path>& fileURL, const QString& suggestedName);
 
 }  // namespace FenceDrag
 }  // namespace zandle

@@ -13,20 +13,20 @@ namespace {
 
 // The local files named by a drop, in their order. Links to other hosts and other schemes are not
 // files here.
-std::vector<Url> fileURLs(const QMimeData& mime) {
-    std::vector<Url> files;
+std::vector<Path> fileURLs(const QMimeData& mime) {
+    std::vector<Path> files;
     if (!mime.hasUrls()) return files;
     for (const QUrl& url : mime.urls()) {
         if (!url.isLocalFile()) continue;
         if (const QString host = url.host(); !host.isEmpty() && host != QLatin1String("localhost")) continue;
-        Url path = Url(url.toLocalFile().toStdString()).lexically_normal();
+        Path path = Path(url.toLocalFile().toStdString()).lexically_normal();
         if (!path.has_filename()) path = path.parent_path();  // a folder written with its trailing "/"
         if (path.is_absolute() && path != path.root_path()) files.push_back(path);
     }
     return files;
 }
 
-bool isInside(const Url& path, const Url& folder) {
+bool isInside(const Path& path, const Path& folder) {
     const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return end == folder.end();
 }
@@ -34,14 +34,14 @@ bool isInside(const Url& path, const Url& folder) {
 // Zandle's own files are not taken from a drop: the data folder and what holds it, the document,
 // the storage root and the storage folders themselves. Files inside a storage folder may be dropped
 // like any others.
-bool isZandlesOwn(const Url& path, const Url& dataDirectory) {
+bool isZandlesOwn(const Path& path, const Path& dataDirectory) {
     if (dataDirectory.empty()) return false;
-    const Url data = dataDirectory.lexically_normal();
+    const Path data = dataDirectory.lexically_normal();
     if (isInside(data, path)) return true;  // the data folder or one that holds it
     if (!isInside(path, data)) return false;
-    const Url storageRoot = data / "FencedItems";
+    const Path storageRoot = data / "FencedItems";
     if (!isInside(path, storageRoot)) return true;
-    const Url inStorage = path.lexically_relative(storageRoot);
+    const Path inStorage = path.lexically_relative(storageRoot);
     return std::distance(inStorage.begin(), inStorage.end()) < 2;  // the root or a fence's folder
 }
 
@@ -79,8 +79,8 @@ bool FenceDrop::handleDrop(const QMimeData& mime, const Uuid& fenceID, std::opti
     // Files go where new items go (or into the portal's folder); `before` orders moves only.
     const auto kind = target_->fenceKind(fenceID);
     if (!kind) return true;
-    const Url data = target_->dataDirectory();
-    for (const Url& file : files) {
+    const Path data = target_->dataDirectory();
+    for (const Path& file : files) {
         if (isZandlesOwn(file, data)) continue;
         if (*kind == FenceDropTarget::FenceKind::portal)
             target_->moveIntoPortal(fenceID, {file});

@@ -15,9 +15,9 @@ public:
         if (!fence) return std::nullopt;
         return fence->source.isFolder() ? FenceKind::portal : FenceKind::collection;
     }
-    Url dataDirectory() const override {
+    Path dataDirectory() const override {
         const auto store = store_.lock();
-        return store ? store->directory() : Url();
+        return store ? store->directory() : Path();
     }
     void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before) override {
         if (auto store = store_.lock()) store->moveItem(fenceID, itemID, before);
@@ -25,10 +25,10 @@ public:
     void transferItem(const Uuid& itemID, const Uuid& fromFenceID, const Uuid& toFenceID) override {
         if (auto store = store_.lock()) store->transferItem(itemID, fromFenceID, toFenceID);
     }
-    void addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) override {
+    void addItems(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe) override {
         if (auto store = store_.lock()) store->addItems(urls, fenceID, dedupe);
     }
-    void moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& urls) override {
+    void moveIntoPortal(const Uuid& fenceID, const std::vector<Path>& urls) override {
         if (auto store = store_.lock()) store->moveIntoPortal(fenceID, urls);
     }
 

@@ -243,7 +243,7 @@ void FenceGridView::requestVisibleThumbnails(std::size_t first, std::size_t last
     for (std::size_t i = first; i < last; ++i) {
         const int row = int(i);
         if (model_->hasThumbnail(row)) continue;
-        const Url url = *model_->url(row);
+        const Path url = *model_->url(row);
         wanted.push_back({FenceItemModel::thumbnailKey(url, iconSize_), url, iconSize_, scale});
     }
     requests_->want(std::move(wanted));
@@ -312,7 +312,7 @@ bool FenceGridView::viewportEvent(QEvent* event) {
 }
 
 void FenceGridView::openItem(int row) {
-    if (const std::optional<Url> url = store_->resolvedURL(model_->item(row))) fileActions_.open(*url);
+    if (const std::optional<Path> url = store_->resolvedURL(model_->item(row))) fileActions_.open(*url);
 }
 
 // ---- the item menu ----
@@ -325,7 +325,7 @@ std::vector<ItemMenuEntry> FenceGridView::itemMenu(int row) const {
 void FenceGridView::perform(const ItemMenuEntry& entry, const Uuid& itemID) {
     const std::optional<int> row = model_->rowOf(itemID);
     if (!row) return;
-    const std::optional<Url> url = store_->resolvedURL(model_->item(*row));
+    const std::optional<Path> url = store_->resolvedURL(model_->item(*row));
     switch (entry.command) {
         case ItemCommand::none:
             return;

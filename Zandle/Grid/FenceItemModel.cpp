@@ -174,7 +174,7 @@ QString FenceItemModel::name(int row) const {
     return *d.name;
 }
 
-std::optional<Url> FenceItemModel::url(int row) const {
+std::optional<Path> FenceItemModel::url(int row) const {
     Details& d = details(row);
     if (!d.url) d.url = store_->resolvedURL(item(row));
     return *d.url;
@@ -186,12 +186,12 @@ bool FenceItemModel::isManaged(int row) const {
     return *d.managed;
 }
 
-QString FenceItemModel::thumbnailKey(const Url& url, double iconSize) {
+QString FenceItemModel::thumbnailKey(const Path& url, double iconSize) {
     return QString::fromStdString(url.string()) + QLatin1Char('@') + QString::number(iconSize);
 }
 
 const QString* FenceItemModel::thumbnailKeyOf(int row) const {
-    const std::optional<Url> file = url(row);
+    const std::optional<Path> file = url(row);
     if (!file) return nullptr;
     Details& d = details(row);
     if (d.thumbnailKey.isNull() || d.thumbnailKeySize != iconSize_) {

@@ -50,11 +50,11 @@ public:
     const FenceItem& item(int row) const { return *rows_[std::size_t(row)].item; }
     std::optional<int> rowOf(const Uuid& itemID) const;
     QString name(int row) const;
-    std::optional<Url> url(int row) const;
+    std::optional<Path> url(int row) const;
     bool isManaged(int row) const;
 
     // Pictures are kept by file and size, for about two screens of cells.
-    static QString thumbnailKey(const Url& url, double iconSize);
+    static QString thumbnailKey(const Path& url, double iconSize);
     bool hasThumbnail(int row) const;
     void setThumbnail(const QString& key, const QImage& picture);
     void setThumbnailCapacity(int cells);
@@ -65,7 +65,7 @@ private:
     // What is worked out about a row once it is asked about; most rows of a long list never are.
     struct Details {
         std::optional<QString> name;
-        std::optional<std::optional<Url>> url;
+        std::optional<std::optional<Path>> url;
         std::optional<bool> managed;
         QString thumbnailKey;  // for thumbnailKeySize
         double thumbnailKeySize = 0;

@@ -19,7 +19,7 @@ class ThumbnailRequests {
 public:
     struct Request {
         QString key;
-        Url url;
+        Path url;
         double size = 0;   // points, square
         double scale = 1;  // pixels per point of the screen the picture is shown on
     };

@@ -19,12 +19,12 @@ Point desktopIconScreenPoint(const DesktopIconPosition& icon, double mainScreenH
     return {icon.x, mainScreenHeight - icon.y};
 }
 
-std::vector<Url> desktopIconsInside(const std::vector<DesktopIconPosition>& icons, const Rect& drawn,
+std::vector<Path> desktopIconsInside(const std::vector<DesktopIconPosition>& icons, const Rect& drawn,
                                     double mainScreenHeight) {
     const Rect grown{drawn.minX() - iconGrowth, drawn.minY() - iconGrowth,
                      drawn.maxX() - drawn.minX() + 2 * iconGrowth,
                      drawn.maxY() - drawn.minY() + 2 * iconGrowth};
-    std::vector<Url> inside;
+    std::vector<Path> inside;
     for (const DesktopIconPosition& icon : icons) {
         if (icon.url.empty() || !icon.url.is_absolute()) continue;
         if (grown.contains(desktopIconScreenPoint(icon, mainScreenHeight))) inside.push_back(icon.url);
@@ -48,7 +48,7 @@ void DesktopIconCollector::collect(const Rect& drawn, double mainScreenHeight,
     std::weak_ptr<bool> alive = alive_;
     queue_->async([positions = positions_, mainQueue = mainQueue_, alive, drawn, mainScreenHeight,
                    store = std::move(store), fenceID] {
-        std::vector<Url> urls = desktopIconsInside(positions(), drawn, mainScreenHeight);
+        std::vector<Path> urls = desktopIconsInside(positions(), drawn, mainScreenHeight);
         if (urls.empty()) return;
         mainQueue->post([alive, store, urls = std::move(urls), fenceID] {
             const auto target = store.lock();

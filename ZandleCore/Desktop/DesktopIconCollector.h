@@ -24,7 +24,7 @@ Point desktopIconScreenPoint(const DesktopIconPosition& icon, double mainScreenH
 // The files whose desktop icons lie inside `drawn` (screen coordinates) grown by 8 points on every
 // side, in the order given. Points on the minimum edges count as inside, points on the maximum
 // edges do not. Entries without an absolute path are skipped.
-std::vector<Url> desktopIconsInside(const std::vector<DesktopIconPosition>& icons, const Rect& drawn,
+std::vector<Path> desktopIconsInside(const std::vector<DesktopIconPosition>& icons, const Rect& drawn,
                                     double mainScreenHeight);
 
 // Gathers the desktop icons inside a drawn rectangle into a fence: the file manager is asked on a

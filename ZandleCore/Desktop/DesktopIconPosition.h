@@ -7,7 +7,7 @@ namespace zandle {
 // Where the desktop file manager placed the icon of one desktop item: x and y have their origin
 // at the top-left corner of the main display and y grows downwards (callers convert).
 struct DesktopIconPosition {
-    Url url;
+    Path url;
     double x = 0;
     double y = 0;
     bool operator==(const DesktopIconPosition&) const = default;

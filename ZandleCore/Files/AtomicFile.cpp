@@ -11,7 +11,7 @@
 namespace zandle {
 namespace {
 
-std::string temporaryPrefix(const Url& path) {
+std::string temporaryPrefix(const Path& path) {
     return "." + path.filename().string() + ".tmp-";
 }
 
@@ -27,14 +27,14 @@ bool writeAll(int fd, std::string_view contents) {
     return true;
 }
 
-void syncFolder(const Url& folder) {
+void syncFolder(const Path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-void removeTemporariesBeside(const Url& path) {
+void removeTemporariesBeside(const Path& path) {
     std::error_code error;
     const std::string prefix = temporaryPrefix(path);
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
@@ -45,23 +45,23 @@ void removeTemporariesBeside(const Url& path) {
 
 }  // namespace
 
-Url writeTarget(const Url& path) {
-    Url current = path;
+Path writeTarget(const Path& path) {
+    Path current = path;
     // A chain of links, followed a bounded number of steps (a loop is written over at its start).
     for (int step = 0; step < 40; ++step) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         std::error_code error;
-        const Url link = std::filesystem::read_symlink(current, error);
+        const Path link = std::filesystem::read_symlink(current, error);
         if (error) return current;
         current = (link.is_absolute() ? link : current.parent_path() / link).lexically_normal();
     }
     return path;
 }
 
-std::optional<FileError> writeFileAtomically(const Url& path, std::string_view contents) {
-    const Url target = writeTarget(path);
-    const Url folder = target.parent_path();
+std::optional<FileError> writeFileAtomically(const Path& path, std::string_view contents) {
+    const Path target = writeTarget(path);
+    const Path folder = target.parent_path();
     std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return FileError::posix(errno, folder.string());
@@ -85,9 +85,9 @@ std::optional<FileError> writeFileAtomically(const Url& path, std::string_view c
     return std::nullopt;
 }
 
-void removeStaleTemporaries(const Url& path) {
+void removeStaleTemporaries(const Path& path) {
     removeTemporariesBeside(path);
-    const Url target = writeTarget(path);
+    const Path target = writeTarget(path);
     if (target != path) removeTemporariesBeside(target);
 }
 

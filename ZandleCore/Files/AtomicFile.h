@@ -13,13 +13,13 @@ namespace zandle {
 // target, then the folder flushed. When `path` is a symbolic link the file it points to is
 // replaced and the link stays. Returns nothing on success, the reason otherwise; the target is
 // then unchanged.
-std::optional<FileError> writeFileAtomically(const Url& path, std::string_view contents);
+std::optional<FileError> writeFileAtomically(const Path& path, std::string_view contents);
 
 // Where a write to `path` lands: `path` itself, or the end of its chain of symbolic links.
-Url writeTarget(const Url& path);
+Path writeTarget(const Path& path);
 
 // Removes temporary files a crashed write may have left beside `path` (and beside the file it
 // links to).
-void removeStaleTemporaries(const Url& path);
+void removeStaleTemporaries(const Path& path);
 
 }  // namespace zandle

@@ -176,9 +176,9 @@ std::optional<Decoded> decode(const Bytes& bytes) {
     return d;
 }
 
-std::string normalizedAbsolute(const Url& url) {
+std::string normalizedAbsolute(const Path& url) {
     std::error_code error;
-    Url path = url.is_absolute() ? url : std::filesystem::absolute(url, error);
+    Path path = url.is_absolute() ? url : std::filesystem::absolute(url, error);
     if (error) return {};
     std::string text = path.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -512,7 +512,7 @@ std::string pathExtension(std::string_view fileName) {
     return std::string(fileName.substr(dot + 1));
 }
 
-std::optional<Bytes> makeBookmark(const Url& url) {
+std::optional<Bytes> makeBookmark(const Path& url) {
     const std::string path = normalizedAbsolute(url);
     if (path.empty() || path.size() > maxPathLength) return std::nullopt;
     const auto names = splitPath(path);
@@ -645,30 +645,30 @@ std::optional<std::string> Batch::resolvePath(const Bytes& bookmark, std::option
     return std::move(resolution->path);
 }
 
-std::optional<Url> Batch::resolve(const Bytes& bookmark) const {
+std::optional<Path> Batch::resolve(const Bytes& bookmark) const {
     auto path = resolvePath(bookmark);
     if (!path) return std::nullopt;
-    return Url(std::move(*path));
+    return Path(std::move(*path));
 }
 
 bool Batch::passesAutomountPoint(std::string_view path) const {
     return passesAny(path, *automounts_);
 }
 
-std::optional<Url> resolve(const Bytes& bookmark) {
+std::optional<Path> resolve(const Bytes& bookmark) {
     return Batch().resolve(bookmark);
 }
 
 std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark) {
     const auto resolution = resolveWith(bookmark, *automountPoints().current());
     if (!resolution) return std::nullopt;
-    Refreshed result{Url(resolution->path), bookmark, !resolution->exact};
+    Refreshed result{Path(resolution->path), bookmark, !resolution->exact};
     if (result.stale)
         if (auto fresh = makeBookmark(result.url)) result.freshBookmark = std::move(*fresh);
     return result;
 }
 
-std::string displayName(const Url& url) {
+std::string displayName(const Path& url) {
     return displayNameOfResolved(normalizedAbsolute(url));
 }
 
@@ -701,7 +701,7 @@ void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std:
     name.assign(fileName);
 }
 
-FolderBookmarker::FolderBookmarker(const Url& folder, int folderFd) : folderFd_(folderFd) {
+FolderBookmarker::FolderBookmarker(const Path& folder, int folderFd) : folderFd_(folderFd) {
     folderPath_ = normalizedAbsolute(folder);
     if (folderPath_.empty()) return;
     const auto names = splitPath(folderPath_);

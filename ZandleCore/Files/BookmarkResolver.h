@@ -26,19 +26,19 @@ namespace zandle {
 namespace BookmarkResolver {
 
 struct Refreshed {
-    Url url;
+    Path url;
     Bytes freshBookmark;
     bool stale = false;  // found somewhere else than recorded (or replaced): freshBookmark is new
 };
 
 // Fails (nothing) for a path that does not exist.
-std::optional<Bytes> makeBookmark(const Url& url);
+std::optional<Bytes> makeBookmark(const Path& url);
 // The item's current location, or nothing (deleted, empty or corrupt bytes, volume not mounted).
-std::optional<Url> resolve(const Bytes& bookmark);
+std::optional<Path> resolve(const Bytes& bookmark);
 std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark);
 // The name to show: the file name; a .desktop launcher's localized Name= (LC_ALL / LC_MESSAGES /
 // LANG); for an item that no longer exists, the last component by the extension rule.
-std::string displayName(const Url& url);
+std::string displayName(const Path& url);
 
 // Whether birth times are read where the file system reports them (on by default). Off, every
 // bookmark is made and resolved as on a file system without them (for tests).
@@ -106,8 +106,8 @@ public:
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
-    std::optional<Url> resolve(const Bytes& bookmark) const;
-    // The same as a path string, without making a Url. `stamp`, when given, receives the file's
+    std::optional<Path> resolve(const Bytes& bookmark) const;
+    // The same as a path string, without making a Path. `stamp`, when given, receives the file's
     // stamp where the one-lookup step found it (else it is left empty).
     std::optional<std::string> resolvePath(const Bytes& bookmark,
                                            std::optional<FileStamp>* stamp = nullptr) const;
@@ -144,7 +144,7 @@ struct EntryStat {
 // entry gives both what a listing compares and what its bookmark records.
 class FolderBookmarker {
 public:
-    explicit FolderBookmarker(const Url& folder, int folderFd = -1);
+    explicit FolderBookmarker(const Path& folder, int folderFd = -1);
     bool valid() const { return valid_; }
     // The folder's absolute, normal path, as its bookmarks record it.
     const std::string& folderPath() const { return folderPath_; }

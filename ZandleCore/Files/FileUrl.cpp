@@ -24,7 +24,7 @@ bool isKeptInPath(unsigned char c) {
 
 }  // namespace
 
-std::optional<Url> pathFromFileUrl(std::string_view url) {
+std::optional<Path> pathFromFileUrl(std::string_view url) {
     if (!startsWithCaseless(url, "file://")) return std::nullopt;
     std::string_view rest = url.substr(7);
     if (startsWithCaseless(rest, "localhost/")) rest.remove_prefix(9);
@@ -49,10 +49,10 @@ std::optional<Url> pathFromFileUrl(std::string_view url) {
         i += 2;
     }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return Url(path);
+    return Path(path);
 }
 
-std::string fileUrlFromPath(const Url& path) {
+std::string fileUrlFromPath(const Path& path) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (const unsigned char c : path.string()) {

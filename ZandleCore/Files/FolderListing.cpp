@@ -46,7 +46,7 @@ struct OpenFolder {
     struct stat stat {};
     std::optional<BookmarkResolver::FolderBookmarker> bookmarker;
 
-    explicit OpenFolder(const Url& folder) {
+    explicit OpenFolder(const Path& folder) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
         dir = ::fstat(fd, &stat) == 0 ? ::fdopendir(fd) : nullptr;
@@ -78,7 +78,7 @@ std::uint64_t FolderListing::bookmarkCount() {
     return bookmarksMade.load();
 }
 
-std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, const FolderListing* previous) {
+std::shared_ptr<const FolderListing> FolderListing::make(const Path& folder, const FolderListing* previous) {
     ++listingsMade;
     std::shared_ptr<FolderListing> listing(new FolderListing());
     listing->folder_ = folder;
@@ -133,7 +133,7 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Url& folder, cons
     return listing;
 }
 
-std::vector<FenceItem> FolderListing::listItems(const Url& folder) {
+std::vector<FenceItem> FolderListing::listItems(const Path& folder) {
     ++listingsMade;
     OpenFolder open(folder);
     if (!open.dir || !open.bookmarker) return {};

@@ -29,7 +29,7 @@ struct EntryStat;
 // bookmarked.
 class FolderListing {
 public:
-    static std::shared_ptr<const FolderListing> make(const Url& folder,
+    static std::shared_ptr<const FolderListing> make(const Path& folder,
                                                      const FolderListing* previous = nullptr);
     // The previous listing with just the entries called `names` looked at again (added, removed or
     // replaced as the folder holds them now), without reading the rest of the folder: what a few
@@ -50,9 +50,9 @@ public:
 
     // Only the folder's items, as fresh unmanaged items in the listing's own order, without the
     // other orders or what a later listing would reuse. Empty when the folder cannot be read.
-    static std::vector<FenceItem> listItems(const Url& folder);
+    static std::vector<FenceItem> listItems(const Path& folder);
 
-    const Url& folder() const { return folder_; }
+    const Path& folder() const { return folder_; }
     // Whether update() made this listing from `other`.
     bool isUpdateOf(const FolderListing& other) const { return base_ == &other; }
     // False when the folder could not be read (its items are then empty).
@@ -91,7 +91,7 @@ private:
     void sortEntries();
     void indexNames();
 
-    Url folder_;
+    Path folder_;
     bool readable_ = false;
     std::uint64_t folderDevice_ = 0;
     std::uint64_t folderInode_ = 0;

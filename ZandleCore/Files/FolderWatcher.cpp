@@ -30,8 +30,8 @@ constexpr auto changeDelay = std::chrono::milliseconds(250);
 constexpr std::uint32_t watchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-Url handlePath(int fd) {
-    return Url("/proc/self/fd") / std::to_string(fd);
+Path handlePath(int fd) {
+    return Path("/proc/self/fd") / std::to_string(fd);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ struct FolderWatcher::Hub {
 
     // Adds `watcher` to the watch of `path` (the kernel's, shared when the directory is already
     // watched). Returns the entry, or nothing with errno set.
-    std::shared_ptr<WatchEntry> subscribe(const Url& path, FolderWatcher* watcher,
+    std::shared_ptr<WatchEntry> subscribe(const Path& path, FolderWatcher* watcher,
                                           std::weak_ptr<FolderWatcher> weak) {
         std::lock_guard lock(mutex);
         if (fd < 0) {
@@ -167,14 +167,14 @@ struct FolderWatcher::Watch {
     std::vector<std::string> changedNames;
 };
 
-std::shared_ptr<FolderWatcher> FolderWatcher::create(Url url, std::function<void()> onChange,
+std::shared_ptr<FolderWatcher> FolderWatcher::create(Path url, std::function<void()> onChange,
                                                      std::shared_ptr<MainQueue> mainQueue,
                                                      bool followsMoves) {
     return std::shared_ptr<FolderWatcher>(
         new FolderWatcher(std::move(url), std::move(onChange), std::move(mainQueue), followsMoves));
 }
 
-FolderWatcher::FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
+FolderWatcher::FolderWatcher(Path url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
                              bool followsMoves)
     : url_(std::move(url)),
       onChange_(std::move(onChange)),
@@ -281,7 +281,7 @@ FolderWatcher::Changes FolderWatcher::takeChanges() {
     return changes;
 }
 
-std::optional<Url> FolderWatcher::currentLocation() const {
+std::optional<Path> FolderWatcher::currentLocation() const {
     std::lock_guard lock(watch_->mutex);
     if (watch_->handle < 0) return std::nullopt;
     struct stat st {};
@@ -290,7 +290,7 @@ std::optional<Url> FolderWatcher::currentLocation() const {
     const ssize_t n = ::readlink(handlePath(watch_->handle).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target[0] != '/') return std::nullopt;
     target.resize(static_cast<std::size_t>(n));
-    return Url(target);
+    return Path(target);
 }
 
 bool FolderWatcher::isLost() const {
@@ -310,14 +310,14 @@ int FolderWatcher::sharedNotificationFd() {
     return Hub::shared().fd;
 }
 
-std::vector<FenceItem> FolderWatcher::listItems(const Url& folder) {
+std::vector<FenceItem> FolderWatcher::listItems(const Path& folder) {
     return FolderListing::listItems(folder);
 }
 
-Url FolderWatcher::uniqueURL(const Url& url) {
-    Url path = url.lexically_normal();
+Path FolderWatcher::uniqueURL(const Path& url) {
+    Path path = url.lexically_normal();
     if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
-    const Url folder = path.parent_path();
+    const Path folder = path.parent_path();
     const std::string name = path.filename().string();
     const std::string extension = BookmarkResolver::pathExtension(name);
     const std::string base = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);

@@ -22,7 +22,7 @@ class FolderWatcher : public std::enable_shared_from_this<FolderWatcher> {
 public:
     // With followsMoves the watcher also holds its directory open (O_PATH) while watching, so
     // that currentLocation() can tell where the directory went when it is moved.
-    static std::shared_ptr<FolderWatcher> create(Url url, std::function<void()> onChange,
+    static std::shared_ptr<FolderWatcher> create(Path url, std::function<void()> onChange,
                                                  std::shared_ptr<MainQueue> mainQueue,
                                                  bool followsMoves = false);
     ~FolderWatcher();
@@ -38,11 +38,11 @@ public:
     // system unmounted): only a new start() can watch the path again.
     bool isLost() const;
 
-    const Url& url() const { return url_; }
+    const Path& url() const { return url_; }
     // Where the watched directory is now, taken from the held handle: a path other than url()
     // after the directory was moved. Nothing when not following moves, not watching, or when the
     // directory was deleted.
-    std::optional<Url> currentLocation() const;
+    std::optional<Path> currentLocation() const;
     // What changed in the directory since the last call: the names of the entries added, removed
     // or renamed, or `everything` when they are not known (the directory itself moved or went
     // away, the kernel's event queue overflowed, more names than are worth keeping).
@@ -60,9 +60,9 @@ public:
 
     // The folder's visible entries (names not beginning with ".") one level deep, in the file
     // manager's order, as fresh unmanaged items. Empty when the folder cannot be listed.
-    static std::vector<FenceItem> listItems(const Url& folder);
+    static std::vector<FenceItem> listItems(const Path& folder);
     // The first free "name N.ext" (N = 2, 3, …) beside a URL whose name is taken.
-    static Url uniqueURL(const Url& url);
+    static Path uniqueURL(const Path& url);
 
     // The one inotify descriptor shared by every watcher (-1 until the first watcher starts), so
     // tests and diagnostics can read its watches from /proc/self/fdinfo.
@@ -71,14 +71,14 @@ public:
     struct Hub;  // the shared inotify instance and its reader thread (FolderWatcher.cpp)
 
 private:
-    FolderWatcher(Url url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
+    FolderWatcher(Path url, std::function<void()> onChange, std::shared_ptr<MainQueue> mainQueue,
                   bool followsMoves);
     void openAndResume(std::uint64_t generation);  // on the hub's opening queue
     void detachLocked();                           // with watch_->mutex held
     // From the hub's reader thread: `names` changed (nothing: not known which).
     void postChange(const std::vector<std::string>* names = nullptr);
 
-    Url url_;
+    Path url_;
     std::function<void()> onChange_;
     std::shared_ptr<MainQueue> mainQueue_;
     bool followsMoves_ = false;

@@ -9,10 +9,10 @@
 
 namespace zandle {
 
-InstanceLock::InstanceLock(const Url& dataFolder) {
+InstanceLock::InstanceLock(const Path& dataFolder) {
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder, ignored);
-    const Url path = dataFolder / fileName;
+    const Path path = dataFolder / fileName;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {

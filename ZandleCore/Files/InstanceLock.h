@@ -17,7 +17,7 @@ public:
         unavailable,    // no lock could be taken (folder not writable, no locks on this file system)
     };
 
-    explicit InstanceLock(const Url& dataFolder);
+    explicit InstanceLock(const Path& dataFolder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;

@@ -8,16 +8,16 @@
 
 namespace zandle::PathRules {
 
-std::string standardized(const Url& url) {
+std::string standardized(const Path& url) {
     std::error_code error;
-    const Url absolute = url.is_absolute() ? url : std::filesystem::absolute(url, error);
+    const Path absolute = url.is_absolute() ? url : std::filesystem::absolute(url, error);
     std::string text = absolute.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }
 
-bool isLeftInPlace(const Url& url) {
-    std::string extension = BookmarkResolver::pathExtension(Url(standardized(url)).filename().string());
+bool isLeftInPlace(const Path& url) {
+    std::string extension = BookmarkResolver::pathExtension(Path(standardized(url)).filename().string());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "app") return true;

@@ -34,13 +34,13 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
-Url withoutTrailingSlash(const Url& path) {
-    Url normal = path.lexically_normal();
+Path withoutTrailingSlash(const Path& path) {
+    Path normal = path.lexically_normal();
     if (normal.has_filename() || normal == normal.root_path()) return normal;
     return normal.parent_path();
 }
 
-void syncPath(const Url& path) {
+void syncPath(const Path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return;
     ::fsync(fd);
@@ -82,7 +82,7 @@ bool copyBytes(int from, int to) {
 }
 
 // Removes `path` and everything under it; true when nothing is left.
-bool removeTree(const Url& path) {
+bool removeTree(const Path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
@@ -102,7 +102,7 @@ bool removeTree(const Url& path) {
 // The no-replace rename where renameat2 lacks RENAME_NOREPLACE: link + unlink for files (link
 // fails when the name is taken), an empty placeholder folder for folders (rename may replace
 // only an empty folder, and only the one we just made).
-int renameWithoutReplacingFallback(const Url& source, const Url& target) {
+int renameWithoutReplacingFallback(const Path& source, const Path& target) {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) {
@@ -144,7 +144,7 @@ constexpr const char* leavingPrefix = ".zandle-leaving-";
 // was left by a move that ended without finishing (see recoverUnfinishedMoves).
 class WorkFolder {
 public:
-    WorkFolder(const Url& folder, const char* prefix) {
+    WorkFolder(const Path& folder, const char* prefix) {
         std::string pattern = (folder / (std::string(prefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) {
             error_ = errno;
@@ -162,17 +162,17 @@ public:
     WorkFolder& operator=(const WorkFolder&) = delete;
 
     int error() const { return error_; }
-    const Url& path() const { return path_; }
+    const Path& path() const { return path_; }
 
 private:
-    Url path_;
+    Path path_;
     int fd_ = -1;
     int error_ = 0;
 };
 
 // Puts `entry` back into `folder` under `name`, or the next free name when that is taken.
-void giveBack(const Url& entry, const Url& folder, const Url& name) {
-    Url target = folder / name;
+void giveBack(const Path& entry, const Path& folder, const Path& name) {
+    Path target = folder / name;
     for (int attempt = 0; attempt < 64; ++attempt) {
         if (renameWithoutReplacing(entry, target) != EEXIST) return;
         target = FolderWatcher::uniqueURL(folder / name);
@@ -219,7 +219,7 @@ bool sameVersion(const Identity& a, const Identity& b) {
 // One entry of a moved tree: what the source was when it was copied, and what the copy was when
 // it was made.
 struct CopiedEntry {
-    Url relative;  // empty for the moved entry itself
+    Path relative;  // empty for the moved entry itself
     Identity source;
     Identity copy;
 };
@@ -233,7 +233,7 @@ bool isImmutable(int fd) {
     return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-Identity identityAt(const Url& path) {
+Identity identityAt(const Path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? identityOf(st) : Identity{};
 }
@@ -242,7 +242,7 @@ Identity identityAt(const Url& path) {
 // was read into `entries`, parents before children. A regular file is read from the file opened
 // once and checked against it afterwards. Returns 0, an errno or changedDuringCopy; the caller
 // removes what was made.
-int copyTree(const Url& source, const Url& target, const Url& relative, std::vector<CopiedEntry>& entries,
+int copyTree(const Path& source, const Path& target, const Path& relative, std::vector<CopiedEntry>& entries,
              const Options& options) {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) return errno;
@@ -317,8 +317,8 @@ int copyTree(const Url& source, const Url& target, const Url& relative, std::vec
 
 // Writes what the open file holds now back into `folder`: its content changed after the last
 // check, while its name was already being removed.
-void restoreFrom(int fd, const Url& folder, const Url& name) {
-    Url target = folder / name;
+void restoreFrom(int fd, const Path& folder, const Path& name) {
+    Path target = folder / name;
     if (entryExists(target)) target = FolderWatcher::uniqueURL(target);
     Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (to.fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return;
@@ -331,7 +331,7 @@ void restoreFrom(int fd, const Url& folder, const Url& name) {
 // Moves `path` to the name `ours`, in a work folder of this move that no one else uses. A plain
 // rename replaces nothing there and takes the entry from its name in one step, where the
 // no-replace fallback (link + unlink) would remove by name whatever was saved over it meanwhile.
-int renameIntoOwnFolder(const Url& path, const Url& ours) {
+int renameIntoOwnFolder(const Path& path, const Path& ours) {
     if (entryExists(ours)) return EEXIST;
     return ::rename(path.c_str(), ours.c_str()) == 0 ? 0 : errno;
 }
@@ -344,13 +344,13 @@ enum class Removal { removed, kept, missing };
 // over the name meanwhile is never the one removed; a changed one comes back. A regular file is
 // held open across the unlink, so a write landing through a descriptor opened earlier is noticed
 // and written back.
-Removal removeEntry(const Url& path, const Identity& seen, bool withCtime, const Url& parking,
-                    const std::function<void(const Url&)>& beforeRemoving) {
+Removal removeEntry(const Path& path, const Identity& seen, bool withCtime, const Path& parking,
+                    const std::function<void(const Path&)>& beforeRemoving) {
     const bool ours = parking.empty();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
     if (!unchanged(seen, st, withCtime)) return Removal::kept;
-    const Url parked = ours ? path : parking / path.filename();
+    const Path parked = ours ? path : parking / path.filename();
     if (!ours) {
         if (const int error = renameIntoOwnFolder(path, parked))
             return error == ENOENT ? Removal::missing : Removal::kept;
@@ -376,7 +376,7 @@ Removal removeEntry(const Url& path, const Identity& seen, bool withCtime, const
 }
 
 // Removes the folder at `path` if it is still the one seen and now empty.
-Removal removeFolder(const Url& path, const Identity& seen) {
+Removal removeFolder(const Path& path, const Identity& seen) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
     if (!unchanged(seen, st)) return Removal::kept;
@@ -386,17 +386,17 @@ Removal removeFolder(const Url& path, const Identity& seen) {
 
 // Removes the entries of a set-aside source that are still exactly what was copied, deepest
 // first, and says what became of each. `parking` holds each entry below the top while it goes.
-std::vector<Removal> removeCopied(const Url& aside, const std::vector<CopiedEntry>& entries,
-                                  const Url& parking, const Options& options) {
+std::vector<Removal> removeCopied(const Path& aside, const std::vector<CopiedEntry>& entries,
+                                  const Path& parking, const Options& options) {
     std::vector<Removal> result(entries.size(), Removal::kept);
     for (std::size_t i = entries.size(); i-- > 0;) {
         const CopiedEntry& entry = entries[i];
         const bool top = entry.relative.empty();
-        const Url path = top ? aside : aside / entry.relative;
+        const Path path = top ? aside : aside / entry.relative;
         result[i] =
             entry.source.kind == S_IFDIR
                 ? removeFolder(path, entry.source)
-                : removeEntry(path, entry.source, !top, top ? Url() : parking, options.beforeRemovingEntry);
+                : removeEntry(path, entry.source, !top, top ? Path() : parking, options.beforeRemovingEntry);
     }
     return result;
 }
@@ -404,7 +404,7 @@ std::vector<Removal> removeCopied(const Url& aside, const std::vector<CopiedEntr
 using InodeKey = std::pair<dev_t, ino_t>;
 
 // Every entry still under `path`, by inode.
-void listRemaining(const Url& path, std::map<InodeKey, Identity>& found) {
+void listRemaining(const Path& path, std::map<InodeKey, Identity>& found) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return;
     found[{st.st_dev, st.st_ino}] = identityOf(st);
@@ -425,7 +425,7 @@ void listRemaining(const Url& path, std::map<InodeKey, Identity>& found) {
 // save by rename), so it is still in the source under its new name, or it was copied a second
 // time under that name. Deepest first.
 std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entries,
-                                          const std::vector<Removal>& removals, const Url& aside) {
+                                          const std::vector<Removal>& removals, const Path& aside) {
     std::map<InodeKey, Identity> remaining;
     listRemaining(aside, remaining);
     std::map<InodeKey, std::vector<std::size_t>> copiesOf;
@@ -456,7 +456,7 @@ std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entrie
 }
 
 // True when an entry of `folder` is the object `seen`, holding the same version.
-bool isInFolder(const Url& folder, const Identity& seen) {
+bool isInFolder(const Path& folder, const Identity& seen) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     bool found = false;
@@ -473,23 +473,23 @@ bool isInFolder(const Url& folder, const Identity& seen) {
     return found;
 }
 
-FileError changed(const Url& source) {
+FileError changed(const Path& source) {
     return {"file", FileError::changedWhileMoving, source.string() + ": changed while it was being moved"};
 }
 
-std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& target, const Options& options) {
+std::optional<FileError> moveAcrossFileSystems(const Path& source, const Path& target, const Options& options) {
     // The source must be removable, or the copy would leave the file in two places.
-    const Url sourceFolder = source.parent_path();
+    const Path sourceFolder = source.parent_path();
     if (::access(sourceFolder.c_str(), W_OK | X_OK) != 0) return FileError::posix(errno, source.string());
     if (entryExists(target)) return FileError::posix(EEXIST, target.string());
 
-    const Url targetFolder = target.parent_path();
+    const Path targetFolder = target.parent_path();
     std::vector<CopiedEntry> entries;
     {
         WorkFolder staging(targetFolder, copyPrefix);
         if (staging.error()) return FileError::posix(staging.error(), target.string());
-        const Url copy = staging.path() / target.filename();
-        if (const int error = copyTree(source, copy, Url(), entries, options)) {
+        const Path copy = staging.path() / target.filename();
+        if (const int error = copyTree(source, copy, Path(), entries, options)) {
             removeTree(copy);
             if (error == changedDuringCopy) return changed(source);
             return FileError::posix(error, source.string());
@@ -522,7 +522,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
     // one removed.
     WorkFolder leaving(sourceFolder, leavingPrefix);
     if (leaving.error()) return FileError::posix(leaving.error(), source.string());
-    const Url aside = leaving.path() / source.filename();
+    const Path aside = leaving.path() / source.filename();
     if (const int error = renameIntoOwnFolder(source, aside)) return FileError::posix(error, source.string());
     std::optional<WorkFolder> parking;
     if (entries.size() > 1) {
@@ -533,7 +533,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
         }
     }
 
-    const auto removals = removeCopied(aside, entries, parking ? parking->path() : Url(), options);
+    const auto removals = removeCopied(aside, entries, parking ? parking->path() : Path(), options);
     std::size_t accounted = 0;
     for (const auto removal : removals) accounted += removal == Removal::removed;
     const auto duplicates = duplicatedCopies(entries, removals, aside);
@@ -542,7 +542,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
         // anyone may save over it meanwhile.
         WorkFolder dropping(targetFolder, leavingPrefix);
         for (const std::size_t i : dropping.error() ? std::vector<std::size_t>{} : duplicates) {
-            const Url copy = target / entries[i].relative;
+            const Path copy = target / entries[i].relative;
             const Removal removal = entries[i].copy.kind == S_IFDIR
                                         ? removeFolder(copy, entries[i].copy)
                                         : removeEntry(copy, entries[i].copy, true, dropping.path(), {});
@@ -562,7 +562,7 @@ std::optional<FileError> moveAcrossFileSystems(const Url& source, const Url& tar
 // Takes the lock of the hidden work folder at `path` if it was left by a move that ended without
 // finishing: a real folder of ours that no running move holds. The returned descriptor keeps it
 // locked while it is cleared, so a move cannot start using it meanwhile. -1 otherwise.
-int lockAbandoned(const Url& path) {
+int lockAbandoned(const Path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
@@ -575,7 +575,7 @@ int lockAbandoned(const Url& path) {
 
 // Gives everything in the abandoned work folder `path` back to `folder`, with the entry that was
 // leaving the set-aside source when the move ended (in a work folder of its own inside).
-void giveBackAll(const Url& path, const Url& folder) {
+void giveBackAll(const Path& path, const Path& folder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
         if (entry.path().filename().string().rfind(leavingPrefix, 0) != 0) continue;
@@ -588,7 +588,7 @@ void giveBackAll(const Url& path, const Url& folder) {
 
 }  // namespace
 
-int renameWithoutReplacing(const Url& source, const Url& target) {
+int renameWithoutReplacing(const Path& source, const Path& target) {
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
     const int error = errno;
     if (error == EINVAL || error == ENOSYS) {
@@ -603,7 +603,7 @@ bool isWorkFolderName(std::string_view name) {
     return name.rfind(copyPrefix, 0) == 0 || name.rfind(leavingPrefix, 0) == 0;
 }
 
-void recoverUnfinishedMoves(const Url& folder) {
+void recoverUnfinishedMoves(const Path& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::string> names;
@@ -613,7 +613,7 @@ void recoverUnfinishedMoves(const Url& folder) {
     }
     ::closedir(dir);
     for (const auto& name : names) {
-        const Url path = folder / name;
+        const Path path = folder / name;
         const Fd locked(lockAbandoned(path));
         if (locked.fd < 0) continue;
         if (name.rfind(copyPrefix, 0) == 0) {
@@ -626,14 +626,14 @@ void recoverUnfinishedMoves(const Url& folder) {
     }
 }
 
-bool entryExists(const Url& path) {
+bool entryExists(const Path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::optional<FileError> moveItem(const Url& sourceIn, const Url& targetIn, const Options& options) {
-    const Url source = withoutTrailingSlash(sourceIn);
-    const Url target = withoutTrailingSlash(targetIn);
+std::optional<FileError> moveItem(const Path& sourceIn, const Path& targetIn, const Options& options) {
+    const Path source = withoutTrailingSlash(sourceIn);
+    const Path target = withoutTrailingSlash(targetIn);
     if (!entryExists(source)) return FileError::posix(errno, source.string());
     if (options.beforeCommit) {
         // With a hook the same-device path checks first, so the hook sees a move still under way.
@@ -651,11 +651,11 @@ std::optional<FileError> moveItem(const Url& sourceIn, const Url& targetIn, cons
     return FileError::posix(error, target.string());
 }
 
-std::optional<Url> moveIntoFolder(const Url& sourceIn, const Url& folder, FileError& error,
+std::optional<Path> moveIntoFolder(const Path& sourceIn, const Path& folder, FileError& error,
                                   const Options& options) {
-    const Url source = withoutTrailingSlash(sourceIn);
-    const Url first = folder / source.filename();
-    Url target = entryExists(first) ? FolderWatcher::uniqueURL(first) : first;
+    const Path source = withoutTrailingSlash(sourceIn);
+    const Path first = folder / source.filename();
+    Path target = entryExists(first) ? FolderWatcher::uniqueURL(first) : first;
     for (int attempt = 0; attempt < 64; ++attempt) {
         const auto failure = moveItem(source, target, options);
         if (!failure) return target;

@@ -31,42 +31,42 @@ namespace SafeMove {
 
 struct Options {
     // Test hook: called just before the final no-replace step, with the target.
-    std::function<void(const Url& target)> beforeCommit;
+    std::function<void(const Path& target)> beforeCommit;
     // Test hook: across file systems, called after the copy is in place and before the source
     // is checked and removed.
-    std::function<void(const Url& source)> beforeRemovingSource;
+    std::function<void(const Path& source)> beforeRemovingSource;
     // Test hook: across file systems, called with the path of each source entry once it is copied.
-    std::function<void(const Url& source)> afterCopying;
+    std::function<void(const Path& source)> afterCopying;
     // Test hook: across file systems, called with each source entry that is not a folder, at the
     // path it had while the source was being removed, once it passed its checks and just before
     // it is removed.
-    std::function<void(const Url& entry)> beforeRemovingEntry;
+    std::function<void(const Path& entry)> beforeRemovingEntry;
 };
 
 // Moves `source` to exactly `target`. Returns nothing on success, the reason otherwise (EEXIST
 // when the target is taken).
-std::optional<FileError> moveItem(const Url& source, const Url& target, const Options& options = {});
+std::optional<FileError> moveItem(const Path& source, const Path& target, const Options& options = {});
 
 // Moves `source` into `folder` under its own name or, when that is taken, the first free
 // "name N.ext" (FolderWatcher::uniqueURL); a name taken during the move is a reason to try the
 // next free name, never to overwrite. Returns the new location, or nothing with `error` set.
-std::optional<Url> moveIntoFolder(const Url& source, const Url& folder, FileError& error,
+std::optional<Path> moveIntoFolder(const Path& source, const Path& folder, FileError& error,
                                   const Options& options = {});
 
 // Renames without ever replacing: renameat2(RENAME_NOREPLACE), or where the file system lacks
 // that flag link + unlink (or a placeholder of our own). 0, or the errno (EEXIST when taken).
-int renameWithoutReplacing(const Url& source, const Url& target);
+int renameWithoutReplacing(const Path& source, const Path& target);
 
 // Clears up after moves into or out of `folder` that a crash cut short: a partial copy that was
 // never put in place is removed, a source set aside for removal is put back (under a free name
 // when its own was taken). Work folders of moves still running are left alone.
-void recoverUnfinishedMoves(const Url& folder);
+void recoverUnfinishedMoves(const Path& folder);
 
 // The hidden work folders of moves (partial copies, sources being removed): never items.
 bool isWorkFolderName(std::string_view name);
 
 // True when something (a dangling symlink included) exists at `path`.
-bool entryExists(const Url& path);
+bool entryExists(const Path& path);
 
 }  // namespace SafeMove
 }  // namespace zandle

@@ -12,6 +12,6 @@ using Date = std::chrono::system_clock::time_point;
 // Opaque bytes, such as a bookmark.
 using Bytes = std::vector<std::uint8_t>;
 // An absolute file-system location.
-using Url = std::filesystem::path;
+using Path = std::filesystem::path;
 
 }  // namespace zandle

@@ -34,7 +34,7 @@ constexpr off_t maxDocumentSize = 64 * 1024 * 1024;
 
 // Reads the document without ever blocking on it: a FIFO, a device or anything else that is not
 // a regular file, or a file over the size limit, counts as unreadable.
-ReadOutcome readWholeFile(const Url& path, std::string& contents) {
+ReadOutcome readWholeFile(const Path& path, std::string& contents) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? ReadOutcome::missing : ReadOutcome::failed;
     struct stat st {};
@@ -66,7 +66,7 @@ ReadOutcome readWholeFile(const Url& path, std::string& contents) {
 // Keeps an unreadable document under fences.json.unreadable-<UTC time>, never replacing an
 // earlier one that was set aside in the same second. A symbolic link is set aside as the link.
 // 0, or the errno.
-int setAside(const Url& fileURL) {
+int setAside(const Path& fileURL) {
     const std::string base =
         fileURL.string() + ".unreadable-" + formatIsoDate(std::chrono::system_clock::now());
     for (int n = 1; n < 1000; ++n) {
@@ -87,15 +87,15 @@ double clamp(double value, double low, double high) {
 }  // namespace
 
 std::shared_ptr<FenceStore> FenceStore::create(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders,
-                                               std::optional<Url> directory) {
-    Url dir = directory.value_or(folders.defaultStoreDirectory());
+                                               std::optional<Path> directory) {
+    Path dir = directory.value_or(folders.defaultStoreDirectory());
     std::shared_ptr<FenceStore> store(
         new FenceStore(std::move(mainQueue), std::move(folders), std::move(dir)));
     store->load();
     return store;
 }
 
-FenceStore::FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Url directory)
+FenceStore::FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Path directory)
     : mainQueue_(std::move(mainQueue)),
       folders_(std::move(folders)),
       directory_(std::move(directory)),

@@ -65,7 +65,7 @@ public:
     // Loads directory/fences.json (default directory: folders.defaultStoreDirectory()). A file
     // that exists but cannot be read or decoded is set aside before anything is written over it.
     static std::shared_ptr<FenceStore> create(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders,
-                                              std::optional<Url> directory = std::nullopt);
+                                              std::optional<Path> directory = std::nullopt);
     ~FenceStore();
     FenceStore(const FenceStore&) = delete;
     FenceStore& operator=(const FenceStore&) = delete;
@@ -80,8 +80,8 @@ public:
     // whole (a full listing, another sort order, versions missed).
     std::optional<PortalContentsChange> portalContentsChange(const Fence& fence,
                                                              std::uint64_t shownVersion) const;
-    const Url& fileURL() const { return fileURL_; }
-    const Url& directory() const { return directory_; }
+    const Path& fileURL() const { return fileURL_; }
+    const Path& directory() const { return directory_; }
     const SystemFolders& systemFolders() const { return folders_; }
     MainQueue& mainQueue() const { return *mainQueue_; }
     WorkQueue& ioQueue() const { return *ioQueue_; }
@@ -115,8 +115,8 @@ public:
                           std::optional<double> cornerRadius, std::optional<bool> clearGlass);
 
     // ---- items of collection fences ----
-    void addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
-    void addItemsBlocking(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe);
+    void addItems(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe);
+    void addItemsBlocking(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe);
     void removeItem(const Uuid& itemID, const Uuid& fenceID, bool returnManagedToDesktop);
     void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before);
     void transferItem(const Uuid& itemID, const Uuid& fromFenceID, const Uuid& toFenceID);
@@ -126,10 +126,10 @@ public:
     // listed yet, or its contents set from elsewhere).
     std::shared_ptr<const FolderListing> shownPortalListing(const Fence& fence) const;
     std::string resolvedName(const FenceItem& item) const;
-    std::optional<Url> resolvedURL(const FenceItem& item) const;
+    std::optional<Path> resolvedURL(const FenceItem& item) const;
     bool isManagedItem(const FenceItem& item, const Uuid& fenceID) const;
-    bool isManagedURL(const Url& url, const Uuid& fenceID) const;
-    Url itemsDirectory(const Uuid& fenceID) const;
+    bool isManagedURL(const Path& url, const Uuid& fenceID) const;
+    Path itemsDirectory(const Uuid& fenceID) const;
 
     // ---- managed storage ----
     void watchStorage(const Uuid& fenceID, bool reconcileOnceWatching = false);
@@ -140,13 +140,13 @@ public:
     void recoverStrandedStorage();
 
     // ---- folder portals ----
-    void makePortal(const Uuid& fenceID, const Url& folder);
-    void makePortalBlocking(const Uuid& fenceID, const Url& folder);
+    void makePortal(const Uuid& fenceID, const Path& folder);
+    void makePortalBlocking(const Uuid& fenceID, const Path& folder);
     void refreshPortal(const Uuid& fenceID);
     void refreshPortalBlocking(const Uuid& fenceID);
     void startWatchingAllPortals();
-    void moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& urls);
-    std::map<Url, FileError> moveIntoPortalBlocking(const Uuid& fenceID, const std::vector<Url>& urls);
+    void moveIntoPortal(const Uuid& fenceID, const std::vector<Path>& urls);
+    std::map<Path, FileError> moveIntoPortalBlocking(const Uuid& fenceID, const std::vector<Path>& urls);
 
     // ---- layout snapshots ----
     LayoutSnapshot saveLayoutSnapshot(std::optional<std::string> name = std::nullopt);
@@ -156,10 +156,10 @@ public:
     // ---- internal steps, public so that their races can be tested directly ----
     void touch();
     void normalizeZ();
-    std::vector<FenceItem> buildItems(const std::vector<Url>& urls, const Uuid& fenceID) const;  // any thread
-    void insertBuiltItems(std::vector<FenceItem> built, const std::vector<Url>& urls, const Uuid& fenceID,
+    std::vector<FenceItem> buildItems(const std::vector<Path>& urls, const Uuid& fenceID) const;  // any thread
+    void insertBuiltItems(std::vector<FenceItem> built, const std::vector<Path>& urls, const Uuid& fenceID,
                           bool dedupe);
-    void applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files,
+    void applyManagedReconcile(const Uuid& fenceID, const std::vector<Path>& files,
                                const std::vector<FenceItem>& built);
     bool hasWatcher(const Uuid& fenceID) const { return watchers_.count(fenceID) != 0; }
     // The first step of removeFence: durably marks the fence's storage folder as going back to the
@@ -167,7 +167,7 @@ public:
     bool markStorageForReturn(const Uuid& fenceID);
 
 private:
-    FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Url directory);
+    FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Path directory);
     void load();
 
     // Applies `change` to the document, then tells observers (change signal, document stream,
@@ -181,11 +181,11 @@ private:
     void writeDocument(const FenceDocument& document);  // writer thread
     void saveFailed(const std::string& reason);  // writer thread; one diagnostic per streak of failures
 
-    std::optional<Url> moveIntoStorage(const Url& url, const Uuid& fenceID,
+    std::optional<Path> moveIntoStorage(const Path& url, const Uuid& fenceID,
                                        FileError& error) const;  // any thread
     void watchPortal(const Uuid& fenceID, bool refreshOnceWatching = false);
-    static std::map<Url, FileError> performMove(const std::vector<Url>& urls,
-                                                const Url& folder);  // any thread
+    static std::map<Path, FileError> performMove(const std::vector<Path>& urls,
+                                                const Path& folder);  // any thread
     void returnStorageToDesktop(const Uuid& fenceID);                // schedules the file step of removeFence
 
     // ---- portal listings (FenceStorePortals.cpp) ----
@@ -194,7 +194,7 @@ private:
     // Asks for a listing of the whole folder, or of just the entries of `names`.
     void requestPortalListing(const Uuid& fenceID, bool everything,
                               const std::vector<std::string>& names = {});
-    void startPortalListing(const Uuid& fenceID, const Url& folder);
+    void startPortalListing(const Uuid& fenceID, const Path& folder);
     // `items`: the listing's items for portalContents; nothing when the listing is an update of
     // the one published, whose changed rows are then applied to portalContents in place.
     void finishPortalListing(const Uuid& fenceID, std::uint64_t epoch,
@@ -203,14 +203,14 @@ private:
     void publishPortalListing(const Uuid& fenceID, std::shared_ptr<const FolderListing> listing,
                               std::optional<std::vector<FenceItem>> items);
     void portalFolderChanged(const Uuid& fenceID);
-    void followMovedPortal(const Uuid& fenceID, const Url& movedTo);
+    void followMovedPortal(const Uuid& fenceID, const Path& movedTo);
     void watchForPortalReturn(const Uuid& fenceID);
     std::optional<std::vector<FenceItem>> presortedPortalItems(const Fence& fence) const;
 
     std::shared_ptr<MainQueue> mainQueue_;
     SystemFolders folders_;
-    Url directory_;
-    Url fileURL_;
+    Path directory_;
+    Path fileURL_;
     FenceDocument document_;
     PortalContents portalContents_;
     std::map<Uuid, std::uint64_t> portalVersions_;

@@ -31,18 +31,18 @@ std::unordered_set<std::string> resolvedPaths(const std::vector<FenceItem>& item
 
 // One built item, or none, per URL passed in; `movedTo` when the file went into the storage folder.
 struct BuiltEntry {
-    Url source;
+    Path source;
     std::optional<FenceItem> item;
-    std::optional<Url> movedTo;
+    std::optional<Path> movedTo;
 };
 
 }  // namespace
 
-Url FenceStore::itemsDirectory(const Uuid& fenceID) const {
+Path FenceStore::itemsDirectory(const Uuid& fenceID) const {
     return directory_ / "FencedItems" / fenceID.toString();
 }
 
-bool FenceStore::isManagedURL(const Url& url, const Uuid& fenceID) const {
+bool FenceStore::isManagedURL(const Path& url, const Uuid& fenceID) const {
     const std::string prefix = PathRules::standardized(itemsDirectory(fenceID)) + "/";
     return PathRules::standardized(url).rfind(prefix, 0) == 0;
 }
@@ -53,7 +53,7 @@ bool FenceStore::isManagedItem(const FenceItem& item, const Uuid& fenceID) const
     return url && isManagedURL(*url, fenceID);
 }
 
-std::optional<Url> FenceStore::resolvedURL(const FenceItem& item) const {
+std::optional<Path> FenceStore::resolvedURL(const FenceItem& item) const {
     return BookmarkResolver::resolve(item.bookmark);
 }
 
@@ -62,15 +62,15 @@ std::string FenceStore::resolvedName(const FenceItem& item) const {
     return item.fallbackName;
 }
 
-std::optional<Url> FenceStore::moveIntoStorage(const Url& url, const Uuid& fenceID, FileError& error) const {
-    const Url folder = itemsDirectory(fenceID);
+std::optional<Path> FenceStore::moveIntoStorage(const Path& url, const Uuid& fenceID, FileError& error) const {
+    const Path folder = itemsDirectory(fenceID);
     std::error_code created;
     std::filesystem::create_directories(folder, created);
     if (created) {
         error = FileError::posix(created.value(), folder.string());
         return std::nullopt;
     }
-    const Url sameName = folder / Url(PathRules::standardized(url)).filename();
+    const Path sameName = folder / Path(PathRules::standardized(url)).filename();
     if (SafeMove::entryExists(sameName) && PathRules::standardized(sameName) == PathRules::standardized(url))
         return sameName;  // the URL already names the target
     return SafeMove::moveIntoFolder(url, folder, error);
@@ -81,15 +81,15 @@ namespace {
 // buildItems with the link back to each source, shared by addItems (which returns files whose
 // fence went away meanwhile) and buildItems.
 std::vector<BuiltEntry> buildEntries(
-    const FenceStore& store, const std::vector<Url>& urls, const Uuid& fenceID,
-    const std::function<std::optional<Url>(const Url&, FileError&)>& intoStorage) {
+    const FenceStore& store, const std::vector<Path>& urls, const Uuid& fenceID,
+    const std::function<std::optional<Path>(const Path&, FileError&)>& intoStorage) {
     std::vector<BuiltEntry> entries;
     entries.reserve(urls.size());
     for (const auto& url : urls) {
         BuiltEntry entry{url, std::nullopt, std::nullopt};
         // Taken before the move: a launcher keeps its own name as the fallback.
         const std::string fallbackName = BookmarkResolver::displayName(url);
-        Url location = url;
+        Path location = url;
         if (!PathRules::isLeftInPlace(url) && !store.isManagedURL(url, fenceID)) {
             FileError error;
             if (auto moved = intoStorage(url, error)) {
@@ -97,7 +97,7 @@ std::vector<BuiltEntry> buildEntries(
                 entry.movedTo = *moved;
             } else {
                 diagnose("moveIntoStorage failed for " +
-                         Url(PathRules::standardized(url)).filename().string() + ": " + error.description);
+                         Path(PathRules::standardized(url)).filename().string() + ": " + error.description);
             }
         }
         if (auto bookmark = BookmarkResolver::makeBookmark(location)) {
@@ -123,14 +123,14 @@ std::vector<FenceItem> itemsOf(std::vector<BuiltEntry>& entries) {
 
 }  // namespace
 
-std::vector<FenceItem> FenceStore::buildItems(const std::vector<Url>& urls, const Uuid& fenceID) const {
-    auto entries = buildEntries(*this, urls, fenceID, [&](const Url& url, FileError& error) {
+std::vector<FenceItem> FenceStore::buildItems(const std::vector<Path>& urls, const Uuid& fenceID) const {
+    auto entries = buildEntries(*this, urls, fenceID, [&](const Path& url, FileError& error) {
         return moveIntoStorage(url, fenceID, error);
     });
     return itemsOf(entries);
 }
 
-void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vector<Url>&, const Uuid& fenceID,
+void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vector<Path>&, const Uuid& fenceID,
                                   bool dedupe) {
     Fence* fence = firstFence(fenceID);
     if (!fence) return;
@@ -156,13 +156,13 @@ void FenceStore::insertBuiltItems(std::vector<FenceItem> built, const std::vecto
 
 // A drop onto a folder portal (or onto a fence that does not exist) is refused before any file
 // moves: it would only bury the files in a storage folder no fence shows.
-void FenceStore::addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) {
+void FenceStore::addItems(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe) {
     if (!isCollection(firstFence(fenceID))) return;
     std::weak_ptr<FenceStore> weak = weak_from_this();
     ioQueue().async([weak, urls, fenceID, dedupe] {
         auto store = weak.lock();
         if (!store) return;
-        auto entries = buildEntries(*store, urls, fenceID, [&](const Url& url, FileError& error) {
+        auto entries = buildEntries(*store, urls, fenceID, [&](const Path& url, FileError& error) {
             return store->moveIntoStorage(url, fenceID, error);
         });
         const auto mainQueue = store->mainQueue_;
@@ -175,7 +175,7 @@ void FenceStore::addItems(const std::vector<Url>& urls, const Uuid& fenceID, boo
                 return;
             }
             // The fence went away while its files were being moved: put them back where they were.
-            std::vector<std::pair<Url, Url>> back;
+            std::vector<std::pair<Path, Path>> back;
             for (const auto& e : entries)
                 if (e.movedTo) back.emplace_back(*e.movedTo, e.source.parent_path());
             if (back.empty()) return;
@@ -189,7 +189,7 @@ void FenceStore::addItems(const std::vector<Url>& urls, const Uuid& fenceID, boo
     });
 }
 
-void FenceStore::addItemsBlocking(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) {
+void FenceStore::addItemsBlocking(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe) {
     if (!isCollection(firstFence(fenceID))) return;
     insertBuiltItems(buildItems(urls, fenceID), urls, fenceID, dedupe);
 }
@@ -217,7 +217,7 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
     }
     // The item goes once its file is back on the Desktop: a file that cannot go back (Desktop
     // read-only, full, or not a folder) stays in the fence rather than hidden in storage.
-    const Url desktop = systemFolders().desktop;
+    const Path desktop = systemFolders().desktop;
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
     ioQueue().async([weak, mainQueue, erase, from = *url, desktop] {

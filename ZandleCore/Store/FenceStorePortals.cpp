@@ -18,27 +18,27 @@ namespace zandle {
 namespace {
 
 // The portal's folder through its bookmark; the fallback path is never used to reach it.
-std::optional<Url> portalFolder(const Fence* fence) {
+std::optional<Path> portalFolder(const Fence* fence) {
     if (!fence || !fence->source.isFolder()) return std::nullopt;
     return BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
 }
 
 // A folder held open could not be unmounted, so folders on removable volumes are watched by
 // path only.
-bool onRemovableVolume(const Url& folder) {
+bool onRemovableVolume(const Path& folder) {
     const std::string path = PathRules::standardized(folder) + "/";
     for (const char* root : {"/media/", "/run/media/", "/mnt/", "/Volumes/"})
         if (path.rfind(root, 0) == 0) return true;
     return false;
 }
 
-bool isDirectory(const Url& path) {
+bool isDirectory(const Path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // True when `watched` no longer names the directory now found at `current`.
-bool movedAway(const Url& watched, const Url& current) {
+bool movedAway(const Path& watched, const Path& current) {
     struct stat now {
     }, there{};
     if (::stat(current.c_str(), &now) != 0) return false;
@@ -46,8 +46,8 @@ bool movedAway(const Url& watched, const Url& current) {
 }
 
 // The closest folder above `path` that exists now ("/" at worst).
-Url nearestExistingAncestor(const Url& path) {
-    Url at = Url(PathRules::standardized(path)).parent_path();
+Path nearestExistingAncestor(const Path& path) {
+    Path at = Path(PathRules::standardized(path)).parent_path();
     while (at.has_relative_path() && !isDirectory(at)) at = at.parent_path();
     return at;
 }
@@ -60,7 +60,7 @@ FenceStore::PortalState& FenceStore::portalState(const Uuid& fenceID) {
     return *state;
 }
 
-void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
+void FenceStore::makePortal(const Uuid& fenceID, const Path& folder) {
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
     ioQueue().async([weak, mainQueue, fenceID, folder] {
@@ -82,7 +82,7 @@ void FenceStore::makePortal(const Uuid& fenceID, const Url& folder) {
     });
 }
 
-void FenceStore::makePortalBlocking(const Uuid& fenceID, const Url& folder) {
+void FenceStore::makePortalBlocking(const Uuid& fenceID, const Path& folder) {
     auto bookmark = BookmarkResolver::makeBookmark(folder);
     if (!bookmark) return;
     if (firstFence(fenceID)) {
@@ -132,7 +132,7 @@ void FenceStore::requestPortalListing(const Uuid& fenceID, bool everything,
 
 // A few changed names in a listed folder are looked at one by one; anything else lists the folder
 // again (reusing what did not change).
-void FenceStore::startPortalListing(const Uuid& fenceID, const Url& folder) {
+void FenceStore::startPortalListing(const Uuid& fenceID, const Path& folder) {
     PortalState& state = portalState(fenceID);
     state.listingInFlight = true;
     state.dirty = false;
@@ -305,7 +305,7 @@ void FenceStore::portalFolderChanged(const Uuid& fenceID) {
     requestPortalListing(fenceID, changes.everything, changes.names);
 }
 
-void FenceStore::followMovedPortal(const Uuid& fenceID, const Url& movedTo) {
+void FenceStore::followMovedPortal(const Uuid& fenceID, const Path& movedTo) {
     const Fence* fence = firstFence(fenceID);
     if (!fence || !fence->source.isFolder()) return;
     std::weak_ptr<FenceStore> weak = weak_from_this();
@@ -339,10 +339,10 @@ void FenceStore::watchForPortalReturn(const Uuid& fenceID) {
     const Fence* fence = firstFence(fenceID);
     if (!fence || !fence->source.isFolder()) return;
     const auto watcher = watchers_.find(fenceID);
-    const Url lastPlace =
-        watcher != watchers_.end() ? watcher->second->url() : Url(fence->source.folderRef()->fallbackPath);
+    const Path lastPlace =
+        watcher != watchers_.end() ? watcher->second->url() : Path(fence->source.folderRef()->fallbackPath);
     if (!lastPlace.is_absolute()) return;
-    const Url ancestor = nearestExistingAncestor(lastPlace);
+    const Path ancestor = nearestExistingAncestor(lastPlace);
     PortalState& state = portalState(fenceID);
     if (state.returnWatcher && state.returnWatcher->url() == ancestor && !state.returnWatcher->isLost())
         return;
@@ -391,7 +391,7 @@ void FenceStore::startWatchingAllPortals() {
     }
 }
 
-void FenceStore::moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& urls) {
+void FenceStore::moveIntoPortal(const Uuid& fenceID, const std::vector<Path>& urls) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) return;
     std::weak_ptr<FenceStore> weak = weak_from_this();
@@ -405,11 +405,11 @@ void FenceStore::moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& url
     });
 }
 
-std::map<Url, FileError> FenceStore::moveIntoPortalBlocking(const Uuid& fenceID,
-                                                            const std::vector<Url>& urls) {
+std::map<Path, FileError> FenceStore::moveIntoPortalBlocking(const Uuid& fenceID,
+                                                            const std::vector<Path>& urls) {
     const auto folder = portalFolder(firstFence(fenceID));
     if (!folder) {
-        std::map<Url, FileError> failures;
+        std::map<Path, FileError> failures;
         for (const auto& url : urls) failures[url] = FileError::generic();
         return failures;
     }
@@ -418,11 +418,11 @@ std::map<Url, FileError> FenceStore::moveIntoPortalBlocking(const Uuid& fenceID,
     return failures;
 }
 
-std::map<Url, FileError> FenceStore::performMove(const std::vector<Url>& urls, const Url& folder) {
-    std::map<Url, FileError> failures;
+std::map<Path, FileError> FenceStore::performMove(const std::vector<Path>& urls, const Path& folder) {
+    std::map<Path, FileError> failures;
     const std::string target = PathRules::standardized(folder);
     for (const auto& url : urls) {
-        if (Url(PathRules::standardized(url)).parent_path().string() == target) continue;  // already there
+        if (Path(PathRules::standardized(url)).parent_path().string() == target) continue;  // already there
         FileError error;
         if (!SafeMove::moveIntoFolder(url, folder, error)) failures[url] = error;
     }

@@ -23,8 +23,8 @@ namespace zandle {
 namespace {
 
 // Every entry of `folder`, hidden ones included, in listing order; empty when it cannot be read.
-std::vector<Url> allEntries(const Url& folder) {
-    std::vector<Url> entries;
+std::vector<Path> allEntries(const Path& folder) {
+    std::vector<Path> entries;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return entries;
     while (dirent* entry = ::readdir(dir)) {
@@ -35,7 +35,7 @@ std::vector<Url> allEntries(const Url& folder) {
     return entries;
 }
 
-bool isRealFolder(const Url& path) {
+bool isRealFolder(const Path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -46,18 +46,18 @@ bool isRealFolder(const Url& path) {
 // inside, so the folder goes before its marker and a crash in between leaves only the marker.
 constexpr std::string_view returnMarkerPrefix = ".zandle-returning-";
 
-Url returnMarker(const Url& folder) {
+Path returnMarker(const Path& folder) {
     return folder.parent_path() / (std::string(returnMarkerPrefix) + folder.filename().string());
 }
 
-bool isMarkedForReturn(const Url& folder) {
+bool isMarkedForReturn(const Path& folder) {
     struct stat st {};
     return ::lstat(returnMarker(folder).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Writes the marker of `folder` and flushes it and FencedItems. Returns 0 or the errno. It holds
 // the folder's name, which says what it is to anyone who looks.
-int writeReturnMarker(const Url& folder) {
+int writeReturnMarker(const Path& folder) {
     const int root = ::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (root < 0) return errno;
     int error = 0;
@@ -86,7 +86,7 @@ int writeReturnMarker(const Url& folder) {
 // Moves every entry of a storage folder to the Desktop with the usual safe moves, then removes
 // the folder if that emptied it. A storage folder (or FencedItems) that is a symbolic link is
 // never followed: whatever it points to is not ours.
-void returnEntriesToDesktop(const Url& storageRoot, const Url& folder, const Url& desktop) {
+void returnEntriesToDesktop(const Path& storageRoot, const Path& folder, const Path& desktop) {
     if (!isRealFolder(storageRoot) || !isRealFolder(folder)) return;
     const auto entries = allEntries(folder);
     if (!entries.empty()) {
@@ -107,7 +107,7 @@ void returnEntriesToDesktop(const Url& storageRoot, const Url& folder, const Url
 }  // namespace
 
 void FenceStore::watchStorage(const Uuid& fenceID, bool reconcileOnceWatching) {
-    const Url folder = itemsDirectory(fenceID);
+    const Path folder = itemsDirectory(fenceID);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     if (auto it = watchers_.find(fenceID); it != watchers_.end()) it->second->stop();
@@ -131,11 +131,11 @@ void FenceStore::reconcileManagedStorage(const Uuid& fenceID) {
     if (!fence || fence->source.isFolder()) return;
     // The folder was deleted (and perhaps made again by a later move into it): watch it again.
     if (auto it = watchers_.find(fenceID); it != watchers_.end() && it->second->isLost()) it->second->start();
-    const Url folder = itemsDirectory(fenceID);
+    const Path folder = itemsDirectory(fenceID);
     std::weak_ptr<FenceStore> weak = weak_from_this();
     const auto mainQueue = mainQueue_;
     ioQueue().async([weak, mainQueue, folder, fenceID] {
-        std::vector<Url> files;
+        std::vector<Path> files;
         for (auto& entry : allEntries(folder))
             if (entry.filename().string().front() != '.') files.push_back(std::move(entry));
         std::vector<FenceItem> built;
@@ -149,7 +149,7 @@ void FenceStore::reconcileManagedStorage(const Uuid& fenceID) {
 // A managed item stays while its file is a visible entry directly in the storage folder. Its
 // bookmark is resolved now, on the main thread, so an item whose file arrived after `files` was
 // listed (the add/reconcile race) is kept rather than dropped and re-added with a new id.
-void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Url>& files,
+void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Path>& files,
                                        const std::vector<FenceItem>& built) {
     const Fence* fence = firstFence(fenceID);
     if (!fence || !fence->source.itemList()) return;
@@ -168,7 +168,7 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Ur
             if (url) present.insert(path);
             continue;
         }
-        const Url standardized(path);
+        const Path standardized(path);
         const bool directlyInFolder = url && standardized.parent_path().string() == folder &&
                                       standardized.filename().string().front() != '.';
         if (url && (listed.count(path) || directlyInFolder) && path.rfind(folder + "/", 0) == 0) {
@@ -192,14 +192,14 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Ur
 }
 
 void FenceStore::returnStorageToDesktop(const Uuid& fenceID) {
-    const Url storageRoot = directory_ / "FencedItems";
-    const Url folder = itemsDirectory(fenceID);
-    const Url desktop = systemFolders().desktop;
+    const Path storageRoot = directory_ / "FencedItems";
+    const Path folder = itemsDirectory(fenceID);
+    const Path desktop = systemFolders().desktop;
     ioQueue().async([storageRoot, folder, desktop] { returnEntriesToDesktop(storageRoot, folder, desktop); });
 }
 
 bool FenceStore::markStorageForReturn(const Uuid& fenceID) {
-    const Url folder = itemsDirectory(fenceID);
+    const Path folder = itemsDirectory(fenceID);
     if (!isRealFolder(folder.parent_path()) || !isRealFolder(folder)) return false;  // nothing to return
     if (const int error = writeReturnMarker(folder)) {
         diagnose("could not mark " + folder.string() + " for return to the Desktop: " + std::strerror(error));
@@ -218,14 +218,14 @@ void FenceStore::recoverStrandedStorage() {
     // On the main thread, so that a removeFence after this call keeps the marker it writes.
     if (isRealFolder(directory_ / "FencedItems"))
         for (const auto& f : document_.fences)
-            if (const Url folder = itemsDirectory(f.id); isMarkedForReturn(folder))
+            if (const Path folder = itemsDirectory(f.id); isMarkedForReturn(folder))
                 ::unlink(returnMarker(folder).c_str());
-    std::vector<Url> portalFolders;
+    std::vector<Path> portalFolders;
     for (const auto& f : document_.fences)
         if (const auto* folder = f.source.folderRef())
             if (auto url = BookmarkResolver::resolve(folder->bookmark)) portalFolders.push_back(*url);
-    const Url storageRoot = directory_ / "FencedItems";
-    const Url desktop = systemFolders().desktop;
+    const Path storageRoot = directory_ / "FencedItems";
+    const Path desktop = systemFolders().desktop;
     ioQueue().async([owned, portalFolders, storageRoot, desktop] {
         SafeMove::recoverUnfinishedMoves(desktop);
         for (const auto& folder : portalFolders) SafeMove::recoverUnfinishedMoves(folder);

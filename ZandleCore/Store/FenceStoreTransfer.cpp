@@ -21,20 +21,20 @@ const FenceItem* findItem(const Fence* fence, const Uuid& itemID) {
     return it == items.end() ? nullptr : &*it;
 }
 
-std::optional<Url> portalFolderOf(const Fence* fence) {
+std::optional<Path> portalFolderOf(const Fence* fence) {
     if (!fence || !fence->source.isFolder()) return std::nullopt;
     return BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
 }
 
 // What the background step did with the file.
 struct TransferStep {
-    std::optional<Url> location;     // where the file is now; nothing when the move was refused
+    std::optional<Path> location;     // where the file is now; nothing when the move was refused
     bool moved = false;              // the file left its place (and may have to go back)
     std::optional<FenceItem> built;  // the target's new item (collection targets)
 };
 
 // An item for a file, as adding it would build it (bookmark of where it is now, name it had).
-std::optional<FenceItem> itemFor(const Url& location, const Url& namedAs, bool managed) {
+std::optional<FenceItem> itemFor(const Path& location, const Path& namedAs, bool managed) {
     auto bookmark = BookmarkResolver::makeBookmark(location);
     if (!bookmark) return std::nullopt;
     FenceItem item;
@@ -49,13 +49,13 @@ std::optional<FenceItem> itemFor(const Url& location, const Url& namedAs, bool m
 // The target went away while the file was on its way: the file goes back beside where it came
 // from, and the source fence is made to refer to it again wherever it ended up.
 void returnTransferredFile(const std::shared_ptr<FenceStore>& store,
-                           const std::shared_ptr<MainQueue>& mainQueue, const Url& location,
-                           const Url& origin, const Uuid& fenceID, const Uuid& itemID) {
+                           const std::shared_ptr<MainQueue>& mainQueue, const Path& location,
+                           const Path& origin, const Uuid& fenceID, const Uuid& itemID) {
     std::weak_ptr<FenceStore> weak = store;
     store->ioQueue().async([weak, mainQueue, location, origin, fenceID, itemID] {
         // A removed fence's files go back to the Desktop; one that went with them is not ours to move.
         if (!SafeMove::entryExists(location)) return;
-        Url now = location;
+        Path now = location;
         FileError error;
         if (!SafeMove::moveItem(location, origin))
             now = origin;
@@ -115,7 +115,7 @@ void FenceStore::transferItem(const Uuid& itemID, const Uuid& fromFenceID, const
         TransferStep step;
         FileError error;
         if (portal) {
-            if (Url(PathRules::standardized(from)).parent_path().string() ==
+            if (Path(PathRules::standardized(from)).parent_path().string() ==
                 PathRules::standardized(*portal)) {
                 step.location = from;  // already in the portal's folder
             } else if ((step.location = SafeMove::moveIntoFolder(from, *portal, error))) {
@@ -126,7 +126,7 @@ void FenceStore::transferItem(const Uuid& itemID, const Uuid& fromFenceID, const
         } else if ((step.location = store->moveIntoStorage(from, toFenceID, error))) {
             step.moved = true;
         } else {
-            diagnose("moveIntoStorage failed for " + Url(PathRules::standardized(from)).filename().string() +
+            diagnose("moveIntoStorage failed for " + Path(PathRules::standardized(from)).filename().string() +
                      ": " + error.description);
         }
         if (step.location && !portal) {

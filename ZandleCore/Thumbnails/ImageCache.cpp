@@ -4,7 +4,7 @@ namespace zandle {
 
 ImageCache::ImageCache(std::size_t countLimit) : countLimit_(countLimit) {}
 
-ImagePtr ImageCache::find(const Url& url) {
+ImagePtr ImageCache::find(const Path& url) {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(url);
     if (found == entries_.end()) return nullptr;
@@ -12,7 +12,7 @@ ImagePtr ImageCache::find(const Url& url) {
     return found->second.image;
 }
 
-void ImageCache::store(const Url& url, ImagePtr image) {
+void ImageCache::store(const Path& url, ImagePtr image) {
     const std::lock_guard lock(mutex_);
     if (const auto found = entries_.find(url); found != entries_.end()) {
         found->second.image = std::move(image);
@@ -24,7 +24,7 @@ void ImageCache::store(const Url& url, ImagePtr image) {
     trimLocked();
 }
 
-void ImageCache::remove(const Url& url, const ImagePtr& image) {
+void ImageCache::remove(const Path& url, const ImagePtr& image) {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(url);
     if (found == entries_.end() || found->second.image != image) return;

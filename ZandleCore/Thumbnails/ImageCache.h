@@ -16,10 +16,10 @@ class ImageCache {
 public:
     explicit ImageCache(std::size_t countLimit);
 
-    ImagePtr find(const Url& url);
-    void store(const Url& url, ImagePtr image);
+    ImagePtr find(const Path& url);
+    void store(const Path& url, ImagePtr image);
     // Drops the entry of `url` if it still holds `image` (a newer picture stays).
-    void remove(const Url& url, const ImagePtr& image);
+    void remove(const Path& url, const ImagePtr& image);
     std::size_t count() const;
     std::size_t countLimit() const;
     // A smaller limit drops the least recently used entries at once.
@@ -27,9 +27,9 @@ public:
 
 private:
     struct UrlHash {
-        std::size_t operator()(const Url& url) const { return std::filesystem::hash_value(url); }
+        std::size_t operator()(const Path& url) const { return std::filesystem::hash_value(url); }
     };
-    using Order = std::list<Url>;  // front = most recently used
+    using Order = std::list<Path>;  // front = most recently used
     struct Entry {
         ImagePtr image;
         Order::iterator position;
@@ -40,7 +40,7 @@ private:
     mutable std::mutex mutex_;
     std::size_t countLimit_;
     Order order_;
-    std::unordered_map<Url, Entry, UrlHash> entries_;
+    std::unordered_map<Path, Entry, UrlHash> entries_;
 };
 
 }  // namespace zandle

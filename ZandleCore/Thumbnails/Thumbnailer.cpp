@@ -47,7 +47,7 @@ bool wantsContentThumbnail(const ThumbnailSubject& subject) {
            lowercase(subject.extension) != "app";
 }
 
-ThumbnailSubject inspectThumbnailSubject(const Url& url) {
+ThumbnailSubject inspectThumbnailSubject(const Path& url) {
     ThumbnailSubject subject;
     std::error_code error;
     const auto status = std::filesystem::status(url, error);
@@ -83,11 +83,11 @@ Thumbnailer& Thumbnailer::shared() {
     return *instance;
 }
 
-ImagePtr Thumbnailer::cachedImage(const Url& url) const {
+ImagePtr Thumbnailer::cachedImage(const Path& url) const {
     return cache_.find(url);
 }
 
-void Thumbnailer::image(const Url& url, Size size, double scale, Completion completion) {
+void Thumbnailer::image(const Path& url, Size size, double scale, Completion completion) {
     // The request keeps the thumbnailer alive until its result has been delivered.
     services_.work->async([self = shared_from_this(), url, size, scale, completion = std::move(completion)] {
         ImagePtr result = self->imageBlocking(url, size, scale);
@@ -100,13 +100,13 @@ void Thumbnailer::image(const Url& url, Size size, double scale, Completion comp
     });
 }
 
-ImagePtr Thumbnailer::imageBlocking(const Url& url, Size size, double scale, Keeping keeping) {
+ImagePtr Thumbnailer::imageBlocking(const Path& url, Size size, double scale, Keeping keeping) {
     ImagePtr result = picture(url, size, scale);
     if (keeping == Keeping::handOver) cache_.remove(url, result);
     return result;
 }
 
-ImagePtr Thumbnailer::picture(const Url& url, Size size, double scale) {
+ImagePtr Thumbnailer::picture(const Path& url, Size size, double scale) {
     if (ImagePtr cached = cachedAtLeast(url, size)) return cached;
     if (wantsContentThumbnail(inspectThumbnailSubject(url))) return contentPicture(url, size, scale);
 
@@ -116,12 +116,12 @@ ImagePtr Thumbnailer::picture(const Url& url, Size size, double scale) {
     return result;
 }
 
-ImagePtr Thumbnailer::cachedAtLeast(const Url& url, Size size) const {
+ImagePtr Thumbnailer::cachedAtLeast(const Path& url, Size size) const {
     ImagePtr cached = cache_.find(url);
     return cached && cached->size().width >= 0.9 * size.width ? cached : nullptr;
 }
 
-ImagePtr Thumbnailer::contentPicture(const Url& url, Size size, double scale) {
+ImagePtr Thumbnailer::contentPicture(const Path& url, Size size, double scale) {
     for (;;) {
         std::promise<ImagePtr> promise;
         std::shared_future<ImagePtr> pending;

@@ -32,7 +32,7 @@ struct ThumbnailSubject {
 // thumbnail service.
 bool wantsContentThumbnail(const ThumbnailSubject& subject);
 // Looks at the file system (following links).
-ThumbnailSubject inspectThumbnailSubject(const Url& url);
+ThumbnailSubject inspectThumbnailSubject(const Path& url);
 
 // How many threads make pictures on a machine with `cores` cores: all but one, which stays free for
 // the interface, and at least one.
@@ -70,12 +70,12 @@ public:
     // screen would be held twice. Requests for the file made while it is being made still share it.
     enum class Keeping { keep, handOver };
 
-    ImagePtr cachedImage(const Url& url) const;
+    ImagePtr cachedImage(const Path& url) const;
     // Runs the request off the calling thread and hands the picture (never null) to `completion`
     // on the main queue.
-    void image(const Url& url, Size size, double scale, Completion completion);
+    void image(const Path& url, Size size, double scale, Completion completion);
     // The same steps on the calling thread.
-    ImagePtr imageBlocking(const Url& url, Size size, double scale, Keeping keeping = Keeping::keep);
+    ImagePtr imageBlocking(const Path& url, Size size, double scale, Keeping keeping = Keeping::keep);
 
     // A grid (`owner`) shows `count` cells now; 0 forgets the owner. The cache is sized from the sum
     // over all owners. Safe from any thread.
@@ -84,16 +84,16 @@ public:
 
 private:
     explicit Thumbnailer(Services services);
-    ImagePtr picture(const Url& url, Size size, double scale);
+    ImagePtr picture(const Path& url, Size size, double scale);
     // The content thumbnail, or the icon where there is none; shared with any request for the same
     // file made while it is being made.
-    ImagePtr contentPicture(const Url& url, Size size, double scale);
-    ImagePtr quickLookThumbnail(const Url& url, Size size, double scale);
-    ImagePtr cachedAtLeast(const Url& url, Size size) const;
+    ImagePtr contentPicture(const Path& url, Size size, double scale);
+    ImagePtr quickLookThumbnail(const Path& url, Size size, double scale);
+    ImagePtr cachedAtLeast(const Path& url, Size size) const;
 
     Services services_;
     mutable ImageCache cache_;
-    std::map<Url, std::shared_future<ImagePtr>> inflight_;
+    std::map<Path, std::shared_future<ImagePtr>> inflight_;
     std::mutex inflightLock_;
     std::unordered_map<const void*, std::size_t> visibleCells_;
     mutable std::mutex visibleCellsLock_;

@@ -21,7 +21,7 @@
 namespace {
 
 using zandle::FreedesktopThumbnailService;
-using zandle::Url;
+using zandle::Path;
 using Clock = std::chrono::steady_clock;
 
 constexpr double coldRatioGoal = 1.1;
@@ -30,10 +30,10 @@ constexpr double warmGoalMs = 1.0;
 // A photo-like 4000 x 3000 JPEG (gradients, shapes and grain, so it does not compress to nothing),
 // an empty thumbnail cache and one holding a fresh thumbnail of it.
 struct Fixture {
-    Url folder;
-    Url photo;
-    Url emptyCache;
-    Url filledCache;
+    Path folder;
+    Path photo;
+    Path emptyCache;
+    Path filledCache;
 
     Fixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zandle-bench-XXXXXX").string();
@@ -65,7 +65,7 @@ struct Fixture {
         struct stat info {};
         stat(photo.c_str(), &info);
         const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(photo.string())).toEncoded();
-        const Url thumbnails = filledCache / "thumbnails" / "normal";
+        const Path thumbnails = filledCache / "thumbnails" / "normal";
         std::filesystem::create_directories(thumbnails);
         QImage thumbnail = image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         thumbnail.setText("Thumb::URI", QString::fromUtf8(uri));
@@ -84,15 +84,15 @@ Fixture& fixture() {
     return instance;
 }
 
-QImage bareScaledDecode(const Url& photo) {
+QImage bareScaledDecode(const Path& photo) {
     QImageReader reader(QString::fromStdString(photo.string()));
     reader.setScaledSize(reader.size().scaled(128, 128, Qt::KeepAspectRatio));
     return reader.read();
 }
 
 void ColdWarmAndBareDecode(benchmark::State& state) {
-    const Url& photo = fixture().photo;
-    const Url cache = fixture().emptyCache;
+    const Path& photo = fixture().photo;
+    const Path cache = fixture().emptyCache;
     FreedesktopThumbnailService service(cache);
     double coldSeconds = 0, bareSeconds = 0, warmSeconds = 0;
     for (auto _ : state) {

@@ -83,11 +83,11 @@ TEST_F(ApplicationDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
 
     FenceStore& store = application->store();
     ASSERT_TRUE(test::runEventsUntil([&] { return store.fence(id)->source.itemList()->size() == 2; }));
-    const Url storage = store.itemsDirectory(id);
-    std::vector<Url> paths;
+    const Path storage = store.itemsDirectory(id);
+    std::vector<Path> paths;
     const Fence drawnFence = *store.fence(id);
     for (const FenceItem& item : *drawnFence.source.itemList()) paths.push_back(*store.resolvedURL(item));
-    EXPECT_EQ(paths, (std::vector<Url>{storage / "report.pdf", storage / "notes.txt"}));
+    EXPECT_EQ(paths, (std::vector<Path>{storage / "report.pdf", storage / "notes.txt"}));
     EXPECT_FALSE(std::filesystem::exists(desktop() / "report.pdf"));
     EXPECT_TRUE(std::filesystem::exists(desktop() / "far.txt"));
 }

@@ -124,7 +124,7 @@ TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
     application->makePortal(desktopPortal);
 
     EXPECT_EQ(prompts->folderStarts,
-              (std::vector<std::optional<Url>>{std::nullopt, std::nullopt, home / "Desktop",
+              (std::vector<std::optional<Path>>{std::nullopt, std::nullopt, home / "Desktop",
                                                home / "Schreibtisch", std::nullopt}));
 }
 

@@ -23,7 +23,7 @@ public:
         const auto it = fences.find(id);
         return it == fences.end() ? std::nullopt : std::optional(it->second);
     }
-    Url dataDirectory() const override { return "/home/u/.local/share/Zandle"; }
+    Path dataDirectory() const override { return "/home/u/.local/share/Zandle"; }
     void moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before) override {
         calls.push_back("moveItem " + fenceID.toString() + " " + itemID.toString() + " before " +
                         (before ? before->toString() : "none"));
@@ -31,15 +31,15 @@ public:
     void transferItem(const Uuid& itemID, const Uuid& from, const Uuid& to) override {
         calls.push_back("transferItem " + itemID.toString() + " " + from.toString() + " " + to.toString());
     }
-    void addItems(const std::vector<Url>& urls, const Uuid& fenceID, bool dedupe) override {
+    void addItems(const std::vector<Path>& urls, const Uuid& fenceID, bool dedupe) override {
         calls.push_back("addItems " + join(urls) + " " + fenceID.toString() + (dedupe ? " dedupe" : ""));
     }
-    void moveIntoPortal(const Uuid& fenceID, const std::vector<Url>& urls) override {
+    void moveIntoPortal(const Uuid& fenceID, const std::vector<Path>& urls) override {
         calls.push_back("moveIntoPortal " + fenceID.toString() + " " + join(urls));
     }
 
 private:
-    static std::string join(const std::vector<Url>& urls) {
+    static std::string join(const std::vector<Path>& urls) {
         std::string text;
         for (const auto& u : urls) text += (text.empty() ? "" : ",") + u.string();
         return text;
@@ -71,7 +71,7 @@ protected:
     void TearDown() override { FenceDrag::current().reset(); }
 
     // A drag of `item` started in fence `from`, as the item view starts it.
-    std::unique_ptr<QMimeData> itemDrag(const Uuid& from, std::optional<Url> file = std::nullopt) {
+    std::unique_ptr<QMimeData> itemDrag(const Uuid& from, std::optional<Path> file = std::nullopt) {
         return std::unique_ptr<QMimeData>(FenceDrag::makeItemMimeData({from, item}, file, "report.pdf"));
     }
 };
@@ -168,7 +168,7 @@ TEST_F(FenceDropTest, ZandlesOwnFilesAreNotTaken) {
 TEST(FenceDrag, ItemPayloadCarriesTheIdAndTheFile) {
     const FenceDrag::Ref ref{Uuid::random(), Uuid::random()};
     std::unique_ptr<QMimeData> mime(
-        FenceDrag::makeItemMimeData(ref, Url("/data/A B/report.pdf"), "report.pdf"));
+        FenceDrag::makeItemMimeData(ref, Path("/data/A B/report.pdf"), "report.pdf"));
     EXPECT_TRUE(FenceDrag::mimeType().endsWith(".dragitem"));
     EXPECT_EQ(FenceDrag::current(), ref);
     EXPECT_EQ(mime->data(FenceDrag::mimeType()).toStdString(), ref.itemID.toString());

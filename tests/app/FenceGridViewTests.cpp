@@ -28,7 +28,7 @@ namespace {
 // A thumbnail service that remembers which files it was asked for and answers with a grey square.
 class RecordingThumbnails final : public ThumbnailService {
 public:
-    ImagePtr thumbnail(const Url& url, Size size, double scale) override {
+    ImagePtr thumbnail(const Path& url, Size size, double scale) override {
         {
             const std::lock_guard lock(mutex);
             asked.insert(url.filename().string());
@@ -68,7 +68,7 @@ protected:
     }
     // Stores files named `names` in the fence (in that order) and returns their item ids.
     std::vector<Uuid> store(const std::vector<std::string>& names) {
-        std::vector<Url> files;
+        std::vector<Path> files;
         for (const std::string& name : names) {
             files.push_back(fx.folder / "Desktop" / name);
             test::writeText(files.back(), name);
@@ -83,7 +83,7 @@ protected:
     std::vector<FenceItem> visible() { return fx.store->visibleItems(*fx.store->fence(fence.id)); }
     // Makes the fence a portal of `count` pictures (p1000.png …) in `folder`, shown by a grid whose
     // thumbnailer records what it is asked for.
-    std::shared_ptr<Thumbnailer> showPictures(const Url& folder, int count,
+    std::shared_ptr<Thumbnailer> showPictures(const Path& folder, int count,
                                               const std::shared_ptr<RecordingThumbnails>& recording) {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < count; ++i)
@@ -201,7 +201,7 @@ TEST_F(FenceGridViewTest, ARowShowsThePictureOfItsFileAtTheCurrentSize) {
     const std::vector<FenceItem> items = visible();
     FenceItemModel model(fx.store, fence.id);
     model.setItems(items);
-    const Url file = *model.url(0);
+    const Path file = *model.url(0);
     QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::gray);
     const auto shown = [&] { return model.data(model.index(0), FenceItemModel::ThumbnailRole).isValid(); };
@@ -214,18 +214,18 @@ TEST_F(FenceGridViewTest, ARowShowsThePictureOfItsFileAtTheCurrentSize) {
     EXPECT_TRUE(shown());
 
     FenceItem renamed = items[0];  // the same item, its record now naming another file
-    const Url other = file.parent_path() / "b.txt";
+    const Path other = file.parent_path() / "b.txt";
     std::filesystem::rename(file, other);
     renamed.bookmark = *BookmarkResolver::makeBookmark(other);
     model.setItems({renamed});
-    ASSERT_EQ(model.url(0), std::optional<Url>(other));
+    ASSERT_EQ(model.url(0), std::optional<Path>(other));
     EXPECT_FALSE(shown());
     model.setThumbnail(FenceItemModel::thumbnailKey(other, 48), picture);
     EXPECT_TRUE(shown());
 }
 
 TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
-    const Url folder = fx.folder / "Shared";
+    const Path folder = fx.folder / "Shared";
     std::filesystem::create_directories(folder);
     for (const char* name : {"one.txt", "two.txt"}) test::writeText(folder / name, name);
     fx.store->makePortalBlocking(fence.id, folder);
@@ -244,7 +244,7 @@ TEST_F(FenceGridViewTest, APortalShowsItsListingWhateverItsIds) {
 // A long folder opens without a copy of its entries: the rows are the store's own listing, and a
 // newer listing replaces it without the grid holding on to the old one.
 TEST_F(FenceGridViewTest, APortalShowsTheStoresListingWithoutACopy) {
-    const Url folder = fx.folder / "Shared";
+    const Path folder = fx.folder / "Shared";
     std::filesystem::create_directories(folder);
     for (const char* name : {"b.txt", "a.txt", "c.txt"}) test::writeText(folder / name, name);
     fx.store->makePortalBlocking(fence.id, folder);
@@ -339,7 +339,7 @@ TEST_F(FenceGridViewTest, TheModelTakesInAChangeOfAFewRows) {
 
 // A new file in a live portal reaches the grid as one new row: selection and scroll position stay.
 TEST_F(FenceGridViewTest, ANewFileInALivePortalArrivesAsOneRowInItsPlace) {
-    const Url folder = fx.folder / "Live";
+    const Path folder = fx.folder / "Live";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 40; ++i) test::writeText(folder / ("file" + std::to_string(100 + i) + ".txt"), "f");
     fx.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
@@ -435,20 +435,20 @@ TEST_F(FenceGridViewTest, AClickOnEmptySpaceClearsTheSelection) {
 TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndFileActions) {
     store({"a.txt"});
     makeGrid();
-    const Url file = *fx.store->resolvedURL(visible()[0]);
+    const Path file = *fx.store->resolvedURL(visible()[0]);
     mouse(QEvent::MouseButtonPress, centreOf(0));
     mouse(QEvent::MouseButtonRelease, centreOf(0));
     mouse(QEvent::MouseButtonDblClick, centreOf(0));
     mouse(QEvent::MouseButtonRelease, centreOf(0));
-    EXPECT_EQ(fx.fileActions.opened, std::vector<Url>{file});
+    EXPECT_EQ(fx.fileActions.opened, std::vector<Path>{file});
 
     const std::vector<ItemMenuEntry> menu = grid->itemMenu(0);
     ASSERT_EQ(menu.size(), 5u);
     const Uuid id = grid->itemModel().item(0).id;
     grid->perform(menu[1], id);
-    EXPECT_EQ(fx.fileActions.revealed, std::vector<Url>{file});
+    EXPECT_EQ(fx.fileActions.revealed, std::vector<Path>{file});
     grid->perform(menu[4], id);  // 移到废纸篓: the file actions trash it, the document is not touched
-    EXPECT_EQ(fx.fileActions.trashed, std::vector<Url>{file});
+    EXPECT_EQ(fx.fileActions.trashed, std::vector<Path>{file});
     EXPECT_EQ(visible().size(), 1u);
     grid->perform(menu[3], id);  // 移到桌面: the item goes once its file is back on the Desktop
     EXPECT_TRUE(test::runEventsUntil(
@@ -456,7 +456,7 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndFileActio
 }
 
 TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
-    const Url folder = fx.folder / "Many";
+    const Path folder = fx.folder / "Many";
     auto recording = std::make_shared<RecordingThumbnails>();
     const auto thumbnailer = showPictures(folder, 300, recording);
     const auto onScreen = [&] {
@@ -493,7 +493,7 @@ TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
 // Pictures are made with the pixels of the screen they are shown on, not more: each is kept for
 // every cell on screen, so a picture of twice the resolution holds four times the memory.
 TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
-    const Url folder = fx.folder / "Photos";
+    const Path folder = fx.folder / "Photos";
     std::filesystem::create_directories(folder);
     for (const char* name : {"a.png", "b.png"}) test::writeText(folder / name, "x");
     fx.store->makePortalBlocking(fence.id, folder);
@@ -519,7 +519,7 @@ TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
 // A picture on screen is held once, with its shadow by the grid, not also plain by the
 // thumbnailer; and scrolling back to cells whose pictures the grid still holds makes none again.
 TEST_F(FenceGridViewTest, EachPictureIsHeldOnceAndScrollingBackMakesNoneAgain) {
-    const Url folder = fx.folder / "Many";
+    const Path folder = fx.folder / "Many";
     auto recording = std::make_shared<RecordingThumbnails>();
     const auto thumbnailer = showPictures(folder, 300, recording);
     const FenceItemModel& model = grid->itemModel();
@@ -549,7 +549,7 @@ TEST_F(FenceGridViewTest, EachPictureIsHeldOnceAndScrollingBackMakesNoneAgain) {
 }
 
 TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {
-    const Url folder = fx.folder / "Many";
+    const Path folder = fx.folder / "Many";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 1500; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
     fx.store->makePortalBlocking(fence.id, folder);

@@ -120,7 +120,7 @@ TEST_F(FenceViewTest, DeletingWithoutStoredFilesAsksNothing) {
 }
 
 TEST_F(FenceViewTest, DeletingWithStoredFilesAsksWithTheCount) {
-    std::vector<Url> files;
+    std::vector<Path> files;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         files.push_back(fx.folder / "Desktop" / name);
         test::writeText(files.back(), name);
@@ -168,8 +168,8 @@ protected:
         test::drainEvents();
     }
     FenceView& view() { return manager->controller(fence.id)->view(); }
-    Url desktopFile(const std::string& name) {
-        const Url file = fx.folder / "Desktop" / name;
+    Path desktopFile(const std::string& name) {
+        const Path file = fx.folder / "Desktop" / name;
         test::writeText(file, name);
         return file;
     }
@@ -220,7 +220,7 @@ TEST_F(FenceContentTest, AnEmptyCollectionGetsItsGridWithItsFirstItemAndKeepsIt)
 TEST_F(FenceContentTest, AnEmptyCollectionMadeAPortalGetsItsGrid) {
     open();
     ASSERT_NE(emptyArea(), nullptr);
-    const Url folder = fx.folder / "Shown";
+    const Path folder = fx.folder / "Shown";
     std::filesystem::create_directories(folder);
     test::writeText(folder / "inside.txt", "x");
     fx.store->makePortalBlocking(fence.id, folder);

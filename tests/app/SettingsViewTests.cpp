@@ -318,7 +318,7 @@ TEST_F(SettingsViewTest, DataRowShowsThePathElidedInTheMiddleAndRevealsIt) {
     QPushButton* reveal = button(*view, QStringLiteral("在访达中显示"));
     ASSERT_NE(reveal, nullptr);
     reveal->click();
-    EXPECT_EQ(fx.fileActions.revealed, std::vector<Url>{fx.store->fileURL()});
+    EXPECT_EQ(fx.fileActions.revealed, std::vector<Path>{fx.store->fileURL()});
 }
 
 // The application keeps one settings window at a time and builds a fresh one once it is closed.

@@ -51,7 +51,7 @@ TEST(DesktopIconsInside, SkipsEntriesWithoutAPathAndKeepsTheOrderFound) {
         {"/d/outside.txt", 900, 120}, {"/d/a.txt", 130, 110},
     };
     EXPECT_EQ(desktopIconsInside(icons, {100, 700, 200, 150}, mainHeight),
-              (std::vector<Url>{"/d/b.txt", "/d/a.txt"}));
+              (std::vector<Path>{"/d/b.txt", "/d/a.txt"}));
     EXPECT_TRUE(desktopIconsInside({}, {100, 700, 200, 150}, mainHeight).empty());
 }
 
@@ -75,10 +75,10 @@ protected:
     const Rect drawn{100, 700, 200, 150};
 
     fs::path storage() const { return h.store->itemsDirectory(fence.id); }
-    std::vector<Url> itemPaths() const {
-        std::vector<Url> paths;
+    std::vector<Path> itemPaths() const {
+        std::vector<Path> paths;
         for (const FenceItem& item : h.items(fence.id))
-            paths.push_back(h.store->resolvedURL(item).value_or(Url{}));
+            paths.push_back(h.store->resolvedURL(item).value_or(Path{}));
         return paths;
     }
 };
@@ -95,7 +95,7 @@ TEST_F(DesktopIconCollectorTest, MovesTheFilesInsideIntoTheFencesStorage) {
     collector.collect(drawn, mainHeight, h.store, fence.id);
     ASSERT_TRUE(h.waitFor([&] { return h.items(fence.id).size() == 2; }));
     EXPECT_NE(askedOn.load(), std::this_thread::get_id());  // the file manager is asked off the main thread
-    EXPECT_EQ(itemPaths(), (std::vector<Url>{storage() / "inside.txt", storage() / "edge.pdf"}));
+    EXPECT_EQ(itemPaths(), (std::vector<Path>{storage() / "inside.txt", storage() / "edge.pdf"}));
     for (const FenceItem& item : h.items(fence.id)) EXPECT_TRUE(item.managed);
     EXPECT_EQ(readText(storage() / "inside.txt"), "in");
     EXPECT_FALSE(entryExists(h.desktop / "inside.txt"));
@@ -113,7 +113,7 @@ TEST_F(DesktopIconCollectorTest, AFileAlreadyInTheFenceIsNotAddedTwice) {
     collector.collect(drawn, mainHeight, h.store, fence.id);
     ASSERT_TRUE(h.waitFor([&] { return h.items(fence.id).size() >= 2; }));
     h.loop->runFor(50ms);
-    EXPECT_EQ(itemPaths(), (std::vector<Url>{storage() / "kept.txt", storage() / "new.txt"}));
+    EXPECT_EQ(itemPaths(), (std::vector<Path>{storage() / "kept.txt", storage() / "new.txt"}));
 }
 
 TEST_F(DesktopIconCollectorTest, NothingInsideChangesNothing) {

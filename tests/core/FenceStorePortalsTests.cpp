@@ -370,7 +370,7 @@ TEST_F(FolderPortals, AsynchronousDropAcrossFileSystemsRefreshes) {
 TEST_F(FolderPortals, MoveIntoPortalBlockingErrorMap) {
     writeText(h.desktop / "x.txt", "x");
     writeText(h.desktop / "y.txt", "y");
-    const std::vector<Url> urls = {h.desktop / "x.txt", h.desktop / "y.txt"};
+    const std::vector<Path> urls = {h.desktop / "x.txt", h.desktop / "y.txt"};
     // Not a portal, no such fence, and a portal whose folder is gone: every URL with code 512.
     fs::create_directories(h.root / "Gone");
     const Fence gone = h.addCollection("gone");
@@ -428,7 +428,7 @@ TEST(FolderPortalsStartUp, EveryPortalIsListedAndWatchedAndEveryCollectionGetsIt
     h.store->saveNow();
     h.store->waitForSaves();
     h.drain();
-    const Url dir = h.store->directory();
+    const Path dir = h.store->directory();
     h.store.reset();  // a new launch: the document is loaded, nothing is listed or watched yet
     h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, dir);
     ASSERT_EQ(h.store->document().fences.size(), 3u);

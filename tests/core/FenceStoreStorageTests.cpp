@@ -155,7 +155,7 @@ TEST(ManagedStorageStartUp, StartingReconcilesWhatArrivedWhileAway) {
     h.store->saveNow();
     h.store->waitForSaves();
     h.store->ioQueue().waitUntilIdle();
-    const Url dir = h.store->directory();
+    const Path dir = h.store->directory();
     h.store.reset();
     writeText(dir / "FencedItems" / fence.id.toString() / "while-away.txt", "w");  // …a file put in meanwhile
     h.store = FenceStore::create(h.loop, SystemFolders{h.data, h.desktop}, dir);
@@ -199,7 +199,7 @@ TEST_F(ManagedStorage, ManyFilesAddedWhileReconcilingGetOneItemEach) {
 // The race made deterministic: a reconcile listed the folder before addItems moved a file in, and
 // its merge arrives after the insertion. The item is kept, not dropped and re-added.
 TEST_F(ManagedStorage, StaleListingDoesNotDropAFreshlyAddedItem) {
-    const std::vector<Url> staleListing;  // listed while the folder was still empty
+    const std::vector<Path> staleListing;  // listed while the folder was still empty
     writeText(h.desktop / "fresh.txt", "f");
     h.store->addItemsBlocking({h.desktop / "fresh.txt"}, fence.id, true);
     const Uuid id = h.items(fence.id).at(0).id;
@@ -296,7 +296,7 @@ TEST(RemoveFenceFiles, UnknownFenceStillRunsItsStepsHarmlessly) {
     h.store->addItemsBlocking({h.desktop / "kept.txt"}, other.id, true);
     writeText(h.desktop / "loose.txt", "x");
     h.drain();
-    const Url stored = h.store->itemsDirectory(other.id) / "kept.txt";
+    const Path stored = h.store->itemsDirectory(other.id) / "kept.txt";
     ASSERT_EQ(readText(stored), "k");
     const FenceDocument before = h.store->document();
 

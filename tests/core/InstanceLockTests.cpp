@@ -14,7 +14,7 @@ namespace {
 using Outcome = InstanceLock::Outcome;
 
 // The outcome of taking the lock in another process, while this one holds what it holds.
-int outcomeInChild(const Url& folder) {
+int outcomeInChild(const Path& folder) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(static_cast<int>(InstanceLock(folder).outcome()));
     int status = 0;
@@ -24,7 +24,7 @@ int outcomeInChild(const Url& folder) {
 
 TEST(InstanceLock, OneHolderPerDataFolderUntilItLetsGo) {
     test::TempFolder root;
-    const Url folder = root / "data" / "Zandle";  // made by the lock
+    const Path folder = root / "data" / "Zandle";  // made by the lock
     std::optional<InstanceLock> first(folder);
     ASSERT_EQ(first->outcome(), Outcome::acquired);
     EXPECT_EQ(outcomeInChild(folder), static_cast<int>(Outcome::heldElsewhere));

@@ -59,7 +59,7 @@ AppSettings settingsFor(std::uint32_t save) {
 
 // Runs in the forked child: opens a store on `directory` (threads start only now, after the
 // fork) and saves a new version of the document forever, reporting each finished save.
-[[noreturn]] void saveForever(const SystemFolders& folders, const Url& directory, int reportFd) {
+[[noreturn]] void saveForever(const SystemFolders& folders, const Path& directory, int reportFd) {
     auto loop = std::make_shared<EventLoop>();
     auto store = FenceStore::create(loop, folders, directory);
     for (std::uint32_t save = store->document().settings.hotKeyKeyCode + 1;; ++save) {
@@ -86,8 +86,8 @@ bool waitForFirstReport(int fd, std::uint32_t& save) {
 TEST(SaveCrash, KilledSaverAlwaysLeavesTheLastFinishedDocument) {
     const test::TempFolder root;
     const SystemFolders folders{root / "data", root / "Desktop"};
-    const Url directory = root / "data" / "Zandle";
-    const Url file = directory / "fences.json";
+    const Path directory = root / "data" / "Zandle";
+    const Path file = directory / "fences.json";
     std::filesystem::create_directories(folders.desktop);
 
     constexpr unsigned seed = 20261213;

@@ -17,8 +17,8 @@ namespace {
 
 // In the forked child (no threads exist before the fork): make the fence, save it, add the
 // file (it moves into storage at once), and die before the debounced save.
-[[noreturn]] void addThenDie(const SystemFolders& folders, const Url& directory, const Fence& fence,
-                             const Url& file) {
+[[noreturn]] void addThenDie(const SystemFolders& folders, const Path& directory, const Fence& fence,
+                             const Path& file) {
     auto loop = std::make_shared<EventLoop>();
     auto store = FenceStore::create(loop, folders, directory);
     store->addFence(fence);
@@ -34,7 +34,7 @@ namespace {
 TEST(StartupReconcile, AFileMovedInJustBeforeACrashIsShownAfterRestart) {
     TempFolder root;
     const SystemFolders folders{root / "data", root / "Desktop"};
-    const Url directory = root / "data" / "Zandle";
+    const Path directory = root / "data" / "Zandle";
     writeText(folders.desktop / "report.pdf", "pdf");
     const Fence fence = collectionFence("收件");
 
@@ -47,7 +47,7 @@ TEST(StartupReconcile, AFileMovedInJustBeforeACrashIsShownAfterRestart) {
         << "the child did not get as far as the add";
 
     // What the crash left: the file in storage, a document that does not know it.
-    const Url stored = directory / "FencedItems" / fence.id.toString() / "report.pdf";
+    const Path stored = directory / "FencedItems" / fence.id.toString() / "report.pdf";
     ASSERT_TRUE(entryExists(stored));
     EXPECT_FALSE(entryExists(folders.desktop / "report.pdf"));
     const auto saved = decodeDocument(readText(directory / "fences.json")).document;

@@ -38,7 +38,7 @@ std::string tagOf(const ImagePtr& image) {
 // `gate` is set, each request waits for it to open, so a test can hold a generation in flight.
 class FakeThumbnails final : public ThumbnailService {
 public:
-    ImagePtr thumbnail(const Url& url, Size size, double scale) override {
+    ImagePtr thumbnail(const Path& url, Size size, double scale) override {
         {
             std::unique_lock lock(mutex);
             requests.push_back(url);
@@ -65,14 +65,14 @@ public:
     bool hasThumbnails = true;
     bool gated = false;
     bool open = false;
-    std::vector<Url> requests;
+    std::vector<Path> requests;
     std::mutex mutex;
     std::condition_variable cv;
 };
 
 class FakeIcons final : public IconService {
 public:
-    ImagePtr icon(const Url& url, Size size) override {
+    ImagePtr icon(const Path& url, Size size) override {
         ++calls;
         return std::make_shared<TaggedImage>("icon " + url.filename().string(), size);
     }
@@ -82,8 +82,8 @@ public:
 class ThumbnailerTest : public ::testing::Test {
 protected:
     std::shared_ptr<Thumbnailer> make() { return Thumbnailer::create({thumbnails, icons, nullptr, nullptr}); }
-    Url file(const std::string& name) {
-        const Url path = folder / name;
+    Path file(const std::string& name) {
+        const Path path = folder / name;
         writeText(path, "content");
         return path;
     }
@@ -101,7 +101,7 @@ TEST_F(ThumbnailerTest, ReusesACachedPictureAtLeastNineTenthsAsWide) {
     } cases[] = {{72, 64, true}, {64, 96, false}, {90, 100, true}, {89, 100, false}, {200, 32, true}};
     for (const auto& c : cases) {
         auto thumbnailer = make();
-        const Url url = file("photo.jpg");
+        const Path url = file("photo.jpg");
         const ImagePtr first = thumbnailer->imageBlocking(url, {c.cached, c.cached}, 2);
         const ImagePtr second = thumbnailer->imageBlocking(url, {c.requested, c.requested}, 2);
         EXPECT_EQ(second == first, c.reused) << c.cached << " for " << c.requested;
@@ -114,10 +114,10 @@ TEST_F(ThumbnailerTest, ReusesACachedPictureAtLeastNineTenthsAsWide) {
 TEST_F(ThumbnailerTest, SkipsTheServiceForFoldersBundlesAndMissingPaths) {
     std::filesystem::create_directories(folder / "Folder");
     std::filesystem::create_directories(folder / "Editor.app");
-    const Url cases[] = {folder / "Folder", folder / "Editor.app", file("Tool.APP"), file("tool.App"),
+    const Path cases[] = {folder / "Folder", folder / "Editor.app", file("Tool.APP"), file("tool.App"),
                          folder / "missing.jpg"};
     auto thumbnailer = make();
-    for (const Url& url : cases) {
+    for (const Path& url : cases) {
         const ImagePtr image = thumbnailer->imageBlocking(url, {64, 64}, 2);
         EXPECT_EQ(tagOf(image), "icon " + url.filename().string());
         EXPECT_EQ(image->size(), (Size{64, 64}));
@@ -142,9 +142,9 @@ TEST(ThumbnailSubject, DecidesWhoDrawsThePicture) {
 TEST_F(ThumbnailerTest, FallsBackToTheIconSizedAsAsked) {
     thumbnails->hasThumbnails = false;
     auto thumbnailer = make();
-    const Url url = file("data.bin");
+    const Path url = file("data.bin");
     const ImagePtr image = thumbnailer->imageBlocking(url, {48, 40}, 2);
-    EXPECT_EQ(thumbnails->requests, std::vector<Url>{url});
+    EXPECT_EQ(thumbnails->requests, std::vector<Path>{url});
     EXPECT_EQ(tagOf(image), "icon data.bin");
     EXPECT_EQ(image->size(), (Size{48, 40}));
 }
@@ -169,7 +169,7 @@ TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightWaitsForItsPicture) {
         gated->hasThumbnails = c.hasThumbnails;
         auto countedIcons = std::make_shared<FakeIcons>();
         auto thumbnailer = Thumbnailer::create({gated, countedIcons, nullptr, nullptr});
-        const Url url = file("big.jpg");
+        const Path url = file("big.jpg");
         const double w1 = c.firstWidth, w2 = c.secondWidth;
         auto first = std::async(std::launch::async, [&] {
             return thumbnailer->imageBlocking(url, {w1, w1}, 2);
@@ -197,7 +197,7 @@ TEST_F(ThumbnailerTest, ASecondRequestWhileOneIsInFlightWaitsForItsPicture) {
 
 TEST_F(ThumbnailerTest, AFinishedFileMayBeThumbnailedAgain) {
     auto thumbnailer = make();
-    const Url url = file("photo.jpg");
+    const Path url = file("photo.jpg");
     EXPECT_EQ(tagOf(thumbnailer->imageBlocking(url, {64, 64}, 2)), "thumb photo.jpg");
     EXPECT_EQ(tagOf(thumbnailer->imageBlocking(url, {128, 128}, 2)), "thumb photo.jpg");
     EXPECT_EQ(thumbnails->requestCount(), 2u);
@@ -207,7 +207,7 @@ TEST_F(ThumbnailerTest, ManyRequestsForOneFileMakeOnePicture) {
     thumbnails->gated = true;
     auto work = std::make_shared<WorkQueue>(4);
     auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, nullptr});
-    const Url url = file("shared.jpg");
+    const Path url = file("shared.jpg");
     std::atomic<int> delivered = 0;
     std::mutex mutex;
     std::vector<ImagePtr> results;
@@ -231,7 +231,7 @@ TEST_F(ThumbnailerTest, DeliversResultsOnTheMainQueue) {
     auto loop = std::make_shared<EventLoop>();
     auto work = std::make_shared<WorkQueue>(2);
     auto thumbnailer = Thumbnailer::create({thumbnails, icons, work, loop});
-    const Url url = file("photo.png");
+    const Path url = file("photo.png");
     ImagePtr delivered;
     std::thread::id deliveredOn;
     thumbnailer->image(url, {64, 64}, 2, [&](ImagePtr image) {
@@ -305,7 +305,7 @@ TEST_F(ThumbnailerTest, AHandedOverPictureIsSharedWhileMadeButNotKept) {
         gated->gated = true;
         gated->hasThumbnails = c.hasThumbnails;
         auto thumbnailer = Thumbnailer::create({gated, icons, nullptr, nullptr});
-        const Url url = file("handed.jpg");
+        const Path url = file("handed.jpg");
         auto first = std::async(std::launch::async, [&] {
             return thumbnailer->imageBlocking(url, {64, 64}, 1, Keeping::handOver);
         });
@@ -333,7 +333,7 @@ TEST_F(ThumbnailerTest, AHandedOverPictureIsSharedWhileMadeButNotKept) {
 // Icons of files without content thumbnails are handed over the same way.
 TEST_F(ThumbnailerTest, AHandedOverIconIsNotKept) {
     auto thumbnailer = make();
-    const Url missing = folder / "gone.txt";
+    const Path missing = folder / "gone.txt";
     const ImagePtr icon = thumbnailer->imageBlocking(missing, {64, 64}, 1, Thumbnailer::Keeping::handOver);
     EXPECT_EQ(tagOf(icon), "icon gone.txt");
     EXPECT_EQ(thumbnailer->cachedImage(missing), nullptr);

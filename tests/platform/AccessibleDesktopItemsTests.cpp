@@ -78,7 +78,7 @@ TEST(AccessibleDesktopItems, PcmanfmCellsGiveTheSamePointAsItsStoredPlaces) {
 }
 
 TEST(AccessibleDesktopItems, NamesEachFileByTheLabelUnderItsIcon) {
-    const Url desktop = "/home/a/Desktop";
+    const Path desktop = "/home/a/Desktop";
     const std::vector<ShownEntry> entries = {
         {desktop / "report.pdf", "report.pdf"},
         {desktop / "launch.desktop", "Launch Me"},  // a launcher shows its Name

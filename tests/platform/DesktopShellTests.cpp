@@ -472,7 +472,7 @@ TEST(CajaDesktopShell, ReadsTheSwitchAndEveryIconsMetadata) {
                                                    {(folder / ".hidden").string(), "1,1"}};
     CajaDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
                            std::make_shared<DesktopIconsMemory>(folder / "state"), folder.path(),
-                           [&](const Url& path, const std::string& attribute) -> std::optional<std::string> {
+                           [&](const Path& path, const std::string& attribute) -> std::optional<std::string> {
                                EXPECT_EQ(attribute, "metadata::caja-icon-position");
                                const auto found = metadata.find(path.string());
                                if (found == metadata.end()) return std::nullopt;
@@ -514,7 +514,7 @@ TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
     };
     NemoDesktopShell shell(runner, monitors({{0, 0, 1280, 800}, {1280, 0, 1024, 768}}),
                            std::make_shared<DesktopIconsMemory>(folder / "state"), folder.path(),
-                           [&](const Url& path, const std::string& attribute) -> std::optional<std::string> {
+                           [&](const Path& path, const std::string& attribute) -> std::optional<std::string> {
                                const auto found = metadata.find({path.string(), attribute});
                                if (found == metadata.end()) return std::nullopt;
                                return found->second;
@@ -532,7 +532,7 @@ TEST(NemoDesktopShell, ReadsTheLayoutAndPlacesIconsOnTheirMonitor) {
 
 TEST(XfdesktopDesktopShell, ReadsAndSwitchesTheIconStyle) {
     TempFolder folder;
-    const Url desktop = folder / "Desktop";
+    const Path desktop = folder / "Desktop";
     writeText(desktop / "a.txt", "");
     FakeRunner runner;
     XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
@@ -556,8 +556,8 @@ TEST(XfdesktopDesktopShell, ReadsAndSwitchesTheIconStyle) {
 
 TEST(XfdesktopDesktopShell, ReadsTheIconFileInUseAndPlacesIconsWhereXfdesktopDrawsThem) {
     TempFolder folder;
-    const Url desktop = folder / "Desktop";
-    const Url icons = folder / "config/xfce4/desktop";
+    const Path desktop = folder / "Desktop";
+    const Path icons = folder / "config/xfce4/desktop";
     for (const char* name : {"a.txt", "b.txt"}) writeText(desktop / name, "");
     FakeRunner runner;
     XfdesktopDesktopShell shell(runner, monitors({{0, 0, 1280, 800}}),
@@ -576,7 +576,7 @@ TEST(XfdesktopDesktopShell, ReadsTheIconFileInUseAndPlacesIconsWhereXfdesktopDra
     std::filesystem::create_symlink(icons / "icons.screen0-1264x784.rc", icons / "icons.screen.latest.rc");
 
     // Centres of the icon images in a screenshot of xfdesktop with these cells (icon size 48).
-    const std::map<Url, Point> drawn = {{desktop / "a.txt", {71, 47.5}}, {desktop / "b.txt", {174, 708.5}}};
+    const std::map<Path, Point> drawn = {{desktop / "a.txt", {71, 47.5}}, {desktop / "b.txt", {174, 708.5}}};
     const auto expectDrawnPlaces = [&](const std::vector<DesktopIconPosition>& positions) {
         ASSERT_EQ(positions.size(), drawn.size());
         for (const DesktopIconPosition& position : positions) {
@@ -640,14 +640,14 @@ SettingShellMaker cajaMaker() {
     return [](ProcessRunner& runner, std::shared_ptr<DesktopIconsMemory> memory) {
         return std::make_unique<CajaDesktopShell>(
             runner, monitors({}), std::move(memory), "/nowhere",
-            [](const Url&, const std::string&) { return std::nullopt; });
+            [](const Path&, const std::string&) { return std::nullopt; });
     };
 }
 SettingShellMaker nemoMaker() {
     return [](ProcessRunner& runner, std::shared_ptr<DesktopIconsMemory> memory) {
         return std::make_unique<NemoDesktopShell>(
             runner, monitors({}), std::move(memory), "/nowhere",
-            [](const Url&, const std::string&) { return std::nullopt; });
+            [](const Path&, const std::string&) { return std::nullopt; });
     };
 }
 SettingShellMaker xfdesktopMaker() {
@@ -795,11 +795,11 @@ TEST(DesktopIconsMemory, LivesUnderTheStateFolder) {
     const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
     setenv("HOME", "/home/u", 1);
     setenv("XDG_STATE_HOME", "/var/state", 1);
-    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/var/state/Zandle/desktop-icons"));
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Path("/var/state/Zandle/desktop-icons"));
     setenv("XDG_STATE_HOME", "relative", 1);
-    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/home/u/.local/state/Zandle/desktop-icons"));
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Path("/home/u/.local/state/Zandle/desktop-icons"));
     unsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Url("/home/u/.local/state/Zandle/desktop-icons"));
+    EXPECT_EQ(DesktopIconsMemory::defaultPath(), Path("/home/u/.local/state/Zandle/desktop-icons"));
     savedState ? setenv("XDG_STATE_HOME", state.c_str(), 1) : unsetenv("XDG_STATE_HOME");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }

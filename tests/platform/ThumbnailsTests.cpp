@@ -35,38 +35,38 @@ bool isMostly(const QImage& image, QColor color) {
            std::abs(middle.blue() - color.blue()) < 30;
 }
 
-long long mtimeOf(const Url& path) {
+long long mtimeOf(const Path& path) {
     struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mtime;
 }
 
 // What any program computes for a file: the escaped file URI and its md5 name in the cache.
-QByteArray uriOf(const Url& file) {
+QByteArray uriOf(const Path& file) {
     return QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
 }
-std::string cacheNameOf(const Url& file) {
+std::string cacheNameOf(const Path& file) {
     return QCryptographicHash::hash(uriOf(file), QCryptographicHash::Md5).toHex().toStdString() + ".png";
 }
 
-QImage readPng(const Url& path) {
+QImage readPng(const Path& path) {
     QImageReader reader(QString::fromStdString(path.string()), "png");
     return reader.read();
 }
 
-mode_t modeOf(const Url& path) {
+mode_t modeOf(const Path& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 07777;
 }
 
-ino_t inodeOf(const Url& path) {
+ino_t inodeOf(const Path& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return 0;
     return info.st_ino;
 }
 
-std::set<std::string> namesIn(const Url& folder) {
+std::set<std::string> namesIn(const Path& folder) {
     std::set<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -79,7 +79,7 @@ struct PngChunks {
     std::map<std::string, std::string> texts;
     std::vector<std::string> types;
 };
-PngChunks chunksOf(const Url& path) {
+PngChunks chunksOf(const Path& path) {
     const std::string bytes = test::readText(path);
     PngChunks chunks;
     std::size_t at = 8;
@@ -99,7 +99,7 @@ PngChunks chunksOf(const Url& path) {
 }
 
 // Gives `file` the modification time (to the nanosecond) it had when `before` was taken.
-void restoreMTime(const Url& file, const struct stat& before) {
+void restoreMTime(const Path& file, const struct stat& before) {
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
@@ -107,29 +107,29 @@ void restoreMTime(const Url& file, const struct stat& before) {
 class FreedesktopThumbnails : public ::testing::Test {
 protected:
     // Writes the thumbnail another program would have made for `file` into the shared cache.
-    void writeCachedThumbnail(const Url& file, const char* flavour, QColor color, long long mtime) {
+    void writeCachedThumbnail(const Path& file, const char* flavour, QColor color, long long mtime) {
         const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
         const QString name = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
-        const Url folder = cache / "thumbnails" / flavour;
+        const Path folder = cache / "thumbnails" / flavour;
         std::filesystem::create_directories(folder);
         QImage thumbnail = filled(128, 96, color);
         thumbnail.setText("Thumb::URI", QString::fromUtf8(uri));
         thumbnail.setText("Thumb::MTime", QString::number(mtime));
         ASSERT_TRUE(thumbnail.save(QString::fromStdString((folder / name.toStdString()).string()), "png"));
     }
-    Url photo(const std::string& name, int width, int height, QColor color) {
-        const Url path = folder / name;
+    Path photo(const std::string& name, int width, int height, QColor color) {
+        const Path path = folder / name;
         filled(width, height, color).save(QString::fromStdString(path.string()));
         return path;
     }
 
     TempFolder folder;
-    Url cache = folder / "cache";
+    Path cache = folder / "cache";
     FreedesktopThumbnailService service{cache};
 };
 
 TEST_F(FreedesktopThumbnails, UsesAThumbnailAnotherProgramMadeWhileTheMtimeMatches) {
-    const Url file = photo("holiday photo.jpg", 400, 300, Qt::red);
+    const Path file = photo("holiday photo.jpg", 400, 300, Qt::red);
     writeCachedThumbnail(file, "normal", Qt::blue, mtimeOf(file));
 
     const QImage hit = qImageOf(service.thumbnail(file, {64, 64}, 2));
@@ -143,7 +143,7 @@ TEST_F(FreedesktopThumbnails, UsesAThumbnailAnotherProgramMadeWhileTheMtimeMatch
 }
 
 TEST_F(FreedesktopThumbnails, ServesFilesQtCannotReadOnlyFromTheCache) {
-    const Url file = folder / "report.pdf";
+    const Path file = folder / "report.pdf";
     test::writeText(file, "%PDF-1.4 not really");
     EXPECT_EQ(service.thumbnail(file, {64, 64}, 2), nullptr);
     writeCachedThumbnail(file, "large", Qt::green, mtimeOf(file));
@@ -166,7 +166,7 @@ TEST_F(FreedesktopThumbnails, DecodesImagesScaledToFitTheRequest) {
     };
     int number = 0;
     for (const auto& c : cases) {
-        const Url file = photo("big" + std::to_string(++number) + ".jpg", c.width, c.height, Qt::red);
+        const Path file = photo("big" + std::to_string(++number) + ".jpg", c.width, c.height, Qt::red);
         const ImagePtr image = service.thumbnail(file, c.request, c.scale);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(qImageOf(image).size(), c.pixels) << c.width << "x" << c.height;
@@ -181,7 +181,7 @@ TEST_F(FreedesktopThumbnails, LooksInTheSmallestLargeEnoughCacheFirst) {
         "3a677a44f729dac838fa4392e4cdb002.png";  // md5 of the URI, as any program computes it
     auto names = [&](int pixels) {
         std::vector<std::string> result;
-        for (const Url& path : service.cacheCandidates(uri, pixels)) {
+        for (const Path& path : service.cacheCandidates(uri, pixels)) {
             EXPECT_EQ(path.filename(), key);
             result.push_back(path.parent_path().filename().string());
         }
@@ -234,11 +234,11 @@ TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
         {"d d.png", {128, 128}, 2, "large", {256, 192}, {256, 192}},
     };
     for (const auto& c : cases) {
-        const Url file = photo(c.name, 800, 600, Qt::red);
+        const Path file = photo(c.name, 800, 600, Qt::red);
         const QImage returned = qImageOf(service.thumbnail(file, c.request, c.scale));
         EXPECT_EQ(returned.size(), c.returned) << c.name;
 
-        const Url written = cache / "thumbnails" / c.flavour / cacheNameOf(file);
+        const Path written = cache / "thumbnails" / c.flavour / cacheNameOf(file);
         const QImage thumbnail = readPng(written);
         ASSERT_FALSE(thumbnail.isNull()) << written;
         EXPECT_EQ(thumbnail.size(), c.written) << c.name;
@@ -249,7 +249,7 @@ TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
                   static_cast<long long>(std::filesystem::file_size(file)));
         EXPECT_EQ(modeOf(written), 0600u) << "thumbnails show file contents: private";
     }
-    for (const Url& made :
+    for (const Path& made :
          {cache, cache / "thumbnails", cache / "thumbnails" / "normal", cache / "thumbnails" / "large"})
         EXPECT_EQ(modeOf(made), 0700u) << made;
     EXPECT_EQ(namesIn(cache / "thumbnails" / "normal").size(), 2u) << "nothing but the thumbnails";
@@ -259,9 +259,9 @@ TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
 TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds) {
     // A long path (its URI is far beyond the length Qt would compress) to a PNG that carries tags
     // of its own, as a thumbnail copied out of a cache does.
-    const Url deep = folder / "a folder with a rather long name" / "and another one inside it";
+    const Path deep = folder / "a folder with a rather long name" / "and another one inside it";
     std::filesystem::create_directories(deep);
-    const Url file = deep / "copied thumbnail.png";
+    const Path file = deep / "copied thumbnail.png";
     QImage source = filled(300, 200, Qt::red);
     source.setText("Thumb::URI", "file:///somewhere/else.jpg");
     source.setText("Thumb::MTime", "1");
@@ -270,7 +270,7 @@ TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds
     ASSERT_TRUE(source.save(QString::fromStdString(file.string()), "png"));
 
     ASSERT_NE(service.thumbnail(file, {64, 64}, 2), nullptr);
-    const Url written = cache / "thumbnails" / "normal" / cacheNameOf(file);
+    const Path written = cache / "thumbnails" / "normal" / cacheNameOf(file);
     const PngChunks chunks = chunksOf(written);
     const std::map<std::string, std::string> expected = {
         {"Thumb::URI", uriOf(file).toStdString()},
@@ -291,7 +291,7 @@ TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds
 }
 
 TEST_F(FreedesktopThumbnails, AGLibProgramTakesTheWrittenThumbnailAsValid) {
-    const Url file = photo("a photo for the file manager.jpg", 800, 600, Qt::red);
+    const Path file = photo("a photo for the file manager.jpg", 800, 600, Qt::red);
     ASSERT_NE(service.thumbnail(file, {64, 64}, 2), nullptr);
 
     // GLib's file information checks Thumb::URI, Thumb::MTime and Thumb::Size itself.
@@ -315,7 +315,7 @@ TEST(PngText, RefusesWhatIsNotAPng) {
 }
 
 TEST_F(FreedesktopThumbnails, ASecondServiceTakesTheThumbnailFromTheCacheWithoutDecoding) {
-    const Url file = photo("holiday.jpg", 1600, 1200, Qt::red);
+    const Path file = photo("holiday.jpg", 1600, 1200, Qt::red);
     ASSERT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red));
 
     // The photo's bytes become undecodable, with its size and modification time unchanged.
@@ -335,7 +335,7 @@ TEST_F(FreedesktopThumbnails, ASecondServiceTakesTheThumbnailFromTheCacheWithout
 }
 
 TEST_F(FreedesktopThumbnails, TellsAFileRewrittenInTheSameSecondByItsSize) {
-    const Url file = photo("edited.png", 400, 300, Qt::red);
+    const Path file = photo("edited.png", 400, 300, Qt::red);
     ASSERT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red));
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
@@ -349,10 +349,10 @@ TEST_F(FreedesktopThumbnails, TellsAFileRewrittenInTheSameSecondByItsSize) {
 }
 
 TEST_F(FreedesktopThumbnails, ReplacesAThumbnailWithoutEverShowingAPartialFile) {
-    const Url file = photo("scan.png", 400, 300, Qt::red);
+    const Path file = photo("scan.png", 400, 300, Qt::red);
     writeCachedThumbnail(file, "normal", Qt::blue, mtimeOf(file) - 1);  // stale
-    const Url target = cache / "thumbnails" / "normal" / cacheNameOf(file);
-    const Url held = cache / "held-open";  // stands for a reader that has the old file open
+    const Path target = cache / "thumbnails" / "normal" / cacheNameOf(file);
+    const Path held = cache / "held-open";  // stands for a reader that has the old file open
     std::filesystem::create_hard_link(target, held);
 
     EXPECT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red));
@@ -365,8 +365,8 @@ TEST_F(FreedesktopThumbnails, ReplacesAThumbnailWithoutEverShowingAPartialFile) 
 }
 
 TEST_F(FreedesktopThumbnails, AFailedWriteLeavesNothingBehind) {
-    const Url file = photo("blocked.png", 400, 300, Qt::red);
-    const Url target = cache / "thumbnails" / "normal" / cacheNameOf(file);
+    const Path file = photo("blocked.png", 400, 300, Qt::red);
+    const Path target = cache / "thumbnails" / "normal" / cacheNameOf(file);
     std::filesystem::create_directories(target);  // the rename cannot replace a folder
 
     EXPECT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red))
@@ -376,12 +376,12 @@ TEST_F(FreedesktopThumbnails, AFailedWriteLeavesNothingBehind) {
 }
 
 TEST_F(FreedesktopThumbnails, NeverThumbnailsFilesInsideTheCache) {
-    const Url normal = cache / "thumbnails" / "normal";
+    const Path normal = cache / "thumbnails" / "normal";
     std::filesystem::create_directories(normal);
     ASSERT_TRUE(filled(300, 300, Qt::red).save(QString::fromStdString((normal / "picture.png").string())));
     std::filesystem::create_directory_symlink(cache / "thumbnails", folder / "link");
 
-    for (const Url& path : {normal / "picture.png", folder / "link" / "normal" / "picture.png",
+    for (const Path& path : {normal / "picture.png", folder / "link" / "normal" / "picture.png",
                             cache / "thumbnails" / "." / "normal" / "picture.png"}) {
         for (const Size request : {Size{64, 64}, Size{128, 128}}) {
             EXPECT_NE(service.thumbnail(path, request, 2), nullptr) << path;
@@ -397,12 +397,12 @@ TEST(FreedesktopThumbnailCache, LivesInTheUsersCacheFolder) {
     const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
     const struct {
         const char* configured;  // nullptr: not set
-        Url expected;
+        Path expected;
     } cases[] = {
         {"/srv/cache", "/srv/cache"},
-        {"relative/cache", Url(home) / ".cache"},  // only absolute paths count
-        {"", Url(home) / ".cache"},
-        {nullptr, Url(home) / ".cache"},
+        {"relative/cache", Path(home) / ".cache"},  // only absolute paths count
+        {"", Path(home) / ".cache"},
+        {nullptr, Path(home) / ".cache"},
     };
     for (const auto& c : cases) {
         if (c.configured)
@@ -422,7 +422,7 @@ TEST(ThemeIconService, GivesAnIconOfTheAskedSizeForEveryPath) {
     TempFolder folder;
     test::writeText(folder / "notes.txt", "hello");
     ThemeIconService icons;
-    for (const Url& path : {folder.path(), folder / "notes.txt", folder / "missing.xyz"}) {
+    for (const Path& path : {folder.path(), folder / "notes.txt", folder / "missing.xyz"}) {
         const ImagePtr icon = icons.icon(path, {48, 48});
         EXPECT_EQ(icon->size(), (Size{48, 48})) << path;
         const QImage image = qImageOf(icon);

@@ -54,7 +54,7 @@ std::vector<DesktopIconPosition> matchAccessibleItems(
     std::map<std::string, int> labelUses;
     for (const AccessibleItem& item : items)
         if (isDesktopItemRole(item.role)) ++labelUses[item.name];
-    std::map<std::string, std::vector<Url>> filesByLabel;
+    std::map<std::string, std::vector<Path>> filesByLabel;
     for (const ShownEntry& entry : entries) filesByLabel[entry.shownName].push_back(entry.path);
 
     std::vector<DesktopIconPosition> positions;

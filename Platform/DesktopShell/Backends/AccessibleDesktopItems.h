@@ -46,7 +46,7 @@ std::optional<Point> pcmanfmItemIconCentre(const Rect& extents, double iconSize)
 
 // A desktop file as the desktop labels it: its path and the name shown under its icon.
 struct ShownEntry {
-    Url path;
+    Path path;
     std::string shownName;
 };
 

@@ -9,7 +9,7 @@
 namespace zandle {
 
 CajaDesktopShell::CajaDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                                   std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                                   std::shared_ptr<DesktopIconsMemory> memory, Path desktopFolder,
                                    MetadataReader readMetadata, std::string gsettings)
     : runner_(runner),
       monitors_(std::move(monitors)),
@@ -51,7 +51,7 @@ std::vector<DesktopIconPosition> CajaDesktopShell::desktopIconPositions() {
         runner_.runReadingOutput(gsettings_, {"get", "org.mate.caja.icon-view", "default-zoom-level"});
     const double scale = zoom && zoom->status == 0 ? cajaZoomScale(zoom->standardOutput).value_or(1) : 1;
     std::vector<DesktopIconPosition> positions;
-    for (const Url& entry : desktopEntries(desktopFolder_)) {
+    for (const Path& entry : desktopEntries(desktopFolder_)) {
         const auto text = readMetadata_(entry, "metadata::caja-icon-position");
         const std::optional<Point> stored = text ? parseIconPositionMetadata(*text) : std::nullopt;
         if (!stored) continue;

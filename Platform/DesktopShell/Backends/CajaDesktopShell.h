@@ -18,7 +18,7 @@ class ProcessRunner;
 class CajaDesktopShell final : public DesktopShell {
 public:
     CajaDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                     std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                     std::shared_ptr<DesktopIconsMemory> memory, Path desktopFolder,
                      MetadataReader readMetadata, std::string gsettings = "gsettings");
 
     bool areDesktopIconsHidden() override;
@@ -33,7 +33,7 @@ private:
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
     std::shared_ptr<DesktopIconsMemory> memory_;
-    Url desktopFolder_;
+    Path desktopFolder_;
     MetadataReader readMetadata_;
     std::string gsettings_;
 };

@@ -22,7 +22,7 @@ struct ErrorRelease {
 
 }  // namespace
 
-std::optional<std::string> readGioAttribute(const Url& path, const std::string& attribute) {
+std::optional<std::string> readGioAttribute(const Path& path, const std::string& attribute) {
     const std::unique_ptr<GFile, ObjectRelease> file(g_file_new_for_path(path.c_str()));
     GError* rawError = nullptr;
     const std::unique_ptr<GFileInfo, ObjectRelease> info(
@@ -35,8 +35,8 @@ std::optional<std::string> readGioAttribute(const Url& path, const std::string& 
     return std::string(text.get());
 }
 
-std::vector<Url> desktopEntries(const Url& desktopFolder) {
-    std::vector<Url> entries;
+std::vector<Path> desktopEntries(const Path& desktopFolder) {
+    std::vector<Path> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(desktopFolder, error), end; !error && it != end;
          it.increment(error)) {

@@ -9,7 +9,7 @@
 namespace zandle {
 
 NemoDesktopShell::NemoDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                                   std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                                   std::shared_ptr<DesktopIconsMemory> memory, Path desktopFolder,
                                    MetadataReader readMetadata, std::string gsettings)
     : runner_(runner),
       monitors_(std::move(monitors)),
@@ -52,7 +52,7 @@ void NemoDesktopShell::setDesktopIconsHidden(bool hidden) {
 std::vector<DesktopIconPosition> NemoDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     std::vector<DesktopIconPosition> positions;
-    for (const Url& entry : desktopEntries(desktopFolder_)) {
+    for (const Path& entry : desktopEntries(desktopFolder_)) {
         const auto text = readMetadata_(entry, "metadata::nemo-icon-position");
         const std::optional<Point> stored = text ? parseIconPositionMetadata(*text) : std::nullopt;
         if (!stored) continue;

@@ -19,7 +19,7 @@ class ProcessRunner;
 class NemoDesktopShell final : public DesktopShell {
 public:
     NemoDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                     std::shared_ptr<DesktopIconsMemory> memory, Url desktopFolder,
+                     std::shared_ptr<DesktopIconsMemory> memory, Path desktopFolder,
                      MetadataReader readMetadata, std::string gsettings = "gsettings");
 
     bool areDesktopIconsHidden() override;
@@ -36,7 +36,7 @@ private:
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
     std::shared_ptr<DesktopIconsMemory> memory_;
-    Url desktopFolder_;
+    Path desktopFolder_;
     MetadataReader readMetadata_;
     std::string gsettings_;
 };

@@ -17,14 +17,14 @@ namespace zandle {
 
 namespace {
 
-std::optional<std::string> readFile(const Url& path) {
+std::optional<std::string> readFile(const Path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The arguments a running process was started with, without the program itself.
-std::vector<std::string> processArguments(const Url& processes, std::uint32_t pid) {
+std::vector<std::string> processArguments(const Path& processes, std::uint32_t pid) {
     const std::optional<std::string> commandLine = readFile(processes / std::to_string(pid) / "cmdline");
     std::vector<std::string> arguments;
     if (!commandLine) return arguments;
@@ -154,7 +154,7 @@ std::vector<DesktopIconPosition> PcmanfmDesktopShell::accessiblePositions(const 
     const std::vector<AccessibleItem> items = paths_.readAccessibleItems(pid(), accessibleItemsTimeout);
     if (items.empty()) return {};
     std::vector<ShownEntry> entries;
-    for (const Url& entry : desktopEntries(paths_.desktopFolder))
+    for (const Path& entry : desktopEntries(paths_.desktopFolder))
         entries.push_back({entry, BookmarkResolver::displayName(entry)});
     return matchAccessibleItems(
         items, entries, [iconSize](const Rect& extents) { return pcmanfmItemIconCentre(extents, iconSize); },
@@ -163,13 +163,13 @@ std::vector<DesktopIconPosition> PcmanfmDesktopShell::accessiblePositions(const 
 
 std::vector<DesktopIconPosition> PcmanfmDesktopShell::storedPositions(const std::vector<Rect>& monitors,
                                                                       double iconSize) {
-    const Url folder = paths_.configHome / "pcmanfm" / profile();
+    const Path folder = paths_.configHome / "pcmanfm" / profile();
     std::vector<DesktopIconPosition> positions;
     for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor) {
         const auto text = readFile(folder / ("desktop-items-" + std::to_string(monitor) + ".conf"));
         if (!text) continue;
         for (const StoredIconPlace& place : parsePcmanfmDesktopItems(*text)) {
-            const Url path = paths_.desktopFolder / place.name;
+            const Path path = paths_.desktopFolder / place.name;
             std::error_code error;
             if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
             const std::optional<Point> point =

@@ -30,9 +30,9 @@ class PcmanfmDesktopShell final : public DesktopShell {
 public:
     struct Paths {
         std::string tool = "pcmanfm";
-        Url configHome;     // $XDG_CONFIG_HOME
-        Url desktopFolder;  // the folder the desktop shows
-        Url processes = "/proc";
+        Path configHome;     // $XDG_CONFIG_HOME
+        Path desktopFolder;  // the folder the desktop shows
+        Path processes = "/proc";
         // Blocks until a process has ended or the time is up; says whether it ended.
         std::function<bool(std::uint32_t pid, std::chrono::milliseconds timeout)> waitForExit;
         // The children of the desktop windows of the pcmanfm process `pid` (0: not known) on the

@@ -15,8 +15,8 @@ using Arguments = std::vector<std::string>;
 
 XfdesktopDesktopShell::XfdesktopDesktopShell(ProcessRunner& runner,
                                              std::shared_ptr<const MonitorSnapshot> monitors,
-                                             std::shared_ptr<DesktopIconsMemory> memory, Url configHome,
-                                             Url desktopFolder, std::string xfconfQuery)
+                                             std::shared_ptr<DesktopIconsMemory> memory, Path configHome,
+                                             Path desktopFolder, std::string xfconfQuery)
     : runner_(runner),
       monitors_(std::move(monitors)),
       memory_(std::move(memory)),
@@ -74,11 +74,11 @@ namespace {
 
 // The icon file xfdesktop uses now: the target of icons.screen.latest.rc, or else the newest
 // icons.screen0-<W>x<H>.rc.
-std::optional<Url> currentIconFile(const Url& folder) {
+std::optional<Path> currentIconFile(const Path& folder) {
     std::error_code error;
-    const Url latest = std::filesystem::canonical(folder / "icons.screen.latest.rc", error);
+    const Path latest = std::filesystem::canonical(folder / "icons.screen.latest.rc", error);
     if (!error && xfdesktopWorkAreaFromFileName(latest.filename().string())) return latest;
-    std::optional<Url> newest;
+    std::optional<Path> newest;
     std::filesystem::file_time_type newestTime;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (!xfdesktopWorkAreaFromFileName(entry.path().filename().string()) || !entry.is_regular_file(error))
@@ -96,7 +96,7 @@ std::optional<Url> currentIconFile(const Url& folder) {
 std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
     const std::vector<Rect> monitors = monitors_->get();
     if (monitors.empty()) return {};
-    const std::optional<Url> file = currentIconFile(configHome_ / "xfce4" / "desktop");
+    const std::optional<Path> file = currentIconFile(configHome_ / "xfce4" / "desktop");
     if (!file) return {};
     std::ifstream in(*file, std::ios::binary);
     if (!in) return {};
@@ -107,7 +107,7 @@ std::vector<DesktopIconPosition> XfdesktopDesktopShell::desktopIconPositions() {
     std::vector<DesktopIconPosition> positions;
     for (const StoredIconPlace& place : parseXfdesktopIcons(text)) {
         // Only what the desktop shows: entries of the desktop folder that still exist.
-        const Url path(place.name);
+        const Path path(place.name);
         if (path.parent_path() != desktopFolder_ || !isPlainFileName(path.filename().string())) continue;
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;

@@ -20,7 +20,7 @@ class ProcessRunner;
 class XfdesktopDesktopShell final : public DesktopShell {
 public:
     XfdesktopDesktopShell(ProcessRunner& runner, std::shared_ptr<const MonitorSnapshot> monitors,
-                          std::shared_ptr<DesktopIconsMemory> memory, Url configHome, Url desktopFolder,
+                          std::shared_ptr<DesktopIconsMemory> memory, Path configHome, Path desktopFolder,
                           std::string xfconfQuery = "xfconf-query");
 
     bool areDesktopIconsHidden() override;
@@ -39,8 +39,8 @@ private:
     ProcessRunner& runner_;
     std::shared_ptr<const MonitorSnapshot> monitors_;
     std::shared_ptr<DesktopIconsMemory> memory_;
-    Url configHome_;
-    Url desktopFolder_;
+    Path configHome_;
+    Path desktopFolder_;
     std::string xfconfQuery_;
 };
 

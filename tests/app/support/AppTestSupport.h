@@ -34,14 +34,14 @@ public:
 // Answers the questions as the test says and records what was asked.
 class FakePrompts final : public Prompts {
 public:
-    std::optional<Url> folderAnswer;
+    std::optional<Path> folderAnswer;
     DeleteChoice deleteAnswer = DeleteChoice::cancel;
     std::vector<std::string> folderPrompts;
-    std::vector<std::optional<Url>> folderStarts;
+    std::vector<std::optional<Path>> folderStarts;
     std::vector<std::pair<std::string, std::string>> deleteQuestions;
 
-    std::optional<Url> chooseFolder(const std::string& prompt, const std::string&,
-                                    const std::optional<Url>& currentFolder) override {
+    std::optional<Path> chooseFolder(const std::string& prompt, const std::string&,
+                                    const std::optional<Path>& currentFolder) override {
         folderPrompts.push_back(prompt);
         folderStarts.push_back(currentFolder);
         return folderAnswer;
