@@ -50,7 +50,7 @@ void FenceManager::reconcile(const std::vector<Uuid>& ids, bool hidden) {
     }
     for (const Uuid& id : plan.remove) {
         auto node = controllers_.extract(id);
-        node.mapped()->panel().orderOut();
+        node.mapped()->panel().hide();
         // Destroyed on the next turn of the loop: the change may come from this fence's own
         // view (its delete entry), which must not be deleted under its own feet.
         std::shared_ptr<FenceWindowController> retired(std::move(node.mapped()));
@@ -69,9 +69,9 @@ void FenceManager::applyVisibility() {
         FenceWindowController* c = controller(id);
         if (!c) continue;
         if (hidden_)
-            c->panel().orderOut();
+            c->panel().hide();
         else
-            c->panel().orderFront();
+            c->panel().showRaised();
     }
 }
 
@@ -83,7 +83,7 @@ void FenceManager::bringToFront(const Uuid& fenceID) {
     services_.store->bringToFront(fenceID);
     if (hidden_) return;  // raising must not show fences the user has hidden
     for (const Uuid& id : FenceManagerPlan::stackingOrder(services_.store->document().fences))
-        if (auto* c = controller(id)) c->panel().orderFront();
+        if (auto* c = controller(id)) c->panel().showRaised();
 }
 
 void FenceManager::clampAllToScreens() {

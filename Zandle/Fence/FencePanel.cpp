@@ -50,26 +50,26 @@ void FencePanel::makeNativeWindow() {
     windowSystem_.prepareDesktopPanel(*this);
 }
 
-void FencePanel::setAllowKeyStatus(bool allow) {
-    allowKeyStatus_ = allow;
+void FencePanel::setAcceptsKeyboard(bool allow) {
+    acceptsKeyboard_ = allow;
     // Changed on the native window directly: QWidget::setWindowFlags would hide and recreate it.
     if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, !allow);
 }
 
-void FencePanel::makeKeyWindow() {
-    if (!allowKeyStatus_) return;
-    if (!isKey_) {
+void FencePanel::takeKeyboard() {
+    if (!acceptsKeyboard_) return;
+    if (!hasKeyboard_) {
         previousActive_ = windowSystem_.activeWindow();
         if (previousActive_ == WindowSystem::WindowId(winId())) previousActive_.reset();
-        isKey_ = true;
+        hasKeyboard_ = true;
     }
     activateWindow();
 }
 
-void FencePanel::resignKeyWindow() {
+void FencePanel::returnKeyboard() {
     if (QWidget* focus = focusWidget()) focus->clearFocus();
-    if (!isKey_) return;
-    isKey_ = false;
+    if (!hasKeyboard_) return;
+    hasKeyboard_ = false;
     windowSystem_.giveActivationTo(previousActive_);
     previousActive_.reset();
 }
@@ -81,14 +81,10 @@ bool FencePanel::startSystemMove(const QPoint& topLeft) {
     return handle->startSystemMove();
 }
 
-void FencePanel::orderFront() {
+void FencePanel::showRaised() {
     makeNativeWindow();
     if (!isVisible()) show();
     raise();
-}
-
-void FencePanel::orderOut() {
-    hide();
 }
 
 void FencePanel::moveEvent(QMoveEvent*) {

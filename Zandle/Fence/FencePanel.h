@@ -11,17 +11,17 @@ namespace zandle {
 
 // The window of one fence: frameless, translucent, on every workspace, below ordinary windows
 // and above the desktop, never in a taskbar, and never focused except while its title is being
-// renamed (allowKeyStatus). The controller fills it and keeps its frame in step.
+// renamed (acceptsKeyboard). The controller fills it and keeps its frame in step.
 class FencePanel : public QWidget {
 public:
     explicit FencePanel(WindowSystem& windowSystem);
 
-    bool allowKeyStatus() const { return allowKeyStatus_; }
-    void setAllowKeyStatus(bool allow);
-    // Takes the keyboard, only while allowKeyStatus is true, remembering who had it.
-    void makeKeyWindow();
-    // Gives the keyboard back to the window that had it before makeKeyWindow.
-    void resignKeyWindow();
+    bool acceptsKeyboard() const { return acceptsKeyboard_; }
+    void setAcceptsKeyboard(bool allow);
+    // Takes the keyboard, only while acceptsKeyboard is true, remembering who had it.
+    void takeKeyboard();
+    // Gives the keyboard back to the window that had it before takeKeyboard.
+    void returnKeyboard();
 
     // Moves the panel's top-left to `topLeft` and hands the move that follows to the window
     // manager, anchored so that the point under the pointer stays there; false without one or
@@ -29,8 +29,7 @@ public:
     bool startSystemMove(const QPoint& topLeft);
 
     // Shows the panel (if hidden) and raises it among its peers, without activating it.
-    void orderFront();
-    void orderOut();
+    void showRaised();
 
     // Called when the user starts dragging the panel by its title bar.
     std::function<void()> onRaise;
@@ -45,8 +44,8 @@ private:
     void makeNativeWindow();
 
     WindowSystem& windowSystem_;
-    bool allowKeyStatus_ = false;
-    bool isKey_ = false;
+    bool acceptsKeyboard_ = false;
+    bool hasKeyboard_ = false;
     std::optional<WindowSystem::WindowId> previousActive_;
 };
 

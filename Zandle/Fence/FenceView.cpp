@@ -264,8 +264,8 @@ void FenceView::startRename() {
     ensureTitleField().setText(QString::fromStdString(fence->title));
     isRenaming_ = true;
     render();
-    controller_.panel().setAllowKeyStatus(true);
-    controller_.panel().makeKeyWindow();
+    controller_.panel().setAcceptsKeyboard(true);
+    controller_.panel().takeKeyboard();
     titleField_->setFocus(Qt::OtherFocusReason);
     titleField_->selectAll();
 }
@@ -284,8 +284,8 @@ void FenceView::cancelRename() {
 
 void FenceView::endRename() {
     isRenaming_ = false;
-    controller_.panel().setAllowKeyStatus(false);
-    controller_.panel().resignKeyWindow();
+    controller_.panel().setAcceptsKeyboard(false);
+    controller_.panel().returnKeyboard();
     render();
 }
 

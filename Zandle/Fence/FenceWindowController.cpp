@@ -87,7 +87,7 @@ FenceWindowController::FenceWindowController(const Fence& fence, FenceWindowServ
     apply(fence);
     if (!show) return;
     applyingStoreFrame_ = true;  // showing delivers the geometry set above once more
-    panel_->orderFront();
+    panel_->showRaised();
     applyingStoreFrame_ = false;
 }
 

@@ -49,11 +49,11 @@ TEST_F(FenceViewTest, RenameCommitsTrimmedTextAndKeepsTheOldTitleWhenEmpty) {
     for (const Case& c : cases) {
         view().startRename();
         EXPECT_TRUE(view().isRenaming());
-        EXPECT_TRUE(manager.controller(fence.id)->panel().allowKeyStatus());
+        EXPECT_TRUE(manager.controller(fence.id)->panel().acceptsKeyboard());
         view().setDraftTitle(c.typed);
         press(titleField(), Qt::Key_Return);
         EXPECT_FALSE(view().isRenaming());
-        EXPECT_FALSE(manager.controller(fence.id)->panel().allowKeyStatus());
+        EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
         EXPECT_EQ(stored().title, c.expected) << c.typed.toStdString();
     }
 }
@@ -67,7 +67,7 @@ TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
     EXPECT_EQ(view().draftTitle(), "Draft");
     press(titleField(), Qt::Key_Escape);
     EXPECT_FALSE(view().isRenaming());
-    EXPECT_FALSE(manager.controller(fence.id)->panel().allowKeyStatus());
+    EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
     EXPECT_EQ(stored().title, "Old");
 }
 

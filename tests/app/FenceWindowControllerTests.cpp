@@ -110,9 +110,9 @@ TEST_F(FenceWindowControllerTest, PanelTakesFocusOnlyWhileAllowed) {
     FencePanel& panel = controller.panel();
     EXPECT_TRUE(panel.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnBottomHint);
-    panel.setAllowKeyStatus(true);
+    panel.setAcceptsKeyboard(true);
     EXPECT_FALSE(panel.windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
-    panel.setAllowKeyStatus(false);
+    panel.setAcceptsKeyboard(false);
     EXPECT_TRUE(panel.windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
 }
 
