@@ -24,7 +24,7 @@
 #include "Zandle/Input/HotKeyManager.h"
 #include "Zandle/Widgets/IdleQuiet.h"
 #include "Zandle/Prompts.h"
-#include "Zandle/Settings/SettingsView.h"
+#include "Zandle/Settings/SettingsWindow.h"
 #include "Zandle/Tray/TrayIcon.h"
 #include "Zandle/Widgets/SymbolIcons.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
@@ -182,7 +182,7 @@ void Application::openSettings() {
         scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         auto* view =
-            new SettingsView(store_, *services_.desktopIcons, *services_.autostart, *services_.fileActions);
+            new SettingsWindow(store_, *services_.desktopIcons, *services_.autostart, *services_.fileActions);
         scroll->setWidget(view);
         auto* column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QGroupBox>
+
+#include "ZandleCore/Runtime/Signal.h"
+
+class QVBoxLayout;
+
+namespace zandle {
+
+class FenceAppearanceBlock;
+class FenceStore;
+
+// "围栏外观": one block of appearance controls per fence, in the document's order. The blocks are
+// rebuilt only when fences come, go or are renamed; other changes update their values in place,
+// so a slider being dragged is never replaced under the pointer.
+class AppearanceSection : public QGroupBox {
+public:
+    explicit AppearanceSection(std::shared_ptr<FenceStore> store, QWidget* parent = nullptr);
+    ~AppearanceSection() override;
+
+    // The controls the keyboard visits, top to bottom.
+    std::vector<QWidget*> tabOrder() const;
+
+    // Runs after the blocks were rebuilt: their controls are new.
+    std::function<void()> onRebuilt;
+
+private:
+    void refresh();
+    QWidget* buildBlocks();
+
+    std::shared_ptr<FenceStore> store_;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* blocks_ = nullptr;
+    std::vector<FenceAppearanceBlock*> fenceBlocks_;
+    // What the blocks were last built from.
+    std::vector<std::string> fenceKeys_;
+    Subscription storeChanges_;
+};
+
+}  // namespace zandle

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zandle {
+
+// The top of the settings window: the grid mark, the program's name and what it is.
+class SettingsHeader : public QWidget {
+public:
+    explicit SettingsHeader(QWidget* parent);
+};
+
+}  // namespace zandle

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QGroupBox>
+
+namespace zandle {
+
+class FenceStore;
+class SnapshotList;
+
+// "布局快照": saving the place and rolled-up state of every fence, and the saved snapshots.
+class SnapshotSection : public QGroupBox {
+public:
+    explicit SnapshotSection(std::shared_ptr<FenceStore> store, QWidget* parent = nullptr);
+
+    // The controls the keyboard visits, top to bottom.
+    std::vector<QWidget*> tabOrder() const;
+
+    // Runs after the snapshot rows were rebuilt: their buttons are new.
+    std::function<void()> onRebuilt;
+
+private:
+    std::shared_ptr<FenceStore> store_;
+    QWidget* saveSnapshot_ = nullptr;
+    SnapshotList* list_ = nullptr;
+};
+
+}  // namespace zandle
