@@ -36,8 +36,8 @@ xprop -id "$win" _NET_WM_DESKTOP | grep '= 4294967295' >/dev/null || fail "not o
 xprop -id "$win" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DESKTOP >/dev/null || fail "window type is not DESKTOP"
 xprop -id "$win" WM_HINTS | grep 'input focus: False' >/dev/null || fail "the panel accepts focus"
 wmctrl -s 2
-wait_for "xprop -root _NET_CURRENT_DESKTOP | grep '= 2' >/dev/null" 10 || fail "could not switch fileActions"
-xwininfo -id "$win" | grep IsViewable >/dev/null || fail "the fence left with the old fileActions"
+wait_for "xprop -root _NET_CURRENT_DESKTOP | grep '= 2' >/dev/null" 10 || fail "could not switch workspace"
+xwininfo -id "$win" | grep IsViewable >/dev/null || fail "the fence left with the old workspace"
 wmctrl -s 0
 
 # The glass is painted: blue tint inside the panel (below the empty portal's placeholder), the

@@ -21,8 +21,8 @@ mkdir "$desktop/Projects"  # a folder's icon is wider than a page's: it tells th
 q() { xfconf-query -c xfce4-desktop "$@"; }
 # A plain background, and the desktop folder's files alone.
 for ws in 0 1 2 3; do
-  q -p "/backdrop/screen0/monitorscreen/fileActions$ws/image-style" -n -t int -s 0
-  q -p "/backdrop/screen0/monitorscreen/fileActions$ws/color-style" -n -t int -s 0
+  q -p "/backdrop/screen0/monitorscreen/workspace$ws/image-style" -n -t int -s 0
+  q -p "/backdrop/screen0/monitorscreen/workspace$ws/color-style" -n -t int -s 0
 done
 for icon in home filesystem trash removable; do q -p "/desktop-icons/file-icons/show-$icon" -n -t bool -s false; done
 

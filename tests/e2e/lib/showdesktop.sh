@@ -204,12 +204,12 @@ JSON
   xdotool mousemove 300 260 click 1
   wait_for "sd_fences_between $other" 10 || fail "after a click on the window: $(sd_describe "$other")"
 
-  # On the second fileActions the fences are there and the ordinary window is not.
+  # On the second workspace the fences are there and the ordinary window is not.
   wmctrl -s 1
-  wait_for "[ \"\$(sd_map_state $other)\" != IsViewable ]" 10 || fail "fileActions 2 was not shown"
-  wait_for sd_fences_between 10 || fail "on fileActions 2: $(sd_describe)"
+  wait_for "[ \"\$(sd_map_state $other)\" != IsViewable ]" 10 || fail "workspace 2 was not shown"
+  wait_for sd_fences_between 10 || fail "on workspace 2: $(sd_describe)"
   wmctrl -s 0
-  wait_for "sd_fences_between $other" 10 || fail "back on fileActions 1: $(sd_describe "$other")"
+  wait_for "sd_fences_between $other" 10 || fail "back on workspace 1: $(sd_describe "$other")"
 
   # Quitting saves the document at once: the frames in it are still the ones written above.
   zandle_stop
