@@ -1,48 +1,24 @@
 #include "ZandleCore/Files/LauncherName.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "ZandleCore/Files/OwnedFd.h"
 
 namespace zandle {
 namespace {
 
-std::string unescapeDesktopValue(std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out.push_back(value[i]);
-            continue;
-        }
-        switch (value[++i]) {
-            case 's':
-                out.push_back(' ');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case '\\':
-                out.push_back('\\');
-                break;
-            default:
-                out.push_back('\\');
-                out.push_back(value[i]);
-                break;
-        }
-    }
-    return out;
-}
+constexpr const char* entryGroup = "Desktop Entry";
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -81,25 +57,23 @@ std::vector<std::string> localeKeys() {
     return keys;
 }
 
-// The first `size` bytes of a file (its size when looked at; at most a MiB), without a stream's
-// set-up and without a read more to see the end. Non-blocking, so that a FIFO put in a
-// launcher's place is never waited on.
+// The first `size` bytes of a file (at most a MiB), without a stream's set-up and without a read
+// more to see the end. Non-blocking, so that a FIFO put in a launcher's place is never waited on.
 bool readHead(const char* path, std::size_t size, std::string& out) {
     constexpr std::size_t limit = 1 << 20;
     const std::size_t wanted = std::min(limit, size);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    const OwnedFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return false;
     out.resize(wanted);
     std::size_t used = 0;
     bool failed = false;
     while (used < wanted) {
-        const ssize_t n = ::read(fd, out.data() + used, wanted - used);
+        const ssize_t n = ::read(fd.get(), out.data() + used, wanted - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failed = true;
         if (n <= 0) break;
         used += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     out.resize(used);
     // A line cut at the limit is left out rather than read in part.
     if (used == limit)
@@ -107,55 +81,62 @@ bool readHead(const char* path, std::size_t size, std::string& out) {
     return !failed;
 }
 
-std::optional<std::string> desktopEntryName(const char* path, std::size_t size) {
-    std::string text;
-    if (!readHead(path, size, text)) return std::nullopt;
-    // The first occurrence of each key counts; the most specific locale key with a value wins,
-    // then the plain Name.
-    const std::vector<std::string> keys = localeKeys();
-    const std::size_t plainRank = keys.size();
-    std::vector<bool> seen(plainRank + 1, false);
-    std::size_t bestRank = plainRank + 1;
-    std::string best;
-    bool inEntry = false;
+// GKeyFile keeps the last value of a key that a group repeats; a launcher has always shown the
+// first. The text handed to it leaves the repeats out.
+std::string withoutRepeatedKeys(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    std::set<std::pair<std::string_view, std::string_view>> seen;  // group line, key
+    std::string_view group;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line = trimmed(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
-            if (inEntry) break;
-            inEntry = line == "[Desktop Entry]";
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(start, end - start);
+        start = end;
+        const std::string_view content = trimmed(line);
+        if (content.starts_with('[')) {
+            group = content;
+        } else if (const auto equals = content.find('=');
+                   equals != std::string_view::npos && !content.starts_with('#') &&
+                   !seen.emplace(group, trimmed(content.substr(0, equals))).second) {
             continue;
         }
-        if (!inEntry || line.rfind("Name", 0) != 0) continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = trimmed(line.substr(0, equals));
-        std::size_t rank = plainRank + 1;
-        if (key == "Name") {
-            rank = plainRank;
-        } else if (key.size() > 6 && key.substr(0, 5) == "Name[" && key.back() == ']') {
-            const std::string_view locale = key.substr(5, key.size() - 6);
-            rank = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), locale) - keys.begin());
-        }
-        if (rank > plainRank || seen[rank]) continue;
-        seen[rank] = true;
-        if (rank >= bestRank) continue;
-        std::string value = unescapeDesktopValue(trimmed(line.substr(equals + 1)));
-        if (value.empty()) continue;
-        bestRank = rank;
-        best = std::move(value);
+        kept.append(line);
     }
-    if (bestRank > plainRank) return std::nullopt;
-    return best;
+    return kept;
+}
+
+struct KeyFileFree {
+    void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+struct GFree {
+    void operator()(gchar* text) const { g_free(text); }
+};
+
+// The value of `key` in the entry group, its escapes read; nothing when it is missing, empty or
+// not UTF-8.
+std::optional<std::string> nameValue(GKeyFile* file, const std::string& key) {
+    // A value with an unknown escape still comes back (the escape kept as written), with an error
+    // that says so and that changes nothing here.
+    const std::unique_ptr<gchar, GFree> value(g_key_file_get_string(file, entryGroup, key.c_str(), nullptr));
+    if (!value || !*value) return std::nullopt;
+    return std::string(value.get());
 }
 
 }  // namespace
 
 std::optional<std::string> launcherName(const char* path, std::size_t size) {
-    return desktopEntryName(path, size);
+    std::string text;
+    if (!readHead(path, size, text)) return std::nullopt;
+    text = withoutRepeatedKeys(text);
+    const std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
+    // Every translation is kept: the lookup follows Zandle's message locale, not GLib's guess.
+    if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_KEEP_TRANSLATIONS,
+                                   nullptr))
+        return std::nullopt;
+    for (const std::string& locale : localeKeys())
+        if (auto name = nameValue(file.get(), "Name[" + locale + "]")) return name;
+    return nameValue(file.get(), "Name");
 }
 
 }  // namespace zandle
