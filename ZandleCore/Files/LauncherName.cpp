@@ -1,18 +1,17 @@
 #include "ZandleCore/Files/LauncherName.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ZandleCore/Files/KeyFile.h"
 #include "ZandleCore/Files/OwnedFd.h"
 
 namespace zandle {
@@ -106,21 +105,12 @@ std::string withoutRepeatedKeys(std::string_view text) {
     return kept;
 }
 
-struct KeyFileFree {
-    void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-struct GFree {
-    void operator()(gchar* text) const { g_free(text); }
-};
-
 // The value of `key` in the entry group, its escapes read; nothing when it is missing, empty or
 // not UTF-8.
-std::optional<std::string> nameValue(GKeyFile* file, const std::string& key) {
-    // A value with an unknown escape still comes back (the escape kept as written), with an error
-    // that says so and that changes nothing here.
-    const std::unique_ptr<gchar, GFree> value(g_key_file_get_string(file, entryGroup, key.c_str(), nullptr));
-    if (!value || !*value) return std::nullopt;
-    return std::string(value.get());
+std::optional<std::string> nameValue(const KeyFile& file, const std::string& key) {
+    auto value = file.string(entryGroup, key);
+    if (!value || value->empty()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -128,15 +118,11 @@ std::optional<std::string> nameValue(GKeyFile* file, const std::string& key) {
 std::optional<std::string> launcherName(const char* path, std::size_t size) {
     std::string text;
     if (!readHead(path, size, text)) return std::nullopt;
-    text = withoutRepeatedKeys(text);
-    const std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    // Every translation is kept: the lookup follows Zandle's message locale, not GLib's guess.
-    if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_KEEP_TRANSLATIONS,
-                                   nullptr))
-        return std::nullopt;
+    const auto file = KeyFile::fromText(withoutRepeatedKeys(text));
+    if (!file) return std::nullopt;
     for (const std::string& locale : localeKeys())
-        if (auto name = nameValue(file.get(), "Name[" + locale + "]")) return name;
-    return nameValue(file.get(), "Name");
+        if (auto name = nameValue(*file, "Name[" + locale + "]")) return name;
+    return nameValue(*file, "Name");
 }
 
 }  // namespace zandle
