@@ -14,6 +14,12 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+// The identity a stat result (struct stat, or anything with st_dev and st_ino) tells.
+template <class Stat>
+FileIdentity fileIdentityOf(const Stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // When an object was made, where the file system records it (zero where it does not): an inode
 // number is handed to the next new file once its object is deleted, a birth time is not.
 struct BirthTime {

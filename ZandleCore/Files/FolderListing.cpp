@@ -79,7 +79,7 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Path& folder, con
     listing->folder_ = folder;
     OpenFolder open(folder);
     if (!open.dir) return listing;
-    listing->folderIdentity_ = {open.stat.st_dev, open.stat.st_ino};
+    listing->folderIdentity_ = fileIdentityOf(open.stat);
     // Bookmarks record the folder's path and identity: only a listing of the same folder at the
     // same place may lend its items.
     if (previous && (!previous->readable_ || previous->folder_ != folder ||
@@ -204,8 +204,7 @@ std::shared_ptr<const FolderListing> FolderListing::update(std::shared_ptr<const
                                                            const std::vector<std::string>& names) {
     if (!previous || !previous->readable_) return nullptr;
     OpenFolder open(previous->folder_);
-    if (!open.dir || !open.bookmarker ||
-        FileIdentity{open.stat.st_dev, open.stat.st_ino} != previous->folderIdentity_)
+    if (!open.dir || !open.bookmarker || fileIdentityOf(open.stat) != previous->folderIdentity_)
         return nullptr;
     const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
     ++updatesMade;

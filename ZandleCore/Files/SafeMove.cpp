@@ -175,12 +175,8 @@ struct EntryState {
     timespec ctime{};
 };
 
-FileIdentity identityOf(const struct stat& st) {
-    return {st.st_dev, st.st_ino};
-}
-
 EntryState stateOf(const struct stat& st) {
-    return {static_cast<mode_t>(st.st_mode & S_IFMT), identityOf(st), st.st_size, st.st_mtim, st.st_ctim};
+    return {static_cast<mode_t>(st.st_mode & S_IFMT), fileIdentityOf(st), st.st_size, st.st_mtim, st.st_ctim};
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -190,7 +186,8 @@ bool sameTime(const timespec& a, const timespec& b) {
 // The same object with the same content. `withCtime` is off once we have renamed the entry
 // ourselves, which changes its ctime.
 bool unchanged(const EntryState& seen, const struct stat& now, bool withCtime = true) {
-    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || identityOf(now) != seen.file) return false;
+    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || fileIdentityOf(now) != seen.file)
+        return false;
     if (seen.kind == S_IFDIR) return true;  // its entries are checked one by one
     return now.st_size == seen.size && sameTime(now.st_mtim, seen.mtime) &&
            (!withCtime || sameTime(now.st_ctim, seen.ctime));
@@ -391,7 +388,7 @@ std::vector<Removal> removeCopied(const Path& aside, const std::vector<CopiedEnt
 void listRemaining(const Path& path, std::map<FileIdentity, EntryState>& found) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return;
-    found[identityOf(st)] = stateOf(st);
+    found[fileIdentityOf(st)] = stateOf(st);
     if (!S_ISDIR(st.st_mode)) return;
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return;

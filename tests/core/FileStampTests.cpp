@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 FileIdentity identityFromStat(const fs::path& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return {st.st_dev, st.st_ino};
+    return fileIdentityOf(st);
 }
 
 // The bookmarks read identities with statx, the safe moves with stat: both must name an object
