@@ -1,23 +1,17 @@
 #include "Platform/Autostart/XdgAutostart.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
 #include "ZandleCore/Files/AtomicFile.h"
+#include "ZandleCore/Files/KeyFile.h"
 
 namespace zandle {
 namespace {
 
 constexpr std::string_view reservedInExec = " \t\n\"'\\><~|&;$*?#`()";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
+constexpr const char* entryGroup = "Desktop Entry";
 
 }  // namespace
 
@@ -75,25 +69,11 @@ std::optional<std::string> XdgAutostart::entryText(const Path& executable) {
 bool XdgAutostart::isEnabled() const {
     std::error_code error;
     if (!std::filesystem::is_regular_file(entryPath_, error)) return false;
-    std::ifstream in(entryPath_);
-    if (!in) return false;
-    bool inMainGroup = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (text.front() == '[') {
-            inMainGroup = text == "[Desktop Entry]";
-            continue;
-        }
-        const auto equals = text.find('=');
-        if (!inMainGroup || equals == std::string::npos) continue;
-        const std::string key = trimmed(std::string_view(text).substr(0, equals));
-        const std::string value = trimmed(std::string_view(text).substr(equals + 1));
-        if (key == "Hidden" && value == "true") return false;
-        if (key == "X-GNOME-Autostart-enabled" && value == "false") return false;
-    }
-    return true;
+    // An entry the desktop cannot read is not started either.
+    const auto entry = KeyFile::fromFile(entryPath_);
+    if (!entry) return false;
+    return entry->boolean(entryGroup, "Hidden") != true &&
+           entry->boolean(entryGroup, "X-GNOME-Autostart-enabled") != false;
 }
 
 bool XdgAutostart::registerItem() {

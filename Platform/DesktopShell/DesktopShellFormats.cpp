@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "ZandleCore/Files/KeyFile.h"
 #include "ZandleCore/Runtime/TextUtilities.h"
 
 namespace zandle {
@@ -13,29 +14,37 @@ namespace {
 
 std::optional<double> number(std::string_view text) {
     text = trimWhitespace(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.starts_with('+')) text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-// A key file as GLib writes it: "[group]" lines, then "key=value" lines; "#" starts a comment.
-// Keys are kept per group; a repeated key keeps its last value.
-using KeyFile = std::vector<std::pair<std::string, std::map<std::string, std::string>>>;
+std::optional<double> numberIn(const KeyFile& file, const std::string& group, const std::string& key) {
+    const std::optional<std::string> value = file.rawValue(group, key);
+    if (!value) return std::nullopt;
+    return number(*value);
+}
 
-KeyFile readKeyFile(std::string_view text) {
-    KeyFile groups;
+// xfdesktop's icon file, written by its own settings writer rather than GLib's: "[group]" lines
+// (a group is whatever lies between the brackets: a path, which may hold "[" or "]" itself, which
+// GLib's reader refuses), then "key=value" lines; "#" starts a comment. A repeated key keeps its
+// last value.
+using RcGroups = std::vector<std::pair<std::string, std::map<std::string, std::string>>>;
+
+RcGroups readXfdesktopRc(std::string_view text) {
+    RcGroups groups;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         const std::string_view trimmed = trimWhitespace(line);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
+        if (trimmed.empty() || trimmed.starts_with('#')) continue;
+        if (line.starts_with('[') && line.ends_with(']')) {
             groups.emplace_back(std::string(line.substr(1, line.size() - 2)),
                                 std::map<std::string, std::string>{});
             continue;
@@ -57,7 +66,7 @@ std::optional<double> numberAt(const std::map<std::string, std::string>& keys, c
 // A gsettings/GVariant text value without its quotes: 'text' -> text.
 std::string_view unquote(std::string_view text) {
     text = trimWhitespace(text);
-    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
+    if (text.size() >= 2 && text.starts_with('\'') && text.ends_with('\''))
         return text.substr(1, text.size() - 2);
     return text;
 }
@@ -76,9 +85,9 @@ std::string pcmanfmProfile(const std::vector<std::string>& arguments) {
         if (argument == "--") break;
         if ((argument == "--profile" || argument == "-p") && i + 1 < arguments.size()) {
             profile = arguments[++i];
-        } else if (argument.rfind("--profile=", 0) == 0) {
+        } else if (argument.starts_with("--profile=")) {
             profile = argument.substr(10);
-        } else if (argument.size() > 2 && argument.rfind("-p", 0) == 0) {
+        } else if (argument.size() > 2 && argument.starts_with("-p")) {
             profile = argument.substr(2);
         }
     }
@@ -87,10 +96,12 @@ std::string pcmanfmProfile(const std::vector<std::string>& arguments) {
 }
 
 std::vector<StoredIconPlace> parsePcmanfmDesktopItems(std::string_view text) {
+    const std::optional<KeyFile> file = KeyFile::fromText(text);
+    if (!file) return {};
     std::vector<StoredIconPlace> places;
-    for (const auto& [group, keys] : readKeyFile(text)) {
-        const std::optional<double> x = numberAt(keys, "x");
-        const std::optional<double> y = numberAt(keys, "y");
+    for (const std::string& group : file->groups()) {
+        const std::optional<double> x = numberIn(*file, group, "x");
+        const std::optional<double> y = numberIn(*file, group, "y");
         if (!x || !y || !isPlainFileName(group)) continue;
         places.push_back({group, *x, *y});
     }
@@ -99,10 +110,10 @@ std::vector<StoredIconPlace> parsePcmanfmDesktopItems(std::string_view text) {
 
 std::vector<StoredIconPlace> parseXfdesktopIcons(std::string_view text) {
     std::vector<StoredIconPlace> places;
-    for (const auto& [group, keys] : readKeyFile(text)) {
+    for (const auto& [group, keys] : readXfdesktopRc(text)) {
         const std::optional<double> row = numberAt(keys, "row");
         const std::optional<double> column = numberAt(keys, "col");
-        if (!row || !column || group.empty() || group.front() != '/') continue;
+        if (!row || !column || !group.starts_with('/')) continue;
         places.push_back({group, *column, *row});
     }
     return places;
@@ -166,11 +177,10 @@ Point pcmanfmIconCentre(Point itemTopLeft, double iconSize) {
 }
 
 std::optional<int> libfmBigIconSize(std::string_view text) {
-    for (const auto& [group, keys] : readKeyFile(text)) {
-        if (group != "ui") continue;
-        const std::optional<double> size = numberAt(keys, "big_icon_size");
-        if (size && *size > 0 && *size <= 512) return int(*size);
-    }
+    const std::optional<KeyFile> file = KeyFile::fromText(text);
+    if (!file) return std::nullopt;
+    const std::optional<double> size = numberIn(*file, "ui", "big_icon_size");
+    if (size && *size > 0 && *size <= 512) return int(*size);
     return std::nullopt;
 }
 
@@ -190,8 +200,7 @@ XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {
 std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name) {
     constexpr std::string_view prefix = "icons.screen0-";
     constexpr std::string_view suffix = ".rc";
-    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-        name.substr(name.size() - suffix.size()) != suffix)
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return std::nullopt;
     const std::string_view dimensions =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());

@@ -29,7 +29,8 @@ struct StoredIconPlace {
 };
 
 // pcmanfm's desktop-items-<monitor>.conf: groups named after files, with x= and y= in pixels.
-// Groups without both keys (the settings group "*") are left out.
+// Groups without both keys (the settings group "*") are left out. A GLib key file, read with
+// GLib's reader: a file it refuses (a group name holding "[" or "]") gives no places.
 std::vector<StoredIconPlace> parsePcmanfmDesktopItems(std::string_view text);
 
 // xfdesktop's icons.screen0-<W>x<H>.rc: groups named by absolute path, with row= and col= cells;
@@ -59,7 +60,8 @@ std::optional<double> cajaZoomScale(std::string_view level);
 // pcmanfm stores the top-left corner of the whole item: the icon sits 7 pixels below it, centred
 // in an item 116 pixels wide whatever the icon size.
 Point pcmanfmIconCentre(Point itemTopLeft, double iconSize);
-// The desktop's icon size in libfm.conf ([ui] big_icon_size); absent when not set.
+// The desktop's icon size in libfm.conf ([ui] big_icon_size, read as GLib reads key files);
+// absent when not set.
 std::optional<int> libfmBigIconSize(std::string_view text);
 constexpr double defaultDesktopIconSize = 48;
 

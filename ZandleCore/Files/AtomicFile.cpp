@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "ZandleCore/Files/OwnedFd.h"
+
 namespace zandle {
 namespace {
 
@@ -28,10 +30,8 @@ bool writeAll(int fd, std::string_view contents) {
 }
 
 void syncFolder(const Path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.get());
 }
 
 void removeTemporariesBeside(const Path& path) {
@@ -39,7 +39,7 @@ void removeTemporariesBeside(const Path& path) {
     const std::string prefix = temporaryPrefix(path);
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
+        if (name.starts_with(prefix)) std::filesystem::remove(entry.path(), error);
     }
 }
 
@@ -63,14 +63,14 @@ std::optional<FileError> writeFileAtomically(const Path& path, std::string_view 
     const Path target = writeTarget(path);
     const Path folder = target.parent_path();
     std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return FileError::posix(errno, folder.string());
-    ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    OwnedFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd) return FileError::posix(errno, folder.string());
+    ::fchmod(fd.get(), 0644);
+    bool ok = writeAll(fd.get(), contents) && ::fsync(fd.get()) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (const int closeError = fd.close(); closeError != 0 && ok) {
         ok = false;
-        error = errno;
+        error = closeError;
     }
     if (!ok) {
         ::unlink(pattern.c_str());

@@ -2,28 +2,32 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ZandleCore/Files/BookmarkFormat.h"
+#include "ZandleCore/Files/FileStamp.h"
+#include "ZandleCore/Files/MountTable.h"
+#include "ZandleCore/Files/OwnedFd.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
 
-// The one definition of how file references are made and followed. A bookmark is opaque,
-// versioned bytes:
-//   "ZBM" 0x01 | u32 path length | path bytes | u32 n | n x (u64 st_dev, u64 st_ino, i64 btime s, u32 btime
-//   ns)
-// for "/", each ancestor and the item (btime 0 when the file system does not report it).
-// Resolution: the recorded path if it still names the same inode; otherwise walk from "/" component
-// by component, following renames (scan the parent for the recorded inode, accepted only with a
-// matching recorded birth time, since inode numbers are reused); a component whose inode
-// is gone is taken by name if something now stands there on the same volume (editors that save by
-// replacing the file). A recorded mount point that is no longer one (volume not mounted) → nothing.
-// Never mounts, never prompts. Stateless; safe from any thread.
+// The one way file references are made and followed. A bookmark is opaque, versioned bytes
+// (BookmarkFormat): the absolute path and, for "/", each ancestor and the item, device, inode and
+// birth time. Resolution follows ResolutionWalk: the recorded path if it still names the recorded
+// object, else a walk from "/" that follows renames and replacing saves, else nothing. Never
+// mounts, never prompts. Stateless; safe from any thread.
 namespace BookmarkResolver {
+
+using zandle::automountPointsIn;
+using zandle::FileStamp;
+using zandle::fileStamp;
+using zandle::MountPoints;
+using zandle::mountPointsIn;
+using zandle::setBirthTimesReadable;
 
 struct Refreshed {
     Path url;
@@ -40,10 +44,6 @@ std::optional<Refreshed> resolveRefreshing(const Bytes& bookmark);
 // LANG); for an item that no longer exists, the last component by the extension rule.
 std::string displayName(const Path& url);
 
-// Whether birth times are read where the file system reports them (on by default). Off, every
-// bookmark is made and resolved as on a file system without them (for tests).
-void setBirthTimesReadable(bool readable);
-
 // How many resolutions this process has made (for tests and benchmarks that count them).
 std::uint64_t resolutionCount();
 
@@ -51,43 +51,6 @@ std::uint64_t resolutionCount();
 // empty when there is none or the only "." leads the name.
 std::string pathExtension(std::string_view fileName);
 
-// The mount points of automounter (autofs) file systems in a /proc/self/mountinfo text ("/" left
-// out); resolution never looks up a path through one of them in a single step.
-std::vector<std::string> automountPointsIn(std::string_view mountinfo);
-// The same for any file-system types.
-std::vector<std::string> mountPointsIn(std::string_view mountinfo, const std::vector<std::string>& types);
-
-// The mount points of some file-system types in this process's mount table, kept current without
-// polling: the table is read again only when the kernel has flagged a change of it on the open
-// /proc/self/mountinfo (POLLPRI), which current() looks at once, without waiting.
-class MountPoints {
-public:
-    explicit MountPoints(std::vector<std::string> types);
-    ~MountPoints();
-    MountPoints(const MountPoints&) = delete;
-    MountPoints& operator=(const MountPoints&) = delete;
-    std::shared_ptr<const std::vector<std::string>> current();
-
-private:
-    void reload();  // under mutex_
-    std::mutex mutex_;
-    int fd_ = -1;
-    std::vector<std::string> types_;
-    std::shared_ptr<const std::vector<std::string>> points_;
-};
-
-// What shows a file unchanged at its path: a rename, a write or a replacing save changes one of
-// these.
-struct FileStamp {
-    std::uint64_t dev = 0, ino = 0;
-    std::int64_t mtimeSec = 0, ctimeSec = 0;
-    std::uint32_t mtimeNsec = 0, ctimeNsec = 0;
-    std::uint32_t mode = 0;  // type and permissions, as st_mode
-    std::uint64_t size = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-// Of the object at `path` itself (a link is not followed, nothing is mounted).
-std::optional<FileStamp> fileStamp(const char* path);
 // displayName() of a path resolution gave (absolute and normal already). With the stamp of the
 // object at `path`, taken just before, the name needs no look at the file of its own unless it is
 // a launcher with content.
@@ -103,7 +66,6 @@ void displayNameOfResolved(const std::string& path, const FileStamp* stamp, std:
 class Batch {
 public:
     Batch();
-    ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     std::optional<Path> resolve(const Bytes& bookmark) const;
@@ -127,16 +89,8 @@ public:
 private:
     std::shared_ptr<const std::vector<std::string>> automounts_;
     mutable std::string folderPath_;  // the folder of the last path looked up
-    mutable int folderFd_ = -1;       // held open from the second path in it on
+    mutable OwnedFd folder_;          // held open from the second path in it on
     mutable bool folderUnopenable_ = false;
-};
-
-// What one look at a folder's entry tells: what the listing compares and what its bookmark
-// records (birth time 0 where the file system does not report it or it is not read).
-struct EntryStat {
-    FileStamp stamp;
-    std::int64_t btimeSec = 0;
-    std::uint32_t btimeNsec = 0;
 };
 
 // For listings: bookmarks of many entries of one folder, statting the folder's ancestors once.
@@ -145,21 +99,18 @@ struct EntryStat {
 class FolderBookmarker {
 public:
     explicit FolderBookmarker(const Path& folder, int folderFd = -1);
-    bool valid() const { return valid_; }
-    // The folder's absolute, normal path, as its bookmarks record it.
-    const std::string& folderPath() const { return folderPath_; }
+    bool valid() const { return prefix_.has_value(); }
+    // The folder's absolute, normal path, as its bookmarks record it (empty when not valid).
+    const std::string& folderPath() const;
     std::optional<Bytes> makeBookmark(std::string_view name) const;
     // One statx of the entry (a link is not followed, nothing is mounted); nothing when it is gone.
-    std::optional<EntryStat> statEntry(const char* name) const;
+    std::optional<ObjectStat> statEntry(const char* name) const;
     // The bookmark of an entry from its statEntry(); nothing for a name no bookmark can hold.
-    std::optional<Bytes> makeBookmark(std::string_view name, const EntryStat& stat) const;
+    std::optional<Bytes> makeBookmark(std::string_view name, const ObjectStat& stat) const;
 
 private:
-    bool valid_ = false;
     int folderFd_ = -1;
-    std::string folderPath_;
-    std::string components_;  // encoded records of "/" … folder
-    std::uint32_t count_ = 0;
+    std::optional<BookmarkFormat::FolderPrefix> prefix_;
 };
 
 }  // namespace BookmarkResolver

@@ -13,6 +13,7 @@
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/NameOrder.h"
+#include "ZandleCore/Files/OwnedFd.h"
 
 namespace zandle {
 namespace {
@@ -21,10 +22,6 @@ std::atomic<std::uint64_t> listingsMade{0};
 std::atomic<std::uint64_t> updatesMade{0};
 std::atomic<std::uint64_t> bookmarksMade{0};
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 std::int64_t mtimeNanoseconds(const BookmarkResolver::FileStamp& stamp) {
     return stamp.mtimeSec * 1'000'000'000 + stamp.mtimeNsec;
 }
@@ -32,9 +29,9 @@ std::int64_t mtimeNanoseconds(const BookmarkResolver::FileStamp& stamp) {
 // The entry was just seen, so its display name is its file name unless it is a launcher.
 std::string shownName(const BookmarkResolver::FolderBookmarker& bookmarker, std::string_view name,
                       const BookmarkResolver::FileStamp& stamp) {
-    if (!endsWith(name, ".desktop")) return std::string(name);
+    if (!name.ends_with(".desktop")) return std::string(name);
     std::string path = bookmarker.folderPath();
-    if (path.back() != '/') path.push_back('/');
+    if (!path.ends_with('/')) path.push_back('/');
     path.append(name);
     return BookmarkResolver::displayNameOfResolved(path, &stamp);
 }
@@ -47,13 +44,11 @@ struct OpenFolder {
     std::optional<BookmarkResolver::FolderBookmarker> bookmarker;
 
     explicit OpenFolder(const Path& folder) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        dir = ::fstat(fd, &stat) == 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir) {
-            ::close(fd);
-            return;
-        }
+        OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd) return;
+        dir = ::fstat(fd.get(), &stat) == 0 ? ::fdopendir(fd.get()) : nullptr;
+        if (!dir) return;
+        fd.release();  // the folder stream owns it now
         bookmarker.emplace(folder, ::dirfd(dir));
         if (!bookmarker->valid()) bookmarker.reset();
     }
@@ -84,13 +79,11 @@ std::shared_ptr<const FolderListing> FolderListing::make(const Path& folder, con
     listing->folder_ = folder;
     OpenFolder open(folder);
     if (!open.dir) return listing;
-    listing->folderDevice_ = open.stat.st_dev;
-    listing->folderInode_ = open.stat.st_ino;
+    listing->folderIdentity_ = fileIdentityOf(open.stat);
     // Bookmarks record the folder's path and identity: only a listing of the same folder at the
     // same place may lend its items.
     if (previous && (!previous->readable_ || previous->folder_ != folder ||
-                     previous->folderDevice_ != listing->folderDevice_ ||
-                     previous->folderInode_ != listing->folderInode_))
+                     previous->folderIdentity_ != listing->folderIdentity_))
         previous = nullptr;
     if (!open.bookmarker) return listing;
     const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
@@ -142,7 +135,7 @@ std::vector<FenceItem> FolderListing::listItems(const Path& folder) {
     // items, made straight in the file manager's order into a list of the right size.
     struct Seen {
         std::size_t name, nameLength, key, keyLength;
-        BookmarkResolver::EntryStat stat;
+        ObjectStat stat;
     };
     std::string names, keys;
     std::vector<Seen> seen;
@@ -183,8 +176,7 @@ std::vector<FenceItem> FolderListing::listItems(const Path& folder) {
     return items;
 }
 
-bool FolderListing::makeEntry(std::string name, const BookmarkResolver::EntryStat& stat,
-                              const FenceItem* before, Date now,
+bool FolderListing::makeEntry(std::string name, const ObjectStat& stat, const FenceItem* before, Date now,
                               const BookmarkResolver::FolderBookmarker& bookmarker,
                               std::unordered_map<std::string, std::string>& kindKeys, Entry& entry,
                               FenceItem& item) const {
@@ -212,16 +204,14 @@ std::shared_ptr<const FolderListing> FolderListing::update(std::shared_ptr<const
                                                            const std::vector<std::string>& names) {
     if (!previous || !previous->readable_) return nullptr;
     OpenFolder open(previous->folder_);
-    if (!open.dir || !open.bookmarker || open.stat.st_dev != previous->folderDevice_ ||
-        open.stat.st_ino != previous->folderInode_)
+    if (!open.dir || !open.bookmarker || fileIdentityOf(open.stat) != previous->folderIdentity_)
         return nullptr;
     const BookmarkResolver::FolderBookmarker& bookmarker = *open.bookmarker;
     ++updatesMade;
     std::shared_ptr<FolderListing> listing(new FolderListing());
     listing->folder_ = previous->folder_;
     listing->readable_ = true;
-    listing->folderDevice_ = previous->folderDevice_;
-    listing->folderInode_ = previous->folderInode_;
+    listing->folderIdentity_ = previous->folderIdentity_;
     listing->base_ = previous.get();
 
     // What became of each name: its old entry leaves, a new one (if the name is there now) comes.
@@ -235,7 +225,7 @@ std::shared_ptr<const FolderListing> FolderListing::update(std::shared_ptr<const
         const auto found = previous->indexByName_.find(name);
         const std::optional<std::uint32_t> old =
             found == previous->indexByName_.end() ? std::nullopt : std::optional(found->second);
-        const std::optional<BookmarkResolver::EntryStat> stat = bookmarker.statEntry(name.c_str());
+        const std::optional<ObjectStat> stat = bookmarker.statEntry(name.c_str());
         const bool present = stat.has_value();
         if (!present && !old) continue;
         if (present && old && previous->entries_[*old].inode == stat->stamp.ino &&

@@ -8,14 +8,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ZandleCore/Files/FileIdentity.h"
 #include "ZandleCore/Model/FenceItem.h"
 #include "ZandleCore/Model/FenceSortOrder.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
+struct ObjectStat;
 namespace BookmarkResolver {
 class FolderBookmarker;
-struct EntryStat;
 }  // namespace BookmarkResolver
 
 // One listing of a folder's visible entries (names not beginning with ".") as unmanaged fence
@@ -84,8 +85,8 @@ private:
     FolderListing() = default;
     // A new entry and its item for `name` (as `stat` found it), keeping the id and date of `before`; false
     // when no bookmark can be made.
-    bool makeEntry(std::string name, const BookmarkResolver::EntryStat& stat, const FenceItem* before,
-                   Date now, const BookmarkResolver::FolderBookmarker& bookmarker,
+    bool makeEntry(std::string name, const ObjectStat& stat, const FenceItem* before, Date now,
+                   const BookmarkResolver::FolderBookmarker& bookmarker,
                    std::unordered_map<std::string, std::string>& kindKeys, Entry& entry,
                    FenceItem& item) const;
     void sortEntries();
@@ -93,8 +94,7 @@ private:
 
     Path folder_;
     bool readable_ = false;
-    std::uint64_t folderDevice_ = 0;
-    std::uint64_t folderInode_ = 0;
+    FileIdentity folderIdentity_;
     std::vector<FenceItem> items_;
     std::vector<Entry> entries_;                                       // parallel to items_
     std::unordered_map<std::string_view, std::uint32_t> indexByName_;  // views of entries_' names

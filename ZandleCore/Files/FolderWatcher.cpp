@@ -18,6 +18,7 @@
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderListing.h"
+#include "ZandleCore/Files/OwnedFd.h"
 #include "ZandleCore/Runtime/WorkQueue.h"
 
 namespace zandle {
@@ -160,7 +161,7 @@ struct FolderWatcher::Watch {
     std::shared_ptr<WatchEntry> entry;
     bool failed = false;  // the last opening step could not watch the directory
     std::atomic<int> fd{-1};
-    int handle = -1;                   // the directory held open (O_PATH) while following moves
+    OwnedFd handle;                    // the directory held open (O_PATH) while following moves
     std::atomic<bool> pending{false};  // a call of onChange is scheduled and has not run yet
     std::mutex changesMutex;           // guards the two below (reader thread and takeChanges)
     bool everythingChanged = false;
@@ -187,10 +188,7 @@ FolderWatcher::~FolderWatcher() {
 }
 
 void FolderWatcher::detachLocked() {
-    if (watch_->handle >= 0) {
-        ::close(watch_->handle);
-        watch_->handle = -1;
-    }
+    watch_->handle.reset();
     if (!watch_->entry) return;
     Hub::shared().unsubscribe(watch_->entry, this);
     watch_->entry.reset();
@@ -228,9 +226,9 @@ void FolderWatcher::openAndResume(std::uint64_t generation) {
     std::shared_ptr<WatchEntry> entry;
     if (followsMoves_) {
         // The watch is taken through the handle, so both are surely the same directory.
-        watch_->handle = ::open(url_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (watch_->handle >= 0) {
-            entry = Hub::shared().subscribe(handlePath(watch_->handle), this, weak_from_this());
+        watch_->handle.reset(::open(url_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (watch_->handle) {
+            entry = Hub::shared().subscribe(handlePath(watch_->handle.get()), this, weak_from_this());
             if (!entry) entry = Hub::shared().subscribe(url_, this, weak_from_this());  // no /proc
         }
     } else {
@@ -283,11 +281,11 @@ FolderWatcher::Changes FolderWatcher::takeChanges() {
 
 std::optional<Path> FolderWatcher::currentLocation() const {
     std::lock_guard lock(watch_->mutex);
-    if (watch_->handle < 0) return std::nullopt;
+    if (!watch_->handle) return std::nullopt;
     struct stat st {};
-    if (::fstat(watch_->handle, &st) != 0 || st.st_nlink == 0) return std::nullopt;  // deleted
+    if (::fstat(watch_->handle.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;  // deleted
     std::string target(4096, '\0');
-    const ssize_t n = ::readlink(handlePath(watch_->handle).c_str(), target.data(), target.size());
+    const ssize_t n = ::readlink(handlePath(watch_->handle.get()).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target[0] != '/') return std::nullopt;
     target.resize(static_cast<std::size_t>(n));
     return Path(target);
@@ -299,7 +297,7 @@ bool FolderWatcher::isLost() const {
     // A directory held open is not dropped by the kernel when deleted (no IN_IGNORED until the
     // handle closes): its link count tells instead.
     struct stat st {};
-    return watch_->handle >= 0 && ::fstat(watch_->handle, &st) == 0 && st.st_nlink == 0;
+    return watch_->handle && ::fstat(watch_->handle.get(), &st) == 0 && st.st_nlink == 0;
 }
 
 int FolderWatcher::fd() const {

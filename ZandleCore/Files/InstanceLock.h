@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ZandleCore/Files/OwnedFd.h"
 #include "ZandleCore/Runtime/Vocabulary.h"
 
 namespace zandle {
@@ -18,7 +19,6 @@ public:
     };
 
     explicit InstanceLock(const Path& dataFolder);
-    ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -27,7 +27,7 @@ public:
     static constexpr const char* fileName = "instance.lock";
 
 private:
-    int fd_ = -1;
+    OwnedFd file_;
     Outcome outcome_ = Outcome::unavailable;
 };
 

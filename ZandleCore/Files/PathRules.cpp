@@ -25,7 +25,7 @@ bool isLeftInPlace(const Path& url) {
         "/Applications/", "/System/", "/Volumes/", "/usr/", "/opt/", "/media/", "/run/media/", "/mnt/"};
     const std::string path = url.string();
     return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&](std::string_view p) { return path.rfind(p, 0) == 0; });
+                       [&](std::string_view p) { return path.starts_with(p); });
 }
 
 }  // namespace zandle::PathRules

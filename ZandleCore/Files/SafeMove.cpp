@@ -18,21 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "ZandleCore/Files/FileIdentity.h"
 #include "ZandleCore/Files/FolderWatcher.h"
+#include "ZandleCore/Files/OwnedFd.h"
 
 namespace zandle::SafeMove {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value) : fd(value) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 Path withoutTrailingSlash(const Path& path) {
     Path normal = path.lexically_normal();
@@ -41,10 +32,8 @@ Path withoutTrailingSlash(const Path& path) {
 }
 
 void syncPath(const Path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd) ::fsync(fd.get());
 }
 
 bool copyBytes(int from, int to) {
@@ -111,9 +100,7 @@ int renameWithoutReplacingFallback(const Path& source, const Path& target) {
             if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
             // No hard links (FAT, exFAT): hold the name with an empty file of our own, then rename
             // over that placeholder.
-            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) return errno;
-            ::close(fd);
+            if (!OwnedFd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600))) return errno;
             if (::rename(source.c_str(), target.c_str()) != 0) {
                 const int renameError = errno;
                 ::unlink(target.c_str());
@@ -151,12 +138,11 @@ public:
             return;
         }
         path_ = pattern;
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) error_ = errno ? errno : EIO;
+        lock_.reset(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!lock_ || ::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) error_ = errno ? errno : EIO;
     }
     ~WorkFolder() {
         if (!path_.empty()) ::rmdir(path_.c_str());  // only when empty: nothing in it is lost
-        if (fd_ >= 0) ::close(fd_);
     }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -166,7 +152,7 @@ public:
 
 private:
     Path path_;
-    int fd_ = -1;
+    OwnedFd lock_;  // the folder, flocked
     int error_ = 0;
 };
 
@@ -181,18 +167,16 @@ void giveBack(const Path& entry, const Path& folder, const Path& name) {
 
 // What an entry looked like: a later difference means someone changed it, and then it is not
 // ours to remove.
-struct Identity {
+struct EntryState {
     mode_t kind = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
+    FileIdentity file;
     off_t size = 0;
     timespec mtime{};
     timespec ctime{};
 };
 
-Identity identityOf(const struct stat& st) {
-    return {
-        static_cast<mode_t>(st.st_mode & S_IFMT), st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+EntryState stateOf(const struct stat& st) {
+    return {static_cast<mode_t>(st.st_mode & S_IFMT), fileIdentityOf(st), st.st_size, st.st_mtim, st.st_ctim};
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -201,9 +185,8 @@ bool sameTime(const timespec& a, const timespec& b) {
 
 // The same object with the same content. `withCtime` is off once we have renamed the entry
 // ourselves, which changes its ctime.
-bool unchanged(const Identity& seen, const struct stat& now, bool withCtime = true) {
-    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || now.st_dev != seen.dev ||
-        now.st_ino != seen.ino)
+bool unchanged(const EntryState& seen, const struct stat& now, bool withCtime = true) {
+    if (static_cast<mode_t>(now.st_mode & S_IFMT) != seen.kind || fileIdentityOf(now) != seen.file)
         return false;
     if (seen.kind == S_IFDIR) return true;  // its entries are checked one by one
     return now.st_size == seen.size && sameTime(now.st_mtim, seen.mtime) &&
@@ -211,8 +194,8 @@ bool unchanged(const Identity& seen, const struct stat& now, bool withCtime = tr
 }
 
 // The same object holding the same version (a rename changes only the ctime).
-bool sameVersion(const Identity& a, const Identity& b) {
-    if (a.kind != b.kind || a.dev != b.dev || a.ino != b.ino) return false;
+bool sameVersion(const EntryState& a, const EntryState& b) {
+    if (a.kind != b.kind || a.file != b.file) return false;
     return a.kind == S_IFDIR || (a.size == b.size && sameTime(a.mtime, b.mtime));
 }
 
@@ -220,8 +203,8 @@ bool sameVersion(const Identity& a, const Identity& b) {
 // it was made.
 struct CopiedEntry {
     Path relative;  // empty for the moved entry itself
-    Identity source;
-    Identity copy;
+    EntryState source;
+    EntryState copy;
 };
 
 constexpr int changedDuringCopy = -1;  // copyTree's result when a source changed under it
@@ -233,9 +216,9 @@ bool isImmutable(int fd) {
     return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-Identity identityAt(const Path& path) {
+EntryState stateAt(const Path& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? identityOf(st) : Identity{};
+    return ::lstat(path.c_str(), &st) == 0 ? stateOf(st) : EntryState{};
 }
 
 // Copies `source` to the new path `target` (which must not exist), recording each entry as it
@@ -256,38 +239,38 @@ int copyTree(const Path& source, const Path& target, const Path& relative, std::
         if (::symlink(link.c_str(), target.c_str()) != 0) return errno;
         (void)::lchown(target.c_str(), st.st_uid, st.st_gid);
         ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        entries.push_back({relative, identityOf(st), identityAt(target)});
+        entries.push_back({relative, stateOf(st), stateAt(target)});
     } else if (S_ISREG(st.st_mode)) {
-        Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (from.fd < 0) return errno;
+        const OwnedFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!from) return errno;
         struct stat before {};
-        if (::fstat(from.fd, &before) != 0) return errno;
+        if (::fstat(from.get(), &before) != 0) return errno;
         if (!S_ISREG(before.st_mode) || before.st_ino != st.st_ino) return changedDuringCopy;
-        if (isImmutable(from.fd)) return EPERM;
-        Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (to.fd < 0) return errno;
-        if (!copyBytes(from.fd, to.fd)) return errno ? errno : EIO;
+        if (isImmutable(from.get())) return EPERM;
+        const OwnedFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!to) return errno;
+        if (!copyBytes(from.get(), to.get())) return errno ? errno : EIO;
         const timespec copiedTimes[2] = {before.st_atim, before.st_mtim};
-        (void)::fchown(to.fd, before.st_uid, before.st_gid);
-        if (::fchmod(to.fd, before.st_mode & 07777) != 0) return errno;
-        if (::futimens(to.fd, copiedTimes) != 0) return errno;
-        if (::fsync(to.fd) != 0) return errno;
+        (void)::fchown(to.get(), before.st_uid, before.st_gid);
+        if (::fchmod(to.get(), before.st_mode & 07777) != 0) return errno;
+        if (::futimens(to.get(), copiedTimes) != 0) return errno;
+        if (::fsync(to.get()) != 0) return errno;
         struct stat after {
         }, made{};
-        if (::fstat(from.fd, &after) != 0 || ::fstat(to.fd, &made) != 0) return errno;
-        const Identity seen = identityOf(before);
+        if (::fstat(from.get(), &after) != 0 || ::fstat(to.get(), &made) != 0) return errno;
+        const EntryState seen = stateOf(before);
         if (!unchanged(seen, after)) return changedDuringCopy;
-        entries.push_back({relative, seen, identityOf(made)});
+        entries.push_back({relative, seen, stateOf(made)});
     } else if (S_ISDIR(st.st_mode)) {
         // Every folder of the tree must be one we can empty, or the move would leave the source
         // half there after the copy.
         if (::access(source.c_str(), W_OK | X_OK) != 0) return errno;
-        Fd self(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (self.fd < 0) return errno;
-        if (isImmutable(self.fd)) return EPERM;
+        const OwnedFd self(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!self) return errno;
+        if (isImmutable(self.get())) return EPERM;
         if (::mkdir(target.c_str(), 0700) != 0) return errno;
         const std::size_t index = entries.size();
-        entries.push_back({relative, identityOf(st), identityAt(target)});
+        entries.push_back({relative, stateOf(st), stateAt(target)});
         DIR* dir = ::opendir(source.c_str());
         if (!dir) return errno;
         std::vector<std::string> names;
@@ -303,11 +286,11 @@ int copyTree(const Path& source, const Path& target, const Path& relative, std::
         if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return errno;
         if (::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return errno;
         syncPath(target);
-        entries[index].copy = identityAt(target);
+        entries[index].copy = stateAt(target);
     } else if (S_ISFIFO(st.st_mode)) {
         if (::mkfifo(target.c_str(), st.st_mode & 07777) != 0) return errno;
         ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        entries.push_back({relative, identityOf(st), identityAt(target)});
+        entries.push_back({relative, stateOf(st), stateAt(target)});
     } else {
         return ENOTSUP;  // sockets and device nodes are not moved across file systems
     }
@@ -320,12 +303,12 @@ int copyTree(const Path& source, const Path& target, const Path& relative, std::
 void restoreFrom(int fd, const Path& folder, const Path& name) {
     Path target = folder / name;
     if (entryExists(target)) target = FolderWatcher::uniqueURL(target);
-    Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (to.fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return;
-    copyBytes(fd, to.fd);
+    const OwnedFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!to || ::lseek(fd, 0, SEEK_SET) != 0) return;
+    copyBytes(fd, to.get());
     struct stat st {};
-    if (::fstat(fd, &st) == 0) ::fchmod(to.fd, st.st_mode & 07777);
-    ::fsync(to.fd);
+    if (::fstat(fd, &st) == 0) ::fchmod(to.get(), st.st_mode & 07777);
+    ::fsync(to.get());
 }
 
 // Moves `path` to the name `ours`, in a work folder of this move that no one else uses. A plain
@@ -344,7 +327,7 @@ enum class Removal { removed, kept, missing };
 // over the name meanwhile is never the one removed; a changed one comes back. A regular file is
 // held open across the unlink, so a write landing through a descriptor opened earlier is noticed
 // and written back.
-Removal removeEntry(const Path& path, const Identity& seen, bool withCtime, const Path& parking,
+Removal removeEntry(const Path& path, const EntryState& seen, bool withCtime, const Path& parking,
                     const std::function<void(const Path&)>& beforeRemoving) {
     const bool ours = parking.empty();
     struct stat st {};
@@ -355,20 +338,20 @@ Removal removeEntry(const Path& path, const Identity& seen, bool withCtime, cons
         if (const int error = renameIntoOwnFolder(path, parked))
             return error == ENOENT ? Removal::missing : Removal::kept;
     }
-    const Fd held(
+    const OwnedFd held(
         seen.kind == S_IFREG ? ::open(parked.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
     struct stat now {};
-    const int statted = held.fd >= 0 ? ::fstat(held.fd, &now) : ::lstat(parked.c_str(), &now);
+    const int statted = held ? ::fstat(held.get(), &now) : ::lstat(parked.c_str(), &now);
     const bool same = statted == 0 && unchanged(seen, now, false);
     if (same && beforeRemoving) beforeRemoving(path);
     if (!same || ::unlink(parked.c_str()) != 0) {
         if (!ours) giveBack(parked, path.parent_path(), path.filename());
         return Removal::kept;
     }
-    if (held.fd >= 0) {
+    if (held) {
         struct stat last {};
-        if (::fstat(held.fd, &last) != 0 || !unchanged(seen, last, false)) {
-            restoreFrom(held.fd, path.parent_path(), path.filename());
+        if (::fstat(held.get(), &last) != 0 || !unchanged(seen, last, false)) {
+            restoreFrom(held.get(), path.parent_path(), path.filename());
             return Removal::kept;
         }
     }
@@ -376,7 +359,7 @@ Removal removeEntry(const Path& path, const Identity& seen, bool withCtime, cons
 }
 
 // Removes the folder at `path` if it is still the one seen and now empty.
-Removal removeFolder(const Path& path, const Identity& seen) {
+Removal removeFolder(const Path& path, const EntryState& seen) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Removal::missing : Removal::kept;
     if (!unchanged(seen, st)) return Removal::kept;
@@ -401,13 +384,11 @@ std::vector<Removal> removeCopied(const Path& aside, const std::vector<CopiedEnt
     return result;
 }
 
-using InodeKey = std::pair<dev_t, ino_t>;
-
 // Every entry still under `path`, by inode.
-void listRemaining(const Path& path, std::map<InodeKey, Identity>& found) {
+void listRemaining(const Path& path, std::map<FileIdentity, EntryState>& found) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return;
-    found[{st.st_dev, st.st_ino}] = identityOf(st);
+    found[fileIdentityOf(st)] = stateOf(st);
     if (!S_ISDIR(st.st_mode)) return;
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return;
@@ -426,17 +407,16 @@ void listRemaining(const Path& path, std::map<InodeKey, Identity>& found) {
 // time under that name. Deepest first.
 std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entries,
                                           const std::vector<Removal>& removals, const Path& aside) {
-    std::map<InodeKey, Identity> remaining;
+    std::map<FileIdentity, EntryState> remaining;
     listRemaining(aside, remaining);
-    std::map<InodeKey, std::vector<std::size_t>> copiesOf;
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        copiesOf[{entries[i].source.dev, entries[i].source.ino}].push_back(i);
+    std::map<FileIdentity, std::vector<std::size_t>> copiesOf;
+    for (std::size_t i = 1; i < entries.size(); ++i) copiesOf[entries[i].source.file].push_back(i);
 
     std::vector<std::size_t> duplicates;
     for (std::size_t i = entries.size(); i-- > 1;) {
         if (removals[i] != Removal::missing) continue;
-        const Identity& seen = entries[i].source;
-        const InodeKey key{seen.dev, seen.ino};
+        const EntryState& seen = entries[i].source;
+        const FileIdentity key = seen.file;
         if (const auto it = remaining.find(key); it != remaining.end() && sameVersion(it->second, seen)) {
             duplicates.push_back(i);
             continue;
@@ -456,15 +436,15 @@ std::vector<std::size_t> duplicatedCopies(const std::vector<CopiedEntry>& entrie
 }
 
 // True when an entry of `folder` is the object `seen`, holding the same version.
-bool isInFolder(const Path& folder, const Identity& seen) {
+bool isInFolder(const Path& folder, const EntryState& seen) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     bool found = false;
     while (dirent* entry = ::readdir(dir)) {
         struct stat st {};
-        if (entry->d_ino == seen.ino &&
+        if (entry->d_ino == seen.file.inode &&
             ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            sameVersion(identityOf(st), seen)) {
+            sameVersion(stateOf(st), seen)) {
             found = true;
             break;
         }
@@ -477,7 +457,8 @@ FileError changed(const Path& source) {
     return {"file", FileError::changedWhileMoving, source.string() + ": changed while it was being moved"};
 }
 
-std::optional<FileError> moveAcrossFileSystems(const Path& source, const Path& target, const Options& options) {
+std::optional<FileError> moveAcrossFileSystems(const Path& source, const Path& target,
+                                               const Options& options) {
     // The source must be removable, or the copy would leave the file in two places.
     const Path sourceFolder = source.parent_path();
     if (::access(sourceFolder.c_str(), W_OK | X_OK) != 0) return FileError::posix(errno, source.string());
@@ -505,7 +486,7 @@ std::optional<FileError> moveAcrossFileSystems(const Path& source, const Path& t
 
     // The copy is in place. The source goes only while it is still what was copied; otherwise
     // both stay and the move counts as failed.
-    const Identity& top = entries.front().source;
+    const EntryState& top = entries.front().source;
     if (options.beforeRemovingSource) options.beforeRemovingSource(source);
     struct stat now {};
     if (::lstat(source.c_str(), &now) != 0 || !unchanged(top, now)) {
@@ -561,15 +542,13 @@ std::optional<FileError> moveAcrossFileSystems(const Path& source, const Path& t
 
 // Takes the lock of the hidden work folder at `path` if it was left by a move that ended without
 // finishing: a real folder of ours that no running move holds. The returned descriptor keeps it
-// locked while it is cleared, so a move cannot start using it meanwhile. -1 otherwise.
-int lockAbandoned(const Path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
+// locked while it is cleared, so a move cannot start using it meanwhile. None otherwise.
+OwnedFd lockAbandoned(const Path& path) {
+    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return {};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return {};
     return fd;
 }
 
@@ -578,8 +557,8 @@ int lockAbandoned(const Path& path) {
 void giveBackAll(const Path& path, const Path& folder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        if (entry.path().filename().string().rfind(leavingPrefix, 0) != 0) continue;
-        if (const Fd locked(lockAbandoned(entry.path())); locked.fd >= 0) giveBackAll(entry.path(), path);
+        if (!entry.path().filename().string().starts_with(leavingPrefix)) continue;
+        if (const OwnedFd locked = lockAbandoned(entry.path())) giveBackAll(entry.path(), path);
     }
     for (const auto& entry : std::filesystem::directory_iterator(path, error))
         giveBack(entry.path(), folder, entry.path().filename());
@@ -600,7 +579,7 @@ int renameWithoutReplacing(const Path& source, const Path& target) {
 }
 
 bool isWorkFolderName(std::string_view name) {
-    return name.rfind(copyPrefix, 0) == 0 || name.rfind(leavingPrefix, 0) == 0;
+    return name.starts_with(copyPrefix) || name.starts_with(leavingPrefix);
 }
 
 void recoverUnfinishedMoves(const Path& folder) {
@@ -609,14 +588,14 @@ void recoverUnfinishedMoves(const Path& folder) {
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.rfind(copyPrefix, 0) == 0 || name.rfind(leavingPrefix, 0) == 0) names.emplace_back(name);
+        if (isWorkFolderName(name)) names.emplace_back(name);
     }
     ::closedir(dir);
     for (const auto& name : names) {
         const Path path = folder / name;
-        const Fd locked(lockAbandoned(path));
-        if (locked.fd < 0) continue;
-        if (name.rfind(copyPrefix, 0) == 0) {
+        const OwnedFd locked = lockAbandoned(path);
+        if (!locked) continue;
+        if (name.starts_with(copyPrefix)) {
             // A copy that was never put in place: its source was not touched yet.
             removeTree(path);
             continue;
@@ -652,7 +631,7 @@ std::optional<FileError> moveItem(const Path& sourceIn, const Path& targetIn, co
 }
 
 std::optional<Path> moveIntoFolder(const Path& sourceIn, const Path& folder, FileError& error,
-                                  const Options& options) {
+                                   const Options& options) {
     const Path source = withoutTrailingSlash(sourceIn);
     const Path first = folder / source.filename();
     Path target = entryExists(first) ? FolderWatcher::uniqueURL(first) : first;

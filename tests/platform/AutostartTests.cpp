@@ -60,6 +60,9 @@ TEST_F(XdgAutostartTest, StatusReadsTheEntryAsTheDesktopWould) {
         {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true},
         {"[Desktop Entry]\nExec=zandle\n[Desktop Action x]\nHidden=true\n", true},  // another group
         {"# Hidden=true\n[Desktop Entry]\nExec=zandle\n", true},
+        {"[Desktop Entry]\nHidden=1\n", false},
+        {"[Desktop Entry]\nHidden=yes\n", true},                         // no boolean: the key does not count
+        {"[Desktop Entry]\nExec=zandle\nnot a key file line\n", false},  // unreadable: never started
     };
     for (const Case& c : cases) {
         test::writeText(entry(), c.text);

@@ -6,15 +6,15 @@
 #include <map>
 
 #include "Platform/DesktopShell/Backends/CajaDesktopShell.h"
+#include "Platform/DesktopShell/Backends/NemoDesktopShell.h"
+#include "Platform/DesktopShell/Backends/PcmanfmDesktopShell.h"
+#include "Platform/DesktopShell/Backends/XfdesktopDesktopShell.h"
 #include "Platform/DesktopShell/DesktopEnvironment.h"
 #include "Platform/DesktopShell/DesktopIconsMemory.h"
 #include "Platform/DesktopShell/DesktopShellFormats.h"
 #include "Platform/DesktopShell/DesktopShellKind.h"
-#include "Platform/DesktopShell/Backends/NemoDesktopShell.h"
-#include "Platform/DesktopShell/Backends/PcmanfmDesktopShell.h"
 #include "Platform/DesktopShell/ProcessExit.h"
 #include "Platform/DesktopShell/SwitchingDesktopShell.h"
-#include "Platform/DesktopShell/Backends/XfdesktopDesktopShell.h"
 #include "ZandleCore/Runtime/ProcessRunner.h"
 #include "tests/core/support/TempFolder.h"
 
@@ -174,18 +174,30 @@ TEST(DesktopWindowIdentity, MatchesEitherPartOfTheClassIgnoringCase) {
 
 TEST(DesktopShellFormats, ReadsPcmanfmPlaces) {
     const std::string conf =
-        "[*]\nwallpaper_mode=color\n\n[report.pdf]\nx=120\ny=100\n\n[My Notes.txt]\ny = 44\nx = 300\n"
-        "[no-y]\nx=1\n[..]\nx=7\ny=7\n[sub/dir]\nx=8\ny=8\n[bad]\nx=abc\ny=1\n[桌面.txt]\r\nx=-3\r\ny=9\r\n";
+        "[*]\nwallpaper_mode=color\n\n[report.pdf]\nx=120\ny=100\n\n[My Notes.txt]\ny = 44\nx = 300 \n"
+        "[no-y]\nx=1\n[..]\nx=7\ny=7\n[sub/dir]\nx=8\ny=8\n[bad]\nx=abc\ny=1\n[桌面.txt]\r\nx=-3\r\ny=9\r\n"
+        "# x=1\n[a=b.txt]\nx=5\nx=6\ny=5\n";
     const std::vector<StoredIconPlace> expected = {
-        {"report.pdf", 120, 100}, {"My Notes.txt", 300, 44}, {"桌面.txt", -3, 9}};
+        {"report.pdf", 120, 100}, {"My Notes.txt", 300, 44}, {"桌面.txt", -3, 9}, {"a=b.txt", 6, 5}};
     EXPECT_EQ(parsePcmanfmDesktopItems(conf), expected);
     EXPECT_TRUE(parsePcmanfmDesktopItems("").empty());
+    // GLib's reader refuses a group named with brackets, and the file with it: no place is read
+    // from a file GLib programs cannot read.
+    EXPECT_TRUE(parsePcmanfmDesktopItems("[a.txt]\nx=1\ny=1\n[b[1].txt]\nx=2\ny=2\n").empty());
+
+    EXPECT_EQ(libfmBigIconSize("[config]\nsingle_click=0\n[ui]\nbig_icon_size = 64\n"), 64);
+    EXPECT_EQ(libfmBigIconSize("[config]\nbig_icon_size=64\n"), std::nullopt);
+    EXPECT_EQ(libfmBigIconSize("[ui]\nbig_icon_size=0\n"), std::nullopt);
 }
 
 TEST(DesktopShellFormats, ReadsXfdesktopCells) {
+    // Groups are paths, brackets in file names included.
     const std::string rc =
-        "[/home/a/Desktop/a.txt]\nrow=2\ncol=3\n[12345678]\nrow=0\ncol=0\n[/home/a/Desktop/b]\nrow=1\n";
-    EXPECT_EQ(parseXfdesktopIcons(rc), (std::vector<StoredIconPlace>{{"/home/a/Desktop/a.txt", 3, 2}}));
+        "[/home/a/Desktop/a.txt]\nrow=2\ncol=3\n[12345678]\nrow=0\ncol=0\n[/home/a/Desktop/b]\nrow=1\n"
+        "[/home/a/Desktop/shot [1].png]\r\nrow=4\r\ncol=0\r\n";
+    EXPECT_EQ(parseXfdesktopIcons(rc),
+              (std::vector<StoredIconPlace>{{"/home/a/Desktop/a.txt", 3, 2},
+                                            {"/home/a/Desktop/shot [1].png", 0, 4}}));
 }
 
 TEST(DesktopShellFormats, ReadsToolOutput) {
