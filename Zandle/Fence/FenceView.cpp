@@ -169,7 +169,7 @@ void FenceView::buildTitleBar() {
     row->addWidget(rollButton_, 0, Qt::AlignVCenter);
 
     menuButton_ = new ChromeButton(titleBar_);
-    menuButton_->setIcon(symbolIcon("ellipsis", chromeWhite, 12));
+    menuButton_->setIcon(symbolIcon(Symbol::menu, chromeWhite, 12));
     menuButton_->setToolTip(QStringLiteral("围栏选项"));
     connect(menuButton_, &QToolButton::clicked, this,
             [this] { popUpMenu(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
@@ -194,7 +194,7 @@ void FenceView::render() {
     title_->setText(QString::fromStdString(fence->title));
     showIf(*title_, !isRenaming_);
     if (titleField_) showIf(*titleField_, isRenaming_);
-    rollButton_->setIcon(symbolIcon(fence->collapsed ? "chevron.down" : "chevron.up", chromeWhite, 12));
+    rollButton_->setIcon(symbolIcon(fence->collapsed ? Symbol::rollDown : Symbol::rollUp, chromeWhite, 12));
     rollButton_->setToolTip(fence->collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
     if (fence->cornerRadius != gripCornerRadius_) {
         gripCornerRadius_ = fence->cornerRadius;
