@@ -135,15 +135,17 @@ void Application::wireDesktopClickMonitor() {
     clickMonitor_->onCleanToggle = [this] { toggleCleanDesktop(); };
     bool wanted = store_->document().settings.doubleClickToggle;
     if (wanted) clickMonitor_->start();
-    settingsCancellable_ = store_->observeDocument([this, wanted](const FenceDocument& document) mutable {
-        const bool now = document.settings.doubleClickToggle;
-        if (now == wanted) return;
-        wanted = now;
-        if (now)
-            clickMonitor_->start();
-        else
-            clickMonitor_->stop();
-    });
+    settingsCancellable_ =
+        store_->observeDocumentChanges([this, wanted](const DocumentChange& change) mutable {
+            if (!change.settings) return;
+            const bool now = store_->document().settings.doubleClickToggle;
+            if (now == wanted) return;
+            wanted = now;
+            if (now)
+                clickMonitor_->start();
+            else
+                clickMonitor_->stop();
+        });
 }
 
 void Application::createTrayIcon() {
