@@ -10,16 +10,15 @@
 #include <QVBoxLayout>
 
 #include "Platform/Windows/Screens.h"
-#include "Zandle/Application.h"
-#include "Zandle/Widgets/ElidedLabel.h"
-#include "Zandle/Grid/EmptyFenceArea.h"
-#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Fence/ApplicationActions.h"
 #include "Zandle/Fence/FencePanel.h"
 #include "Zandle/Fence/FenceTexts.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
+#include "Zandle/Grid/EmptyFenceArea.h"
+#include "Zandle/Grid/FenceGridView.h"
 #include "Zandle/Prompts.h"
-#include "Zandle/Tray/TrayIcon.h"
+#include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Widgets/SymbolIcons.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -308,10 +307,9 @@ QMenu* FenceView::makeFenceMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
     // Without a tray the application's own menu is reached from here.
-    const Application* application = Application::current();
-    if (TrayIcon* bar = application ? application->trayIcon() : nullptr; bar && !bar->hasTray()) {
+    if (QMenu* applicationMenu = services_.application.menuWithoutTray()) {
         menu->addSeparator();
-        menu->addMenu(bar->menu());
+        menu->addMenu(applicationMenu);
     }
     return menu;
 }
@@ -355,10 +353,10 @@ void FenceView::perform(const FenceMenuEntry& entry) {
             store.updateAppearance(id, std::nullopt, std::nullopt, !fence->clearGlass);
             return;
         case FenceCommand::openSettings:
-            if (Application* application = Application::current()) application->openSettings();
+            services_.application.openSettings();
             return;
         case FenceCommand::makePortal:
-            if (Application* application = Application::current()) application->makePortal(id);
+            services_.application.makePortal(id);
             return;
         case FenceCommand::convertToCollection:
             convertToCollection(*fence);

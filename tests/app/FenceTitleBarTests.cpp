@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "Platform/Windows/WindowSystem.h"
-#include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Fence/FencePanel.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
+#include "Zandle/Widgets/ElidedLabel.h"
 #include "tests/app/support/FakeWindowSystem.h"
 #include "tests/app/support/StoreFixture.h"
 
@@ -36,7 +36,9 @@ protected:
     test::StoreFixture fx;
     test::FakeWindowSystem windowSystem;
 
-    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.fileActions}; }
+    FenceWindowServices services() {
+        return {fx.store, fx.screens, windowSystem, fx.prompts, fx.fileActions, fx.application};
+    }
     std::unique_ptr<FenceWindowController> open(const Fence& f) {
         auto controller = std::make_unique<FenceWindowController>(*fx.store->fence(f.id), services());
         test::drainEvents();

@@ -11,15 +11,15 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "Zandle/Grid/EmptyFenceArea.h"
 #include "Zandle/DragDrop/FenceDrag.h"
-#include "Zandle/Grid/FenceGridView.h"
-#include "Zandle/Grid/FenceItemModel.h"
 #include "Zandle/Fence/FenceManager.h"
 #include "Zandle/Fence/FencePanel.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
+#include "Zandle/Grid/EmptyFenceArea.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
@@ -38,6 +38,23 @@ protected:
         QApplication::sendEvent(&target, &down);
     }
     QWidget& titleField() { return *view().findChild<QLineEdit*>(); }
+    // Finds the fence menu's entry by its labels, "外观/圆角/大", and runs it.
+    void choose(const std::string& path) {
+        std::vector<FenceMenuEntry> entries = buildFenceMenu(stored(), fx.store->document().settings);
+        std::string rest = path;
+        while (true) {
+            const auto slash = rest.find('/');
+            const std::string label = rest.substr(0, slash);
+            auto it = std::find_if(entries.begin(), entries.end(), [&](auto& e) { return e.label == label; });
+            ASSERT_NE(it, entries.end()) << path;
+            if (slash == std::string::npos) {
+                view().perform(*it);
+                return;
+            }
+            rest = rest.substr(slash + 1);
+            entries = it->children;
+        }
+    }
 };
 
 TEST_F(FenceViewTest, RenameCommitsTrimmedTextAndKeepsTheOldTitleWhenEmpty) {
@@ -72,29 +89,12 @@ TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
 }
 
 TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
-    const auto run = [&](const std::string& path) {
-        // Finds the entry by its labels, "外观/圆角/大", and runs it.
-        std::vector<FenceMenuEntry> entries = buildFenceMenu(stored(), fx.store->document().settings);
-        std::string rest = path;
-        while (true) {
-            const auto slash = rest.find('/');
-            const std::string label = rest.substr(0, slash);
-            auto it = std::find_if(entries.begin(), entries.end(), [&](auto& e) { return e.label == label; });
-            ASSERT_NE(it, entries.end()) << path;
-            if (slash == std::string::npos) {
-                view().perform(*it);
-                return;
-            }
-            rest = rest.substr(slash + 1);
-            entries = it->children;
-        }
-    };
-    run("图标大小/96 pt");
-    run("排序方式/按名称");
-    run("玻璃配色/琥珀");
-    run("外观/圆角/大");
-    run("外观/不透明度/清透");
-    run("外观/通透玻璃");
+    choose("图标大小/96 pt");
+    choose("排序方式/按名称");
+    choose("玻璃配色/琥珀");
+    choose("外观/圆角/大");
+    choose("外观/不透明度/清透");
+    choose("外观/通透玻璃");
     const Fence f = stored();
     EXPECT_EQ(f.iconSize, 96);
     EXPECT_EQ(f.sortOrder, FenceSortOrder::name);
@@ -102,13 +102,38 @@ TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
     EXPECT_EQ(f.cornerRadius, 30);
     EXPECT_EQ(f.opacity, 0.35);
     EXPECT_TRUE(f.clearGlass);
-    run("外观/磨砂玻璃");
+    choose("外观/磨砂玻璃");
     EXPECT_FALSE(stored().clearGlass);
 
-    run("卷起");
+    choose("卷起");
     EXPECT_TRUE(stored().collapsed);
-    run("展开");
+    choose("展开");
     EXPECT_FALSE(stored().collapsed);
+}
+
+// The settings window and the folder chooser belong to the application the fence was made by.
+TEST_F(FenceViewTest, RowsBeyondTheFenceGoToItsApplication) {
+    const Fence before = stored();
+    choose("外观/更多外观设置…");
+    EXPECT_EQ(fx.application.settingsOpened, 1);
+    choose("绑定文件夹门户…");
+    EXPECT_EQ(fx.application.portalRequests, std::vector<Uuid>{fence.id});
+    EXPECT_EQ(stored(), before);  // the application changes the fence, if the user chooses a folder
+}
+
+TEST_F(FenceViewTest, TheApplicationsMenuIsOfferedOnlyWhereNoTrayShowsIt) {
+    std::unique_ptr<QMenu> menu(view().makeFenceMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().last()->text(), "删除围栏");
+
+    QMenu applicationMenu(QStringLiteral("Zandle"));
+    fx.application.menu = &applicationMenu;
+    menu.reset(view().makeFenceMenu());
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.last()->menu(), &applicationMenu);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
 }
 
 TEST_F(FenceViewTest, DeletingWithoutStoredFilesAsksNothing) {
