@@ -14,6 +14,7 @@
 #include "Zandle/DragDrop/FenceDrag.h"
 #include "Zandle/Fence/FenceManager.h"
 #include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceTitleBar.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
@@ -64,26 +65,26 @@ TEST_F(FenceViewTest, RenameCommitsTrimmedTextAndKeepsTheOldTitleWhenEmpty) {
     };
     const Case cases[] = {{"  新名字  ", "新名字"}, {" \t ", "新名字"}, {"Plain", "Plain"}};
     for (const Case& c : cases) {
-        view().startRename();
-        EXPECT_TRUE(view().isRenaming());
+        view().titleBar().startRename();
+        EXPECT_TRUE(view().titleBar().isRenaming());
         EXPECT_TRUE(manager.controller(fence.id)->panel().acceptsKeyboard());
-        view().setDraftTitle(c.typed);
+        view().titleBar().setDraftTitle(c.typed);
         press(titleField(), Qt::Key_Return);
-        EXPECT_FALSE(view().isRenaming());
+        EXPECT_FALSE(view().titleBar().isRenaming());
         EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
         EXPECT_EQ(stored().title, c.expected) << c.typed.toStdString();
     }
 }
 
 TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
-    view().startRename();
-    view().setDraftTitle("Draft");
+    view().titleBar().startRename();
+    view().titleBar().setDraftTitle("Draft");
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
     QApplication::sendEvent(&titleField(), &out);
-    EXPECT_TRUE(view().isRenaming());
-    EXPECT_EQ(view().draftTitle(), "Draft");
+    EXPECT_TRUE(view().titleBar().isRenaming());
+    EXPECT_EQ(view().titleBar().draftTitle(), "Draft");
     press(titleField(), Qt::Key_Escape);
-    EXPECT_FALSE(view().isRenaming());
+    EXPECT_FALSE(view().titleBar().isRenaming());
     EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
     EXPECT_EQ(stored().title, "Old");
 }
@@ -137,7 +138,7 @@ TEST_F(FenceViewTest, TheApplicationsMenuIsOfferedOnlyWhereNoTrayShowsIt) {
 }
 
 TEST_F(FenceViewTest, DeletingWithoutStoredFilesAsksNothing) {
-    view().confirmDelete();
+    choose("删除围栏");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(fx.prompts.deleteQuestions.empty());
     test::drainEvents();
@@ -154,14 +155,14 @@ TEST_F(FenceViewTest, DeletingWithStoredFilesAsksWithTheCount) {
     ASSERT_EQ(fx.store->visibleItems(stored()).size(), 3u);
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::cancel;
-    view().confirmDelete();
+    choose("删除围栏");
     ASSERT_EQ(fx.prompts.deleteQuestions.size(), 1u);
     EXPECT_EQ(fx.prompts.deleteQuestions[0].first, "删除「Old」？");
     EXPECT_EQ(fx.prompts.deleteQuestions[0].second, "围栏里收纳了 3 个文件，删除后如何处理？");
     EXPECT_TRUE(fx.store->fence(fence.id));
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::keepFiles;
-    view().confirmDelete();
+    choose("删除围栏");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(std::filesystem::exists(fx.store->itemsDirectory(fence.id) / "a.txt"));
     test::drainEvents();
