@@ -210,7 +210,7 @@ TEST_F(ApplicationTest, FencesAndTheDesktopShellReachTheirOwnApplication) {
     EXPECT_EQ(prompts->folderPrompts, std::vector<std::string>{"绑定文件夹"});
     EXPECT_TRUE(firstPrompts->folderPrompts.empty());
 
-    // Both hide the icons; a new file manager in the first one's session gets only its setting.
+    // Both hide the icons; a new file manager told to the first one reaches only the first one.
     for (Application* application : {first.get(), second.get()}) application->toggleRealDesktopIcons();
     for (test::FakeDesktopIcons* icons : {firstIcons, desktopIcons}) {
         icons->hidden = false;
