@@ -10,22 +10,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "Platform/PointerMonitor/PointerMonitor.h"
+#include "Platform/Autostart/Autostart.h"
+#include "Platform/FileActions/FileActions.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
-#include "Platform/Autostart/Autostart.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/Windows/Screens.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Platform/FileActions/FileActions.h"
 #include "Zandle/AboutDialog.h"
-#include "Zandle/Input/DesktopClickMonitor.h"
 #include "Zandle/Draw/FenceDrawController.h"
 #include "Zandle/Fence/FenceManager.h"
+#include "Zandle/Input/DesktopClickMonitor.h"
 #include "Zandle/Input/HotKeyManager.h"
-#include "Zandle/Widgets/IdleQuiet.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/Settings/SettingsWindow.h"
 #include "Zandle/Tray/TrayIcon.h"
+#include "Zandle/Widgets/IdleQuiet.h"
 #include "Zandle/Widgets/SymbolIcons.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
@@ -34,8 +34,6 @@
 
 namespace zandle {
 namespace {
-
-Application* runningApplication = nullptr;
 
 constexpr Size firstRunSize{400, 300};
 constexpr Size newFenceSize{360, 260};
@@ -70,11 +68,13 @@ Application::Application(AppServices services)
     clickMonitor_ = std::make_unique<DesktopClickMonitor>(
         *services_.pointerMonitor, *services_.screens, services_.mainQueue, services_.desktopWindowIdentity,
         static_cast<std::int32_t>(::getpid()));
-    runningApplication = this;
+    if (services_.desktopFileManagerChanged)
+        fileManagerChanges_ =
+            services_.desktopFileManagerChanged->connect([this] { desktopFileManagerChanged(); });
 }
 
 Application::~Application() {
-    if (runningApplication == this) runningApplication = nullptr;
+    fileManagerChanges_.reset();
     iconCollector_.reset();  // a collection still asking the file manager ends before the store goes
     drawController_.reset();
     settingsCancellable_.reset();
@@ -86,17 +86,14 @@ Application::~Application() {
     manager_.reset();  // the windows go before the store they show
 }
 
-Application* Application::current() {
-    return runningApplication;
-}
-
 void Application::start() {
     keepIdleQuiet();
     seedFirstRunIfNeeded();
     store_->recoverStrandedStorage();
     store_->startWatchingAllPortals();
-    manager_ = std::make_unique<FenceManager>(FenceWindowServices{
-        store_, *services_.screens, *services_.windowSystem, *services_.prompts, *services_.fileActions});
+    manager_ = std::make_unique<FenceManager>(FenceWindowServices{store_, *services_.screens,
+                                                                  *services_.windowSystem, *services_.prompts,
+                                                                  *services_.fileActions, *this});
     createTrayIcon();
     wireActions();
     registerHotKeys();
@@ -135,15 +132,17 @@ void Application::wireDesktopClickMonitor() {
     clickMonitor_->onCleanToggle = [this] { toggleCleanDesktop(); };
     bool wanted = store_->document().settings.doubleClickToggle;
     if (wanted) clickMonitor_->start();
-    settingsCancellable_ = store_->observeDocument([this, wanted](const FenceDocument& document) mutable {
-        const bool now = document.settings.doubleClickToggle;
-        if (now == wanted) return;
-        wanted = now;
-        if (now)
-            clickMonitor_->start();
-        else
-            clickMonitor_->stop();
-    });
+    settingsCancellable_ =
+        store_->observeDocumentChanges([this, wanted](const DocumentChange& change) mutable {
+            if (!change.settings) return;
+            const bool now = store_->document().settings.doubleClickToggle;
+            if (now == wanted) return;
+            wanted = now;
+            if (now)
+                clickMonitor_->start();
+            else
+                clickMonitor_->stop();
+        });
 }
 
 void Application::createTrayIcon() {
@@ -201,6 +200,12 @@ void Application::openSettings() {
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();
+}
+
+// Without a tray the menu is reached from every fence's menu.
+QMenu* Application::menuWithoutTray() {
+    if (!trayIcon_ || trayIcon_->hasTray()) return nullptr;
+    return trayIcon_->menu();
 }
 
 void Application::hideRealDesktopIconsIfSet() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/DesktopShell/DesktopShell.h"
+#include "Zandle/Fence/ApplicationActions.h"
 #include "ZandleCore/Desktop/DesktopIconCollector.h"
 #include "ZandleCore/Model/Fence.h"
 #include "ZandleCore/Runtime/Signal.h"
@@ -33,7 +34,7 @@ class TrayIcon;
 class WindowSystem;
 class FileActions;
 
-// Everything the application is built from; PlatformServices.cpp makes the real ones.
+// Everything the application is built from; makeAppServices makes the real ones.
 struct AppServices {
     AppServices();
     ~AppServices();
@@ -53,31 +54,34 @@ struct AppServices {
     // the desktop file manager placed its icons (absent: no icons are gathered).
     std::unique_ptr<KeyboardGrab> keyboardGrab;
     DesktopIconPositionSource desktopIconPositions;
-    std::unique_ptr<HotKeyService> hotKeys;  // absent: no hot keys
-    std::unique_ptr<PointerMonitor> pointerMonitor;      // absent: no desktop double-click
+    std::unique_ptr<HotKeyService> hotKeys;          // absent: no hot keys
+    std::unique_ptr<PointerMonitor> pointerMonitor;  // absent: no desktop double-click
     // The desktop file manager's desktop window, as the double-click recognises it; absent: the
     // root window is the desktop.
     std::function<DesktopWindowIdentity()> desktopWindowIdentity;
+    // Told when another file manager starts drawing the desktop (for example one that started
+    // after Zandle); the application listens, so that the new one gets the icon setting too.
+    std::shared_ptr<Signal<>> desktopFileManagerChanged = std::make_shared<Signal<>>();
 };
 
+// The one place where the application's platform backends are chosen (PlatformServices.cpp).
+AppServices makeAppServices(SystemFolders folders);
+
 // Owns every long-lived object, runs the launch and quit sequences, and turns the user's
-// application-wide actions into store operations. One per process.
-class Application {
+// application-wide actions into store operations.
+class Application final : public ApplicationActions {
 public:
     explicit Application(AppServices services);
-    ~Application();
+    ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-
-    // The running application, or null.
-    static Application* current();
 
     void start();
     void shutdown();
 
     Fence createCollectionFence(const std::string& title);
     void createPortalFenceFlow();
-    void makePortal(const Uuid& fenceID);
+    void makePortal(const Uuid& fenceID) override;
     void toggleCleanDesktop();
     // A fence of exactly `frame` (document coordinates) from a drawn rectangle, shown in front,
     // gathering the desktop icons inside it.
@@ -85,11 +89,9 @@ public:
     // Returns at once; the icons are looked up off the main thread and added later.
     void collectDesktopIcons(const Rect& rect, const Uuid& fenceID);
     void toggleRealDesktopIcons();
-    void openSettings();
+    void openSettings() override;
     void showAbout();
-    // Another file manager now draws the desktop (for example one that started after Zandle):
-    // it gets the icon setting too.
-    void desktopFileManagerChanged();
+    QMenu* menuWithoutTray() override;
 
     FenceStore& store() const { return *store_; }
     FenceManager* manager() const { return manager_.get(); }
@@ -100,6 +102,7 @@ public:
 
 private:
     void seedFirstRunIfNeeded();
+    void desktopFileManagerChanged();
     void createTrayIcon();
     void wireActions();
     void beginDrawingFence();
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<HotKeyManager> hotKeys_;
     std::unique_ptr<DesktopClickMonitor> clickMonitor_;
     Subscription settingsCancellable_;
+    Subscription fileManagerChanges_;
 };
 
 }  // namespace zandle

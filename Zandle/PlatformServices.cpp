@@ -1,37 +1,28 @@
-#include "Zandle/PlatformServices.h"
+#include "Zandle/Application.h"
 
+#include "Platform/Autostart/Autostart.h"
 #include "Platform/DesktopShell/DesktopShell.h"
 #include "Platform/DesktopShell/DesktopShellFactory.h"
 #include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/PointerMonitor/PointerMonitor.h"
+#include "Platform/FileActions/DesktopFileActions.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/KeyboardGrab/KeyboardGrab.h"
-#include "Platform/Autostart/Autostart.h"
+#include "Platform/PointerMonitor/PointerMonitor.h"
 #include "Platform/Thumbnails/PlatformThumbnailer.h"
 #include "Platform/Windows/QtScreens.h"
 #include "Platform/Windows/WindowSystem.h"
-#include "Platform/FileActions/DesktopFileActions.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
 
 namespace zandle {
-
-namespace {
-
-std::unique_ptr<DesktopShell> makeSessionDesktopShell() {
-    return makeDesktopShell([] {
-        if (Application* application = Application::current()) application->desktopFileManagerChanged();
-    });
-}
-
-}  // namespace
 
 AppServices makeAppServices(SystemFolders folders) {
     AppServices services;
     services.mainQueue = std::make_shared<QtMainQueue>();
     configurePlatformThumbnailer(services.mainQueue);
     services.folders = std::move(folders);
-    auto shell = makeSessionDesktopShell();
+    // The shell is made before the application that listens to it: it tells it through the signal.
+    auto shell = makeDesktopShell([changed = services.desktopFileManagerChanged] { changed->emit(); });
     // The shell lives as long as the application, which ends every collection before it goes; it also
     // names the desktop window the double-click looks for.
     DesktopShell* desktop = shell.get();

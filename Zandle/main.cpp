@@ -3,10 +3,10 @@
 #include <QTimer>
 
 #include "Platform/Dispatch/TerminationSignals.h"
-#include "Zandle/Widgets/BundledIcons.h"
-#include "Zandle/PlatformServices.h"
+#include "Zandle/Application.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"
+#include "Zandle/Widgets/BundledIcons.h"
 #include "ZandleCore/Files/InstanceLock.h"
 #include "ZandleCore/Runtime/Diagnostics.h"
 
@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
 
     // A logout (SIGHUP), kill (SIGTERM) or Ctrl+C (SIGINT) quits like the menu does.
     zandle::TerminationSignals termination([](int) { QCoreApplication::quit(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit,
-                     [&application] { application.shutdown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.shutdown(); });
     QTimer::singleShot(0, &app, [&application] { application.start(); });
     return app.exec();
 }

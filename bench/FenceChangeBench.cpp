@@ -5,8 +5,8 @@
 //   none       the same change with no observer at all (the floor);
 //   perFence   observers of their own fence (observeFence), each reading its record in place and
 //              comparing what it shows, as the application's observers do;
-//   broadcast  the previous way: every observer hears every change (observeDocument) and copies
-//              its whole fence out to compare it.
+//   broadcast  the previous way: every observer hears every change (observeDocumentChanges,
+//              passing over what it touched) and copies its whole fence out to compare it.
 // Goal: perFence within 0.1 ms per change. Counters: microseconds of main-thread CPU time per
 // change of each, and the ratio perFence / none.
 
@@ -115,12 +115,13 @@ struct Setup {
                     ++redraws;
                 }));
                 copies[slot] = broadcast->fence(id);
-                subscriptions.push_back(broadcast->observeDocument([this, id, slot](const FenceDocument&) {
-                    std::optional<Fence> fence = broadcast->fence(id);
-                    if (fence == copies[slot]) return;
-                    copies[slot] = std::move(fence);
-                    ++redraws;
-                }));
+                subscriptions.push_back(
+                    broadcast->observeDocumentChanges([this, id, slot](const DocumentChange&) {
+                        std::optional<Fence> fence = broadcast->fence(id);
+                        if (fence == copies[slot]) return;
+                        copies[slot] = std::move(fence);
+                        ++redraws;
+                    }));
             }
         }
     }

@@ -1,26 +1,16 @@
 #include "Zandle/Fence/FenceView.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Platform/Windows/Screens.h"
-#include "Zandle/Application.h"
-#include "Zandle/Widgets/ElidedLabel.h"
-#include "Zandle/Grid/EmptyFenceArea.h"
-#include "Zandle/Grid/FenceGridView.h"
-#include "Zandle/Fence/FencePanel.h"
-#include "Zandle/Fence/FenceTexts.h"
+#include "Zandle/Fence/ApplicationActions.h"
+#include "Zandle/Fence/FenceMenuCommands.h"
+#include "Zandle/Fence/FenceTitleBar.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
-#include "Zandle/Prompts.h"
-#include "Zandle/Tray/TrayIcon.h"
-#include "Zandle/Widgets/SymbolIcons.h"
+#include "Zandle/Grid/EmptyFenceArea.h"
+#include "Zandle/Grid/FenceGridView.h"
 #include "ZandleCore/Layout/GridLayout.h"
 #include "ZandleCore/Store/FenceStore.h"
 
@@ -28,14 +18,6 @@ namespace zandle {
 namespace {
 
 constexpr int gripSize = 22;
-const QColor chromeWhite = QColor::fromRgbF(1, 1, 1, 0.85f);
-
-QFont titleFont() {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 void fillMenu(QMenu& menu, const std::vector<FenceMenuEntry>& entries, FenceView& view) {
     for (const FenceMenuEntry& entry : entries) {
@@ -64,21 +46,16 @@ void fillMenu(QMenu& menu, const std::vector<FenceMenuEntry>& entries, FenceView
     }
 }
 
-// Shows or hides `widget` only when that changes anything. A child that was never hidden shows
-// with its window anyway, and asking it to show lays out its window's widgets there and then.
-void showIf(QWidget& widget, bool shown) {
-    if (widget.isHidden() == shown) widget.setVisible(shown);
-}
-
 }  // namespace
 
 FenceView::FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindowServices services,
                      QWidget* parent)
-    : QWidget(parent), fenceID_(fenceID), controller_(controller), services_(services) {
+    : QWidget(parent), fenceID_(fenceID), services_(services) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    buildTitleBar();
+    titleBar_ = new FenceTitleBar(controller, this);
+    titleBar_->onMenuRequested = [this](const QPoint& at) { popUpMenu(at); };
     column->addWidget(titleBar_);
     // An empty collection shows a light stand-in for the grid until its first item arrives.
     if (needsGrid()) {
@@ -139,43 +116,6 @@ void FenceView::makeGrid() {
     grip_->raise();           // a new child lies above the older ones
 }
 
-void FenceView::buildTitleBar() {
-    titleBar_ = new WindowDragHandle(this);
-    titleBar_->setFixedHeight(int(GridLayout::titleBarHeight));
-    titleBar_->onDoubleClick = [this] { controller_.toggleCollapsed(); };
-    titleBar_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(titleBar_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popUpMenu(titleBar_->mapToGlobal(at)); });
-
-    auto* row = new QHBoxLayout(titleBar_);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
-
-    // Elided, so that a long title never widens the fence (and its stored frame with it).
-    title_ = new ElidedLabel(titleBar_);
-    title_->setFont(titleFont());
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    title_->setPalette(titlePalette);
-    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    title_->setShadow(Shadow{QColor::fromRgbF(0, 0, 0, 0.45f), 1, {0, 0.5}});
-    row->addWidget(title_, 0, Qt::AlignVCenter);
-
-    row->addSpacing(4);
-    row->addStretch(1);
-
-    rollButton_ = new ChromeButton(titleBar_);
-    connect(rollButton_, &QToolButton::clicked, this, [this] { controller_.toggleCollapsed(); });
-    row->addWidget(rollButton_, 0, Qt::AlignVCenter);
-
-    menuButton_ = new ChromeButton(titleBar_);
-    menuButton_->setIcon(symbolIcon("ellipsis", chromeWhite, 12));
-    menuButton_->setToolTip(QStringLiteral("围栏选项"));
-    connect(menuButton_, &QToolButton::clicked, this,
-            [this] { popUpMenu(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
-    row->addWidget(menuButton_, 0, Qt::AlignVCenter);
-}
-
 FenceView::Look FenceView::shownLook() const {
     const Fence* fence = services_.store->findFence(fenceID_);
     if (!fence) return {};
@@ -191,11 +131,7 @@ void FenceView::render() {
         grip_->hide();
         return;
     }
-    title_->setText(QString::fromStdString(fence->title));
-    showIf(*title_, !isRenaming_);
-    if (titleField_) showIf(*titleField_, isRenaming_);
-    rollButton_->setIcon(symbolIcon(fence->collapsed ? "chevron.down" : "chevron.up", chromeWhite, 12));
-    rollButton_->setToolTip(fence->collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
+    titleBar_->render(*fence);
     if (fence->cornerRadius != gripCornerRadius_) {
         gripCornerRadius_ = fence->cornerRadius;
         placeGrip();
@@ -230,75 +166,6 @@ void FenceView::setDropHighlight(bool on) {
     update();
 }
 
-// ---- renaming ----
-
-QString FenceView::draftTitle() const {
-    return titleField_ ? titleField_->text() : QString();
-}
-void FenceView::setDraftTitle(const QString& text) {
-    ensureTitleField().setText(text);
-}
-
-// Made on the first rename: most fences are never renamed, and the field is the one widget of the
-// title bar that needs a style sheet of its own.
-QLineEdit& FenceView::ensureTitleField() {
-    if (titleField_) return *titleField_;
-    titleField_ = new QLineEdit(titleBar_);
-    titleField_->setFont(titleFont());
-    titleField_->setFrame(false);
-    titleField_->setPlaceholderText(QStringLiteral("围栏名称"));
-    titleField_->setMaximumWidth(160);
-    titleField_->setStyleSheet(QStringLiteral(
-        "QLineEdit { color: white; background: rgba(0,0,0,0.25); border-radius: 4px; padding: 1px 4px; }"));
-    titleField_->hide();
-    titleField_->installEventFilter(this);
-    connect(titleField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
-    // Where the title is: first in the row.
-    static_cast<QHBoxLayout*>(titleBar_->layout())->insertWidget(1, titleField_, 0, Qt::AlignVCenter);
-    return *titleField_;
-}
-
-void FenceView::startRename() {
-    const std::optional<Fence> fence = services_.store->fence(fenceID_);
-    if (!fence) return;
-    ensureTitleField().setText(QString::fromStdString(fence->title));
-    isRenaming_ = true;
-    render();
-    controller_.panel().setAcceptsKeyboard(true);
-    controller_.panel().takeKeyboard();
-    titleField_->setFocus(Qt::OtherFocusReason);
-    titleField_->selectAll();
-}
-
-void FenceView::commitRename() {
-    if (!isRenaming_) return;
-    if (const auto title = committedTitle(draftTitle().toStdString()))
-        services_.store->updateFence(fenceID_, [&](Fence& f) { f.title = *title; });
-    endRename();
-}
-
-void FenceView::cancelRename() {
-    if (!isRenaming_) return;
-    endRename();
-}
-
-void FenceView::endRename() {
-    isRenaming_ = false;
-    controller_.panel().setAcceptsKeyboard(false);
-    controller_.panel().returnKeyboard();
-    render();
-}
-
-// Escape cancels; nothing else (a click elsewhere, a lost focus) ends renaming.
-bool FenceView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == titleField_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancelRename();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- the fence menu ----
 
 QMenu* FenceView::makeFenceMenu() {
@@ -308,10 +175,9 @@ QMenu* FenceView::makeFenceMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*menu, buildFenceMenu(*fence, services_.store->document().settings), *this);
     // Without a tray the application's own menu is reached from here.
-    const Application* application = Application::current();
-    if (TrayIcon* bar = application ? application->trayIcon() : nullptr; bar && !bar->hasTray()) {
+    if (QMenu* applicationMenu = services_.application.menuWithoutTray()) {
         menu->addSeparator();
-        menu->addMenu(bar->menu());
+        menu->addMenu(applicationMenu);
     }
     return menu;
 }
@@ -323,84 +189,23 @@ void FenceView::popUpMenu(const QPoint& globalPosition) {
 }
 
 void FenceView::perform(const FenceMenuEntry& entry) {
-    const std::optional<Fence> fence = services_.store->fence(fenceID_);
-    if (!fence) return;
-    FenceStore& store = *services_.store;
-    const Uuid id = fenceID_;
-    switch (entry.command) {
-        case FenceCommand::none:
+    switch (performFenceCommand(*services_.store, fenceID_, entry)) {
+        case FenceMenuFollowUp::none:
             return;
-        case FenceCommand::rename:
-            startRename();
+        case FenceMenuFollowUp::rename:
+            titleBar_->startRename();
             return;
-        case FenceCommand::toggleCollapsed:
-            controller_.toggleCollapsed();
+        case FenceMenuFollowUp::openSettings:
+            services_.application.openSettings();
             return;
-        case FenceCommand::setIconSize:
-            store.updateFence(id, [&](Fence& f) { f.iconSize = std::get<double>(entry.value); });
+        case FenceMenuFollowUp::makePortal: {
+            const Uuid id = fenceID_;  // the chooser's loop may outlive this view
+            services_.application.makePortal(id);
             return;
-        case FenceCommand::setSortOrder:
-            store.updateFence(id, [&](Fence& f) { f.sortOrder = std::get<FenceSortOrder>(entry.value); });
+        }
+        case FenceMenuFollowUp::confirmDelete:
+            deleteFenceAsking(services_.store, services_.prompts, fenceID_);
             return;
-        case FenceCommand::setTint:
-            store.updateFence(id, [&](Fence& f) { f.tint = std::get<FenceTint>(entry.value); });
-            return;
-        case FenceCommand::setCornerRadius:
-            store.updateAppearance(id, std::nullopt, std::get<double>(entry.value), std::nullopt);
-            return;
-        case FenceCommand::setOpacity:
-            store.updateAppearance(id, std::get<double>(entry.value), std::nullopt, std::nullopt);
-            return;
-        case FenceCommand::toggleClearGlass:
-            store.updateAppearance(id, std::nullopt, std::nullopt, !fence->clearGlass);
-            return;
-        case FenceCommand::openSettings:
-            if (Application* application = Application::current()) application->openSettings();
-            return;
-        case FenceCommand::makePortal:
-            if (Application* application = Application::current()) application->makePortal(id);
-            return;
-        case FenceCommand::convertToCollection:
-            convertToCollection(*fence);
-            return;
-        case FenceCommand::deleteFence:
-            confirmDelete();
-            return;
-    }
-}
-
-// The folder's files stay where they are; the fence now lists them as its own items.
-void FenceView::convertToCollection(const Fence& fence) {
-    FenceStore& store = *services_.store;
-    std::vector<FenceItem> items = store.visibleItems(fence);
-    store.updateFence(fenceID_, [&](Fence& f) { f.source = FenceSource::items(std::move(items)); });
-    store.watchStorage(fenceID_);
-}
-
-void FenceView::confirmDelete() {
-    const std::optional<Fence> fence = services_.store->fence(fenceID_);
-    if (!fence) return;
-    FenceStore& store = *services_.store;
-    std::size_t managed = 0;
-    for (const FenceItem& item : store.visibleItems(*fence))
-        if (store.isManagedItem(item, fenceID_)) ++managed;
-    if (managed == 0) {
-        store.removeFence(fenceID_);
-        return;
-    }
-    const DeleteAlertText text = deleteAlertText(fence->title, managed);
-    const Uuid id = fenceID_;
-    // The store outlives this view, which may be gone once the alert's loop has run.
-    std::shared_ptr<FenceStore> keep = services_.store;
-    switch (services_.prompts.askDelete(text.message, text.informative)) {
-        case Prompts::DeleteChoice::moveFilesToDesktop:
-            keep->removeFence(id);
-            break;
-        case Prompts::DeleteChoice::keepFiles:
-            keep->removeFenceKeepingFiles(id);
-            break;
-        case Prompts::DeleteChoice::cancel:
-            break;
     }
 }
 

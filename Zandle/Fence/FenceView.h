@@ -1,48 +1,36 @@
 #pragma once
 
 #include <QWidget>
-#include <optional>
-
-#include "ZandleCore/Model/Fence.h"
 
 #include "Zandle/Fence/FenceMenuModel.h"
 #include "Zandle/Fence/FenceWindowServices.h"
 #include "ZandleCore/Runtime/Signal.h"
 #include "ZandleCore/Runtime/Uuid.h"
 
-class QLineEdit;
 class QMenu;
 
 namespace zandle {
 
-class ChromeButton;
-class ElidedLabel;
 class EmptyFenceArea;
 class FenceGridView;
+class FenceTitleBar;
 class FenceWindowController;
-class WindowDragHandle;
 class ResizeGripHandle;
 
-// The content of a fence panel: the title bar (drag handle, title or rename field, roll-up
-// button, fence menu), the grid area below it and the resize grip. It draws no background (the
-// glass behind it does) and re-renders from the fence's current record on every change.
+// The content of a fence panel: the title bar, the grid area below it and the resize grip, and
+// the fence menu the title bar asks for. It draws no background (the glass behind it does) and
+// re-renders from the fence's current record on every change.
 class FenceView : public QWidget {
 public:
     FenceView(Uuid fenceID, FenceWindowController& controller, FenceWindowServices services, QWidget* parent);
     ~FenceView() override;
 
-    bool isRenaming() const { return isRenaming_; }
-    QString draftTitle() const;
-    void setDraftTitle(const QString& text);
-    void startRename();
-    void commitRename();
-    void cancelRename();
+    FenceTitleBar& titleBar() const { return *titleBar_; }
 
     // Runs what a fence menu entry does.
     void perform(const FenceMenuEntry& entry);
     // The fence menu as a Qt menu, built from the current record; it deletes itself when closed.
     QMenu* makeFenceMenu();
-    void confirmDelete();
 
     void setDropHighlight(bool on);
     bool dropHighlight() const { return dropHighlight_; }
@@ -54,21 +42,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildTitleBar();
     bool needsGrid() const;
     void makeGrid();
-    QLineEdit& ensureTitleField();
     void placeGrip();
     void render();
-    void endRename();
-    void convertToCollection(const Fence& fence);
     void popUpMenu(const QPoint& globalPosition);
 
     Uuid fenceID_;
-    FenceWindowController& controller_;
     FenceWindowServices services_;
     Subscription subscription_;
 
@@ -83,14 +65,9 @@ private:
     Look shownLook() const;
 
     Look rendered_;  // what the widgets show
-    bool isRenaming_ = false;
     bool dropHighlight_ = false;
 
-    WindowDragHandle* titleBar_ = nullptr;
-    ElidedLabel* title_ = nullptr;
-    QLineEdit* titleField_ = nullptr;  // made on the first rename
-    ChromeButton* rollButton_ = nullptr;
-    ChromeButton* menuButton_ = nullptr;
+    FenceTitleBar* titleBar_ = nullptr;
     FenceGridView* gridArea_ = nullptr;    // made once the fence has items or is a portal
     EmptyFenceArea* emptyArea_ = nullptr;  // until then
     ResizeGripHandle* grip_ = nullptr;

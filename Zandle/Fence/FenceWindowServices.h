@@ -4,6 +4,7 @@
 
 namespace zandle {
 
+class ApplicationActions;
 class FenceStore;
 class Screens;
 class WindowSystem;
@@ -18,6 +19,7 @@ struct FenceWindowServices {
     WindowSystem& windowSystem;
     Prompts& prompts;
     FileActions& fileActions;
+    ApplicationActions& application;
 };
 
 }  // namespace zandle

@@ -29,6 +29,10 @@ constexpr double strokeMargin = 1.5;
 
 }  // namespace
 
+void showIf(QWidget& widget, bool shown) {
+    if (widget.isHidden() == shown) widget.setVisible(shown);
+}
+
 int resizeGripInset(double cornerRadius) {
     const double r = std::max(0.0, cornerRadius);
     const auto fits = [r](int inset) {

@@ -87,4 +87,8 @@ void paintResizeGripStrokes(QPainter& painter, QSizeF size);
 // stay inside the glass of the given corner radius: 4 for the usual radii, more for round ones.
 int resizeGripInset(double cornerRadius);
 
+// Shows or hides `widget` only when that changes anything. A child that was never hidden shows
+// with its window anyway, and asking it to show lays out its window's widgets there and then.
+void showIf(QWidget& widget, bool shown);
+
 }  // namespace zandle

@@ -10,8 +10,8 @@
 namespace zandle {
 
 EmptyFencePlaceholder emptyFencePlaceholder(bool isPortal) {
-    if (isPortal) return {"folder.badge.questionmark", "文件夹为空"};
-    return {"tray.and.arrow.down", "把文件拖到这里"};
+    if (isPortal) return {Symbol::missingFolder, "文件夹为空"};
+    return {Symbol::dropHere, "把文件拖到这里"};
 }
 
 namespace {
@@ -61,7 +61,7 @@ void paintEmptyFencePlaceholder(QPainter& painter, bool isPortal, const QSize& a
     const QImage text = placeholderText(QString::fromStdString(placeholder.text), font,
                                         std::max(1, area.width() - 20), scale);
     const QPixmap symbol =
-        symbolIcon(placeholder.symbol.c_str(), QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
+        symbolIcon(placeholder.symbol, QColor::fromRgbF(1, 1, 1, 0.65f), placeholderSymbolSize)
             .pixmap(QSize(placeholderSymbolSize, placeholderSymbolSize), scale);
     const QSizeF textSize = text.deviceIndependentSize();
     const double margin = shadowMargin(zandle::Shadow{Qt::black, 1, {0, 0}});

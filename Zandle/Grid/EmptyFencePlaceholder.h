@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Zandle/Widgets/Symbol.h"
+
 class QPainter;
 class QSize;
 
@@ -9,7 +11,7 @@ namespace zandle {
 
 // What an empty fence shows in place of its grid: a symbol and a line of text.
 struct EmptyFencePlaceholder {
-    std::string symbol;
+    Symbol symbol;
     std::string text;
     bool operator==(const EmptyFencePlaceholder&) const = default;
 };
@@ -20,6 +22,5 @@ EmptyFencePlaceholder emptyFencePlaceholder(bool isPortal);
 // centred across an area of `area` points, `scale` pixels per point. The grid and the empty
 // collection's own light area both paint it through here, so that they look alike to the pixel.
 void paintEmptyFencePlaceholder(QPainter& painter, bool isPortal, const QSize& area, double scale);
-
 
 }  // namespace zandle

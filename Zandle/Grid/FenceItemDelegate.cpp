@@ -24,9 +24,9 @@ QFont nameFont() {
     return font;
 }
 
-QImage symbolImage(const char* name, double iconSize) {
+QImage symbolImage(Symbol symbol, double iconSize) {
     const int pixels = std::max(1, int(iconSize * 0.5));
-    return symbolIcon(name, secondaryWhite, pixels).pixmap(QSize(pixels, pixels), symbolScale).toImage();
+    return symbolIcon(symbol, secondaryWhite, pixels).pixmap(QSize(pixels, pixels), symbolScale).toImage();
 }
 
 }  // namespace
@@ -34,15 +34,15 @@ QImage symbolImage(const char* name, double iconSize) {
 // Names are kept by their size in KiB: a few screens of cells (a name of two lines is about 12 KiB
 // on a screen of scale 1, four times that at scale 2).
 FenceItemDelegate::FenceItemDelegate(QObject* parent) : QAbstractItemDelegate(parent), names_(4096) {
-    docSymbol_ = symbolImage("doc", iconSize_);
-    folderSymbol_ = symbolImage("folder", iconSize_);
+    docSymbol_ = symbolImage(Symbol::document, iconSize_);
+    folderSymbol_ = symbolImage(Symbol::folder, iconSize_);
 }
 
 void FenceItemDelegate::setIconSize(double iconSize) {
     if (iconSize == iconSize_) return;
     iconSize_ = iconSize;
-    docSymbol_ = symbolImage("doc", iconSize_);
-    folderSymbol_ = symbolImage("folder", iconSize_);
+    docSymbol_ = symbolImage(Symbol::document, iconSize_);
+    folderSymbol_ = symbolImage(Symbol::folder, iconSize_);
     names_.clear();  // the name's width follows the icon size
 }
 

@@ -5,11 +5,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <tuple>
 
 #include "Zandle/Widgets/ThemeIconAnswers.h"
@@ -17,20 +15,24 @@
 namespace zandle {
 namespace {
 
-struct Symbol {
-    const char* name;
-    const char* themeName;
-};
-constexpr Symbol symbols[] = {
-    {"chevron.up", "pan-up-symbolic"},
-    {"chevron.down", "pan-down-symbolic"},
-    {"ellipsis", "view-more-horizontal-symbolic"},
-    // Drawn always, so that they take the colour they are asked for on the glass.
-    {"doc", nullptr},
-    {"folder", nullptr},
-    {"tray.and.arrow.down", nullptr},
-    {"folder.badge.questionmark", nullptr},
-};
+// The icon theme's name for the symbol; none for those drawn always, so that they take the colour
+// they are asked for on the glass.
+const char* themeName(Symbol symbol) {
+    switch (symbol) {
+        case Symbol::rollUp:
+            return "pan-up-symbolic";
+        case Symbol::rollDown:
+            return "pan-down-symbolic";
+        case Symbol::menu:
+            return "view-more-horizontal-symbolic";
+        case Symbol::document:
+        case Symbol::folder:
+        case Symbol::dropHere:
+        case Symbol::missingFolder:
+            return nullptr;
+    }
+    return nullptr;
+}
 
 // A folder outline: a tab on the upper left, the body below it.
 QPainterPath folderPath(double s) {
@@ -48,13 +50,13 @@ QPainterPath folderPath(double s) {
     return path;
 }
 
-void drawOutlined(QPainter& painter, const char* name, const QColor& colour, double s) {
+void drawOutlined(QPainter& painter, Symbol symbol, const QColor& colour, double s) {
     QPen pen(colour, std::max(1.0, s * 0.07));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    if (std::strcmp(name, "doc") == 0) {
+    if (symbol == Symbol::document) {
         // A page with a folded upper-right corner.
         const double left = s * 0.22, right = s * 0.78, top = s * 0.1, bottom = s * 0.9, fold = s * 0.18;
         QPainterPath page;
@@ -68,9 +70,9 @@ void drawOutlined(QPainter& painter, const char* name, const QColor& colour, dou
         page.lineTo(right - fold, top + fold);
         page.lineTo(right, top + fold);
         painter.drawPath(page);
-    } else if (std::strcmp(name, "folder") == 0) {
+    } else if (symbol == Symbol::folder) {
         painter.drawPath(folderPath(s));
-    } else if (std::strcmp(name, "folder.badge.questionmark") == 0) {
+    } else if (symbol == Symbol::missingFolder) {
         painter.drawPath(folderPath(s * 0.86));
         // A question mark in a badge at the lower right.
         const QPointF centre(s * 0.74, s * 0.72);
@@ -87,7 +89,7 @@ void drawOutlined(QPainter& painter, const char* name, const QColor& colour, dou
         painter.setFont(font);
         painter.drawText(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
                          QStringLiteral("?"));
-    } else if (std::strcmp(name, "tray.and.arrow.down") == 0) {
+    } else if (symbol == Symbol::dropHere) {
         // An open tray with an arrow pointing into it.
         QPainterPath tray;
         tray.moveTo(s * 0.1, s * 0.6);
@@ -111,7 +113,7 @@ void drawOutlined(QPainter& painter, const char* name, const QColor& colour, dou
     }
 }
 
-QIcon drawnIcon(const char* name, const QColor& colour, int size) {
+QIcon drawnIcon(Symbol symbol, const QColor& colour, int size) {
     const qreal ratio = 2.0;  // sharp on scaled screens too
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -119,11 +121,10 @@ QIcon drawnIcon(const char* name, const QColor& colour, int size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const double s = size, mid = s / 2;
-    if (std::strcmp(name, "doc") == 0 || std::strcmp(name, "folder") == 0 ||
-        std::strcmp(name, "tray.and.arrow.down") == 0 ||
-        std::strcmp(name, "folder.badge.questionmark") == 0) {
-        drawOutlined(painter, name, colour, s);
-    } else if (std::strcmp(name, "ellipsis") == 0) {
+    if (symbol == Symbol::document || symbol == Symbol::folder || symbol == Symbol::dropHere ||
+        symbol == Symbol::missingFolder) {
+        drawOutlined(painter, symbol, colour, s);
+    } else if (symbol == Symbol::menu) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         const double r = s * 0.09;
@@ -133,7 +134,7 @@ QIcon drawnIcon(const char* name, const QColor& colour, int size) {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
-        const double dy = std::strcmp(name, "chevron.up") == 0 ? -s * 0.14 : s * 0.14;
+        const double dy = symbol == Symbol::rollUp ? -s * 0.14 : s * 0.14;
         QPainterPath path;
         path.moveTo(mid - s * 0.28, mid - dy);
         path.lineTo(mid, mid + dy);
@@ -144,13 +145,13 @@ QIcon drawnIcon(const char* name, const QColor& colour, int size) {
 }
 
 // Every fence asks for the same few symbols; each is drawn (or looked up in the theme) once per
-// name, colour and size, and handed out as the same shared icon afterwards.
+// symbol, colour and size, and handed out as the same shared icon afterwards.
 struct SymbolKey {
-    std::string name;
+    Symbol symbol;
     quint64 colour;
     int pixelSize;
     bool operator<(const SymbolKey& other) const {
-        return std::tie(name, colour, pixelSize) < std::tie(other.name, other.colour, other.pixelSize);
+        return std::tie(symbol, colour, pixelSize) < std::tie(other.symbol, other.colour, other.pixelSize);
     }
 };
 
@@ -175,13 +176,10 @@ bool themeHasIcon(const QString& name) {
     return r.answers->has(name);
 }
 
-QIcon makeSymbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
-    for (const Symbol& symbol : symbols) {
-        if (std::strcmp(symbol.name, symbolName) != 0) continue;
-        if (symbol.themeName && themeHasIcon(QString::fromLatin1(symbol.themeName)))
-            return QIcon::fromTheme(QString::fromLatin1(symbol.themeName));
-    }
-    return drawnIcon(symbolName, colour, pixelSize);
+QIcon makeSymbolIcon(Symbol symbol, const QColor& colour, int pixelSize) {
+    if (const char* name = themeName(symbol); name && themeHasIcon(QString::fromLatin1(name)))
+        return QIcon::fromTheme(QString::fromLatin1(name));
+    return drawnIcon(symbol, colour, pixelSize);
 }
 
 std::map<SymbolKey, QIcon>& madeSymbols() {
@@ -200,12 +198,12 @@ void rememberThemeIconAnswersIn(const std::filesystem::path& file) {
     remembered() = {file, nullptr};
 }
 
-QIcon symbolIcon(const char* symbolName, const QColor& colour, int pixelSize) {
+QIcon symbolIcon(Symbol symbol, const QColor& colour, int pixelSize) {
     std::map<SymbolKey, QIcon>& made = madeSymbols();
     if (made.empty()) qAddPostRoutine(forgetSymbols);
-    SymbolKey key{symbolName, quint64(colour.rgba64()), pixelSize};
+    const SymbolKey key{symbol, quint64(colour.rgba64()), pixelSize};
     if (auto it = made.find(key); it != made.end()) return it->second;
-    return made.emplace(std::move(key), makeSymbolIcon(symbolName, colour, pixelSize)).first->second;
+    return made.emplace(key, makeSymbolIcon(symbol, colour, pixelSize)).first->second;
 }
 
 }  // namespace zandle

@@ -138,10 +138,6 @@ Subscription FenceStore::observeChanges(std::function<void()> onChange) {
     return changed_.connect(std::move(onChange));
 }
 
-Subscription FenceStore::observeDocument(std::function<void(const FenceDocument&)> onDocument) {
-    return documentChanged_.connect(std::move(onDocument));
-}
-
 Subscription FenceStore::observeDocumentChanges(std::function<void(const DocumentChange&)> onChange) {
     return documentChanges_.connect(std::move(onChange));
 }
@@ -165,7 +161,6 @@ void FenceStore::mutateDocument(const DocumentChange& scope,
     change(document_);
     fenceCopies_->noteChange(scope);
     changed_.emit();
-    documentChanged_.emit(document_);
     documentChanges_.emit(scope);
     // Only the fences the change touched hear of it; every fence shows the settings.
     std::vector<Uuid> observed;

@@ -87,9 +87,10 @@ public:
     WorkQueue& ioQueue() const { return *ioQueue_; }
 
     // ---- observation ----
+    // Anything changed: the document (as it changes, and again as its save is scheduled) or a
+    // portal's list.
     [[nodiscard]] Subscription observeChanges(std::function<void()> onChange);
-    [[nodiscard]] Subscription observeDocument(std::function<void(const FenceDocument&)> onDocument);
-    // Every change of the document, with what it touched (after the two above).
+    // Every change of the document, once, with what it touched (after the one above).
     [[nodiscard]] Subscription observeDocumentChanges(std::function<void(const DocumentChange&)> onChange);
     // The changes of one fence only: a change costs its own fence's observers, not every fence's.
     [[nodiscard]] Subscription observeFence(const Uuid& fenceID, std::function<void(FenceChange)> onChange);
@@ -156,7 +157,8 @@ public:
     // ---- internal steps, public so that their races can be tested directly ----
     void touch();
     void normalizeZ();
-    std::vector<FenceItem> buildItems(const std::vector<Path>& urls, const Uuid& fenceID) const;  // any thread
+    std::vector<FenceItem> buildItems(const std::vector<Path>& urls,
+                                      const Uuid& fenceID) const;  // any thread
     void insertBuiltItems(std::vector<FenceItem> built, const std::vector<Path>& urls, const Uuid& fenceID,
                           bool dedupe);
     void applyManagedReconcile(const Uuid& fenceID, const std::vector<Path>& files,
@@ -170,7 +172,7 @@ private:
     FenceStore(std::shared_ptr<MainQueue> mainQueue, SystemFolders folders, Path directory);
     void load();
 
-    // Applies `change` to the document, then tells observers (change signal, document stream,
+    // Applies `change` to the document, then tells observers (change signal, document changes,
     // then the observers of what `scope` says was touched).
     void mutateDocument(const DocumentChange& scope, const std::function<void(FenceDocument&)>& change);
     void tellFenceObservers(const Uuid& fenceID, FenceChange change);
@@ -182,11 +184,11 @@ private:
     void saveFailed(const std::string& reason);  // writer thread; one diagnostic per streak of failures
 
     std::optional<Path> moveIntoStorage(const Path& url, const Uuid& fenceID,
-                                       FileError& error) const;  // any thread
+                                        FileError& error) const;  // any thread
     void watchPortal(const Uuid& fenceID, bool refreshOnceWatching = false);
     static std::map<Path, FileError> performMove(const std::vector<Path>& urls,
-                                                const Path& folder);  // any thread
-    void returnStorageToDesktop(const Uuid& fenceID);                // schedules the file step of removeFence
+                                                 const Path& folder);  // any thread
+    void returnStorageToDesktop(const Uuid& fenceID);  // schedules the file step of removeFence
 
     // ---- portal listings (FenceStorePortals.cpp) ----
     struct PortalState;
@@ -222,7 +224,6 @@ private:
     std::map<Uuid, std::shared_ptr<FolderWatcher>> watchers_;
     std::map<Uuid, std::shared_ptr<PortalState>> portalStates_;
     Signal<> changed_;
-    Signal<const FenceDocument&> documentChanged_;
     Signal<const DocumentChange&> documentChanges_;
     std::map<Uuid, Signal<FenceChange>> fenceSignals_;
     std::unique_ptr<ItemNameCache> nameCache_;  // for visibleItems, main thread

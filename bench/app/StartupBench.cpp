@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "Zandle/Widgets/GlassLayer.h"
-#include "Zandle/Widgets/BundledIcons.h"
-#include "Zandle/PlatformServices.h"
+#include "Zandle/Application.h"
 #include "Zandle/QtMessageFilter.h"
 #include "Zandle/QtTranslations.h"
+#include "Zandle/Widgets/BundledIcons.h"
+#include "Zandle/Widgets/GlassLayer.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/SystemFolders.h"
 #include "bench/app/BareGlass.h"

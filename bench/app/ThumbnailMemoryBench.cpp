@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "Zandle/Application.h"
 #include "Zandle/Grid/FenceGridView.h"
 #include "Zandle/Grid/FenceItemModel.h"
-#include "Zandle/PlatformServices.h"
 #include "Zandle/QtTranslations.h"
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Layout/GridLayout.h"

@@ -2,6 +2,8 @@
 
 #include "Zandle/Application.h"
 #include "Zandle/Fence/FenceManager.h"
+#include "Zandle/Fence/FenceView.h"
+#include "Zandle/Fence/FenceWindowController.h"
 #include "ZandleCore/Model/DocumentJson.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
@@ -20,11 +22,16 @@ protected:
     }
 
     std::unique_ptr<Application> launch(bool iconsHidden = false) {
-        test::FakeAppServices fake = test::fakeAppServices(home.path());
+        return launchIn(home.path(), iconsHidden);
+    }
+    // An application over `folder` as its home; the fake pointers are then this one's.
+    std::unique_ptr<Application> launchIn(const std::filesystem::path& folder, bool iconsHidden = false) {
+        test::FakeAppServices fake = test::fakeAppServices(folder);
         fake.desktopIcons->hidden = iconsHidden;
         desktopIcons = fake.desktopIcons;
         screens = fake.screens;
         prompts = fake.prompts;
+        fileManagerChanged = fake.services.desktopFileManagerChanged;
         AppServices& services = fake.services;
         auto application = std::make_unique<Application>(std::move(services));
         application->start();
@@ -40,13 +47,13 @@ protected:
     test::FakeDesktopIcons* desktopIcons = nullptr;
     test::FakeScreens* screens = nullptr;
     test::FakePrompts* prompts = nullptr;
+    std::shared_ptr<Signal<>> fileManagerChanged;  // as the desktop shell tells it
 };
 
 TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
     {
         auto application = launch();
-        EXPECT_EQ(Application::current(), application.get());
-        application->store().waitForSaves();  // the write itself runs on the store's writer thread
+        application->store().waitForSaves();          // the write itself runs on the store's writer thread
         const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
         ASSERT_EQ(saved.fences.size(), 1u);
         const Fence& f = saved.fences[0];
@@ -58,7 +65,6 @@ TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
         EXPECT_EQ(application->manager()->controllerCount(), 1u);
         application->shutdown();
     }
-    EXPECT_EQ(Application::current(), nullptr);
     auto second = launch();
     EXPECT_EQ(second->store().document().fences.size(), 1u);
     EXPECT_EQ(second->manager()->controllerCount(), 1u);
@@ -99,7 +105,8 @@ TEST_F(ApplicationTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
     const Fence& portal = application->store().document().fences[1];
     EXPECT_EQ(portal.title, "Projects");
     const Uuid portalID = portal.id;
-    EXPECT_TRUE(test::runEventsUntil([&] { return application->store().fence(portalID)->source.isFolder(); }));
+    EXPECT_TRUE(
+        test::runEventsUntil([&] { return application->store().fence(portalID)->source.isFolder(); }));
 
     const Uuid desktopFence = application->store().document().fences[0].id;
     application->makePortal(desktopFence);
@@ -125,7 +132,7 @@ TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
 
     EXPECT_EQ(prompts->folderStarts,
               (std::vector<std::optional<Path>>{std::nullopt, std::nullopt, home / "Desktop",
-                                               home / "Schreibtisch", std::nullopt}));
+                                                home / "Schreibtisch", std::nullopt}));
 }
 
 TEST_F(ApplicationTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
@@ -146,13 +153,13 @@ TEST_F(ApplicationTest, DesktopIconsFollowTheSettingsAcrossQuitAndLaunch) {
 
 TEST_F(ApplicationTest, AFileManagerThatStartsLaterGetsTheIconSetting) {
     auto application = launch();
-    application->desktopFileManagerChanged();
+    fileManagerChanged->emit();
     EXPECT_TRUE(desktopIcons->calls.empty()) << "icons shown: nothing to apply";
 
     application->toggleRealDesktopIcons();
     desktopIcons->hidden = false;  // a new file manager draws its icons
     desktopIcons->calls.clear();
-    application->desktopFileManagerChanged();
+    fileManagerChanged->emit();
     EXPECT_EQ(desktopIcons->calls, (std::vector<bool>{true}));
     EXPECT_TRUE(desktopIcons->hidden);
 }
@@ -176,6 +183,42 @@ TEST_F(ApplicationTest, ScreenChangesClampLostFences) {
     application->store().updateFence(f.id, [](Fence& x) { x.frame = StoredRect(5000, 5000, 360, 260); });
     screens->change();
     EXPECT_TRUE(application->store().fence(f.id)->frame.rect().intersects({0, 0, 1440, 900}));
+}
+
+// Two applications side by side: a fence's menu and a desktop shell reach the application they
+// were given to, not whichever was made last.
+TEST_F(ApplicationTest, FencesAndTheDesktopShellReachTheirOwnApplication) {
+    auto first = launch();
+    test::FakeDesktopIcons* firstIcons = desktopIcons;
+    test::FakePrompts* firstPrompts = prompts;
+    const std::shared_ptr<Signal<>> firstShell = fileManagerChanged;
+    test::TempFolder otherHome;
+    std::filesystem::create_directories(otherHome / "Desktop");
+    auto second = launchIn(otherHome.path());
+    ASSERT_NE(firstShell, fileManagerChanged);
+
+    const auto run = [](Application& application, FenceCommand command) {
+        FenceMenuEntry entry;
+        entry.command = command;
+        const Uuid fence = application.store().document().fences.at(0).id;
+        application.manager()->controller(fence)->view().perform(entry);
+    };
+    run(*first, FenceCommand::openSettings);
+    EXPECT_NE(first->settingsWindow(), nullptr);
+    EXPECT_EQ(second->settingsWindow(), nullptr);
+    run(*second, FenceCommand::makePortal);
+    EXPECT_EQ(prompts->folderPrompts, std::vector<std::string>{"绑定文件夹"});
+    EXPECT_TRUE(firstPrompts->folderPrompts.empty());
+
+    // Both hide the icons; a new file manager told to the first one reaches only the first one.
+    for (Application* application : {first.get(), second.get()}) application->toggleRealDesktopIcons();
+    for (test::FakeDesktopIcons* icons : {firstIcons, desktopIcons}) {
+        icons->hidden = false;
+        icons->calls.clear();
+    }
+    firstShell->emit();
+    EXPECT_EQ(firstIcons->calls, std::vector<bool>{true});
+    EXPECT_TRUE(desktopIcons->calls.empty());
 }
 
 }  // namespace

@@ -46,9 +46,8 @@ TEST(FenceItemMenu, EntriesCarryTheirCommands) {
 }
 
 TEST(EmptyFencePlaceholder, SymbolAndTextByFenceKind) {
-    EXPECT_EQ(emptyFencePlaceholder(true),
-              (EmptyFencePlaceholder{"folder.badge.questionmark", "文件夹为空"}));
-    EXPECT_EQ(emptyFencePlaceholder(false), (EmptyFencePlaceholder{"tray.and.arrow.down", "把文件拖到这里"}));
+    EXPECT_EQ(emptyFencePlaceholder(true), (EmptyFencePlaceholder{Symbol::missingFolder, "文件夹为空"}));
+    EXPECT_EQ(emptyFencePlaceholder(false), (EmptyFencePlaceholder{Symbol::dropHere, "把文件拖到这里"}));
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include <cmath>
 
 #include "Platform/Windows/WindowSystem.h"
-#include "Zandle/Widgets/ElidedLabel.h"
 #include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceTitleBar.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
+#include "Zandle/Widgets/ElidedLabel.h"
 #include "tests/app/support/FakeWindowSystem.h"
 #include "tests/app/support/StoreFixture.h"
 
@@ -36,7 +37,9 @@ protected:
     test::StoreFixture fx;
     test::FakeWindowSystem windowSystem;
 
-    FenceWindowServices services() { return {fx.store, fx.screens, windowSystem, fx.prompts, fx.fileActions}; }
+    FenceWindowServices services() {
+        return {fx.store, fx.screens, windowSystem, fx.prompts, fx.fileActions, fx.application};
+    }
     std::unique_ptr<FenceWindowController> open(const Fence& f) {
         auto controller = std::make_unique<FenceWindowController>(*fx.store->fence(f.id), services());
         test::drainEvents();
@@ -137,12 +140,12 @@ TEST_F(FenceTitleBarTest, EndingARenameGivesTheKeyboardBack) {
         auto controller = open(f);
         windowSystem.givenTo.clear();
         windowSystem.active = c.before;
-        controller->view().startRename();
+        controller->view().titleBar().startRename();
         EXPECT_TRUE(windowSystem.givenTo.empty());
         windowSystem.active = WindowSystem::WindowId(controller->panel().winId());  // renaming
-        controller->view().setDraftTitle("New");
+        controller->view().titleBar().setDraftTitle("New");
         press(*controller->view().findChild<QLineEdit*>(), c.key);
-        EXPECT_FALSE(controller->view().isRenaming());
+        EXPECT_FALSE(controller->view().titleBar().isRenaming());
         ASSERT_EQ(windowSystem.givenTo.size(), 1u) << c.key;
         EXPECT_EQ(windowSystem.givenTo[0], c.before) << c.key;
         EXPECT_EQ(stored(f).title, c.key == Qt::Key_Return ? "New" : "Old");

@@ -11,15 +11,16 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "Zandle/Grid/EmptyFenceArea.h"
 #include "Zandle/DragDrop/FenceDrag.h"
-#include "Zandle/Grid/FenceGridView.h"
-#include "Zandle/Grid/FenceItemModel.h"
 #include "Zandle/Fence/FenceManager.h"
 #include "Zandle/Fence/FencePanel.h"
+#include "Zandle/Fence/FenceTitleBar.h"
 #include "Zandle/Fence/FenceView.h"
 #include "Zandle/Fence/FenceWindowController.h"
 #include "Zandle/Fence/PanelChrome.h"
+#include "Zandle/Grid/EmptyFenceArea.h"
+#include "Zandle/Grid/FenceGridView.h"
+#include "Zandle/Grid/FenceItemModel.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
@@ -38,42 +39,8 @@ protected:
         QApplication::sendEvent(&target, &down);
     }
     QWidget& titleField() { return *view().findChild<QLineEdit*>(); }
-};
-
-TEST_F(FenceViewTest, RenameCommitsTrimmedTextAndKeepsTheOldTitleWhenEmpty) {
-    struct Case {
-        QString typed;
-        std::string expected;
-    };
-    const Case cases[] = {{"  新名字  ", "新名字"}, {" \t ", "新名字"}, {"Plain", "Plain"}};
-    for (const Case& c : cases) {
-        view().startRename();
-        EXPECT_TRUE(view().isRenaming());
-        EXPECT_TRUE(manager.controller(fence.id)->panel().acceptsKeyboard());
-        view().setDraftTitle(c.typed);
-        press(titleField(), Qt::Key_Return);
-        EXPECT_FALSE(view().isRenaming());
-        EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
-        EXPECT_EQ(stored().title, c.expected) << c.typed.toStdString();
-    }
-}
-
-TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
-    view().startRename();
-    view().setDraftTitle("Draft");
-    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(&titleField(), &out);
-    EXPECT_TRUE(view().isRenaming());
-    EXPECT_EQ(view().draftTitle(), "Draft");
-    press(titleField(), Qt::Key_Escape);
-    EXPECT_FALSE(view().isRenaming());
-    EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
-    EXPECT_EQ(stored().title, "Old");
-}
-
-TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
-    const auto run = [&](const std::string& path) {
-        // Finds the entry by its labels, "外观/圆角/大", and runs it.
+    // Finds the fence menu's entry by its labels, "外观/圆角/大", and runs it.
+    void choose(const std::string& path) {
         std::vector<FenceMenuEntry> entries = buildFenceMenu(stored(), fx.store->document().settings);
         std::string rest = path;
         while (true) {
@@ -88,13 +55,47 @@ TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
             rest = rest.substr(slash + 1);
             entries = it->children;
         }
+    }
+};
+
+TEST_F(FenceViewTest, RenameCommitsTrimmedTextAndKeepsTheOldTitleWhenEmpty) {
+    struct Case {
+        QString typed;
+        std::string expected;
     };
-    run("图标大小/96 pt");
-    run("排序方式/按名称");
-    run("玻璃配色/琥珀");
-    run("外观/圆角/大");
-    run("外观/不透明度/清透");
-    run("外观/通透玻璃");
+    const Case cases[] = {{"  新名字  ", "新名字"}, {" \t ", "新名字"}, {"Plain", "Plain"}};
+    for (const Case& c : cases) {
+        view().titleBar().startRename();
+        EXPECT_TRUE(view().titleBar().isRenaming());
+        EXPECT_TRUE(manager.controller(fence.id)->panel().acceptsKeyboard());
+        view().titleBar().setDraftTitle(c.typed);
+        press(titleField(), Qt::Key_Return);
+        EXPECT_FALSE(view().titleBar().isRenaming());
+        EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
+        EXPECT_EQ(stored().title, c.expected) << c.typed.toStdString();
+    }
+}
+
+TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
+    view().titleBar().startRename();
+    view().titleBar().setDraftTitle("Draft");
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(&titleField(), &out);
+    EXPECT_TRUE(view().titleBar().isRenaming());
+    EXPECT_EQ(view().titleBar().draftTitle(), "Draft");
+    press(titleField(), Qt::Key_Escape);
+    EXPECT_FALSE(view().titleBar().isRenaming());
+    EXPECT_FALSE(manager.controller(fence.id)->panel().acceptsKeyboard());
+    EXPECT_EQ(stored().title, "Old");
+}
+
+TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
+    choose("图标大小/96 pt");
+    choose("排序方式/按名称");
+    choose("玻璃配色/琥珀");
+    choose("外观/圆角/大");
+    choose("外观/不透明度/清透");
+    choose("外观/通透玻璃");
     const Fence f = stored();
     EXPECT_EQ(f.iconSize, 96);
     EXPECT_EQ(f.sortOrder, FenceSortOrder::name);
@@ -102,17 +103,42 @@ TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
     EXPECT_EQ(f.cornerRadius, 30);
     EXPECT_EQ(f.opacity, 0.35);
     EXPECT_TRUE(f.clearGlass);
-    run("外观/磨砂玻璃");
+    choose("外观/磨砂玻璃");
     EXPECT_FALSE(stored().clearGlass);
 
-    run("卷起");
+    choose("卷起");
     EXPECT_TRUE(stored().collapsed);
-    run("展开");
+    choose("展开");
     EXPECT_FALSE(stored().collapsed);
 }
 
+// The settings window and the folder chooser belong to the application the fence was made by.
+TEST_F(FenceViewTest, RowsBeyondTheFenceGoToItsApplication) {
+    const Fence before = stored();
+    choose("外观/更多外观设置…");
+    EXPECT_EQ(fx.application.settingsOpened, 1);
+    choose("绑定文件夹门户…");
+    EXPECT_EQ(fx.application.portalRequests, std::vector<Uuid>{fence.id});
+    EXPECT_EQ(stored(), before);  // the application changes the fence, if the user chooses a folder
+}
+
+TEST_F(FenceViewTest, TheApplicationsMenuIsOfferedOnlyWhereNoTrayShowsIt) {
+    std::unique_ptr<QMenu> menu(view().makeFenceMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().last()->text(), "删除围栏");
+
+    QMenu applicationMenu(QStringLiteral("Zandle"));
+    fx.application.menu = &applicationMenu;
+    menu.reset(view().makeFenceMenu());
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.last()->menu(), &applicationMenu);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+}
+
 TEST_F(FenceViewTest, DeletingWithoutStoredFilesAsksNothing) {
-    view().confirmDelete();
+    choose("删除围栏");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(fx.prompts.deleteQuestions.empty());
     test::drainEvents();
@@ -129,14 +155,14 @@ TEST_F(FenceViewTest, DeletingWithStoredFilesAsksWithTheCount) {
     ASSERT_EQ(fx.store->visibleItems(stored()).size(), 3u);
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::cancel;
-    view().confirmDelete();
+    choose("删除围栏");
     ASSERT_EQ(fx.prompts.deleteQuestions.size(), 1u);
     EXPECT_EQ(fx.prompts.deleteQuestions[0].first, "删除「Old」？");
     EXPECT_EQ(fx.prompts.deleteQuestions[0].second, "围栏里收纳了 3 个文件，删除后如何处理？");
     EXPECT_TRUE(fx.store->fence(fence.id));
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::keepFiles;
-    view().confirmDelete();
+    choose("删除围栏");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(std::filesystem::exists(fx.store->itemsDirectory(fence.id) / "a.txt"));
     test::drainEvents();

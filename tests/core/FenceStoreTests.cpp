@@ -264,22 +264,20 @@ TEST_F(FenceStoreTest, CleanDesktopRestoresOnlyWhatItHid) {
 TEST_F(FenceStoreTest, ObserversSeeTheNewValueSynchronously) {
     FenceStore& store = open();
     const Fence f = store.addFence(makeFence("A"));
-    std::vector<std::string> seenInChange, seenInStream;
+    std::vector<std::string> seenInChange, seenInDocumentChange;
     Subscription a = store.observeChanges([&] { seenInChange.push_back(store.fence(f.id)->title); });
-    Subscription b = store.observeDocument([&](const FenceDocument& d) {
-        seenInStream.push_back(d.fences[0].title);
-        EXPECT_EQ(&d, &store.document());
-    });
+    Subscription b = store.observeDocumentChanges(
+        [&](const DocumentChange&) { seenInDocumentChange.push_back(store.fence(f.id)->title); });
     store.updateFence(f.id, [](Fence& x) { x.title = "B"; });
-    // The mutation and the touch each send the change signal; the document goes out once.
+    // The mutation and the touch each send the change signal; the document change goes out once.
     EXPECT_EQ(seenInChange, (std::vector<std::string>{"B", "B"}));
-    EXPECT_EQ(seenInStream, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(seenInDocumentChange, (std::vector<std::string>{"B"}));
 
     // A fence that was just added can be read from inside the handler.
     bool foundNew = false;
     const Fence g = makeFence("G");
-    Subscription c =
-        store.observeDocument([&](const FenceDocument&) { foundNew = store.fence(g.id).has_value(); });
+    Subscription c = store.observeDocumentChanges(
+        [&](const DocumentChange&) { foundNew = store.fence(g.id).has_value(); });
     store.addFence(g);
     EXPECT_TRUE(foundNew);
 }

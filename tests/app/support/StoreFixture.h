@@ -3,11 +3,12 @@
 #include <memory>
 
 #include "Platform/Dispatch/QtMainQueue.h"
-#include "Platform/Windows/WindowSystem.h"
 #include "Platform/FileActions/FakeFileActions.h"
+#include "Platform/Windows/WindowSystem.h"
 #include "Zandle/Fence/FenceWindowServices.h"
 #include "ZandleCore/Store/FenceStore.h"
 #include "tests/app/support/AppTestSupport.h"
+#include "tests/app/support/FakeApplicationActions.h"
 #include "tests/core/support/TempFolder.h"
 
 namespace zandle::test {
@@ -21,7 +22,9 @@ struct StoreFixture {
         store = FenceStore::create(queue, SystemFolders{folder / "data", folder / "Desktop"});
     }
 
-    FenceWindowServices services() { return {store, screens, windowSystem, prompts, fileActions}; }
+    FenceWindowServices services() {
+        return {store, screens, windowSystem, prompts, fileActions, application};
+    }
 
     Fence addFence(Rect frame, std::string title = "Fence") {
         Fence f;
@@ -37,6 +40,7 @@ struct StoreFixture {
     NoWindowSystem windowSystem;
     FakePrompts prompts;
     FakeFileActions fileActions;
+    FakeApplicationActions application;
     std::shared_ptr<FenceStore> store;
 };
 
