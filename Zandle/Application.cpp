@@ -111,20 +111,10 @@ void Application::finishDrawingIfActive() {
 
 // The keys are registered once per run; a later change of the setting takes effect at the next launch.
 void Application::registerHotKeys() {
-    constexpr std::uint32_t controlOption = 6144;   // Control 4096 + Option 2048
-    constexpr std::uint32_t optionCapsLock = 3072;  // an old default that left out Control
-    constexpr std::uint32_t keyN = 45;
-    const AppSettings& settings = store_->document().settings;
-    const std::uint32_t keyCode = settings.hotKeyKeyCode;
-    std::uint32_t modifiers = settings.hotKeyModifiers;
-    if (modifiers == optionCapsLock) {
-        store_->updateSettings([](AppSettings& s) { s.hotKeyModifiers = controlOption; });
-        modifiers = controlOption;
-    }
-    hotKeys_->registerSlot(HotKeyManager::Slot::cleanDesktop, keyCode, modifiers,
-                          [this] { toggleCleanDesktop(); });
-    hotKeys_->registerSlot(HotKeyManager::Slot::drawFence, keyN, controlOption,
-                          [this] { beginDrawingFence(); });
+    constexpr KeyCombination drawFenceKey{keysyms::n, KeyModifiers::control | KeyModifiers::alt};
+    hotKeys_->registerSlot(HotKeyManager::Slot::cleanDesktop, store_->document().settings.hotKey,
+                           [this] { toggleCleanDesktop(); });
+    hotKeys_->registerSlot(HotKeyManager::Slot::drawFence, drawFenceKey, [this] { beginDrawingFence(); });
 }
 
 // The monitor follows the setting: on starts it, off stops it at once.

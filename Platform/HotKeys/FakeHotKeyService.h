@@ -2,20 +2,21 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "Platform/HotKeys/HotKeyService.h"
+#include "ZandleCore/Model/KeyCombination.h"
 
 namespace zandle {
 
 // Records registrations and lets a test press a registered id.
 class FakeHotKeyService final : public HotKeyService {
 public:
-    struct Combination {
+    struct Registration {
         std::uint32_t id;
-        std::uint32_t keyCode;
-        std::uint32_t modifiers;
-        bool operator==(const Combination&) const = default;
+        KeyCombination combination;
+        bool operator==(const Registration&) const = default;
     };
 
     std::int32_t installHandler(PressedHandler handler) override {
@@ -24,11 +25,10 @@ public:
         return installStatus;
     }
     void removeHandler() override { handler = nullptr; }
-    HotKeyRegistration registerHotKey(std::uint32_t id, std::uint32_t keyCode,
-                                      std::uint32_t modifiers) override {
-        if (registerStatus != 0) return registerStatus;
+    HotKeyRegistration registerHotKey(std::uint32_t id, const KeyCombination& combination) override {
+        if (failure) return *failure;
         const HotKeyHandle handle = ++lastHandle;
-        live[handle] = {id, keyCode, modifiers};
+        live[handle] = {id, combination};
         return handle;
     }
     void unregisterHotKey(HotKeyHandle handle) override {
@@ -42,10 +42,10 @@ public:
     }
 
     std::int32_t installStatus = 0;
-    std::int32_t registerStatus = 0;
+    std::optional<HotKeyFailure> failure;  // set: every registration fails so
     int installCalls = 0;
     PressedHandler handler;
-    std::map<HotKeyHandle, Combination> live;
+    std::map<HotKeyHandle, Registration> live;
     std::vector<HotKeyHandle> unregistered;
     HotKeyHandle lastHandle = 0;
 };

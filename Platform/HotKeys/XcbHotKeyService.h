@@ -3,11 +3,12 @@
 #include <QObject>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "Platform/HotKeys/CarbonKeys.h"
 #include "Platform/HotKeys/HotKeyService.h"
 #include "Platform/Xcb/XKeyboardMap.h"
+#include "ZandleCore/Model/KeyCombination.h"
 
 class QSocketNotifier;
 
@@ -26,33 +27,31 @@ public:
 
     std::int32_t installHandler(PressedHandler handler) override;
     void removeHandler() override;
-    // Fails with the X error code of the refused grab (10, BadAccess, when another client holds
-    // the combination), or 2 (BadValue) for a key this keyboard does not have.
-    HotKeyRegistration registerHotKey(std::uint32_t id, std::uint32_t keyCode,
-                                      std::uint32_t modifiers) override;
+    // Fails as noSuchKey when no key of this keyboard makes the keysym, as taken when the server
+    // refuses a grab with BadAccess (another client holds the combination), and as refused for
+    // any other X error; the grabs already taken are released.
+    HotKeyRegistration registerHotKey(std::uint32_t id, const KeyCombination& combination) override;
     void unregisterHotKey(HotKeyHandle handle) override;
 
 private:
     struct Grab {
         std::uint32_t id = 0;
-        std::uint32_t keyCode = 0;    // Carbon
-        std::uint32_t modifiers = 0;  // Carbon
+        KeyCombination combination;
+        // Where the combination is grabbed on the current keyboard map.
         std::vector<std::uint8_t> keycodes;
         std::uint16_t mask = 0;
     };
 
     explicit XcbHotKeyService(std::unique_ptr<XcbConnection> connection);
-    void readKeyboard();
-    // Grabs every key code and lock variant of `grab`; returns 0 or the first X error code.
-    int grab(Grab& grab);
+    // Grabs every key code and lock variant of `grab` on the current keyboard map.
+    std::optional<HotKeyFailure> grab(Grab& grab);
     void ungrab(const Grab& grab);
     void readEvents();
     void handleEvent(const void* event);
 
     std::unique_ptr<XcbConnection> connection_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    KeyboardMapping keyboard_;
-    ModifierBits bits_;
+    XKeyboardMap keyboard_;
     std::map<HotKeyHandle, Grab> grabs_;
     HotKeyHandle lastHandle_ = 0;
     PressedHandler handler_;

@@ -1,11 +1,29 @@
 #include "Zandle/Input/HotKeyManager.h"
 
-#include <cstdio>
-
 #include "ZandleCore/Runtime/Diagnostics.h"
 #include "ZandleCore/Runtime/MainQueue.h"
 
 namespace zandle {
+
+namespace {
+
+// Why `combination` could not be registered, in a few words.
+std::string failureText(HotKeyFailure failure, const KeyCombination& combination) {
+    const std::string name = displayName(combination);
+    switch (failure) {
+        case HotKeyFailure::unavailable:
+            return name + ": no hot keys without an X display";
+        case HotKeyFailure::noSuchKey:
+            return name + " is on no key of this keyboard";
+        case HotKeyFailure::taken:
+            return name + " is taken by another program";
+        case HotKeyFailure::refused:
+            return "the X server refused " + name;
+    }
+    return name;
+}
+
+}  // namespace
 
 std::uint32_t rawValue(HotKeyManager::Slot slot) {
     return static_cast<std::uint32_t>(slot);
@@ -41,10 +59,10 @@ void HotKeyManager::installHandlerOnce() {
         if (auto self = weak.lock(); self && *self) (*self)->handlePressed(id);
     });
     handlerInstalled_ = status == 0;
-    if (!handlerInstalled_) diagnose("InstallEventHandler failed: " + std::to_string(status));
+    if (!handlerInstalled_) diagnose("hot-key handler not installed: status " + std::to_string(status));
 }
 
-void HotKeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
+void HotKeyManager::registerSlot(Slot slot, const KeyCombination& combination,
                                  std::function<void()> onPressed) {
     installHandlerOnce();
     if (!handlerInstalled_) return;
@@ -54,16 +72,13 @@ void HotKeyManager::registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t
         service_.unregisterHotKey(it->second);
         hotKeyRefs_.erase(it);
     }
-    const HotKeyRegistration outcome = service_.registerHotKey(id, keyCode, modifiers);
+    const HotKeyRegistration outcome = service_.registerHotKey(id, combination);
     if (const auto* handle = std::get_if<HotKeyHandle>(&outcome)) {
         hotKeyRefs_[id] = *handle;
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", modifiers);
-        diagnose("hotkey " + displayName(slot) + " registered keyCode=" + std::to_string(keyCode) +
-                 " modifiers=0x" + hex);
+        diagnose("hot key " + displayName(slot) + " registered: " + displayName(combination));
     } else {
-        diagnose("RegisterEventHotKey(" + displayName(slot) +
-                 ") failed: " + std::to_string(std::get<std::int32_t>(outcome)));
+        diagnose("hot key " + displayName(slot) +
+                 " not registered: " + failureText(std::get<HotKeyFailure>(outcome), combination));
     }
 }
 

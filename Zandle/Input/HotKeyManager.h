@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/HotKeys/HotKeyService.h"
+#include "ZandleCore/Model/KeyCombination.h"
 
 namespace zandle {
 
@@ -27,8 +28,7 @@ public:
 
     // Registers the combination for `slot`, replacing the slot's earlier one. Failures are logged;
     // the callback stays stored either way.
-    void registerSlot(Slot slot, std::uint32_t keyCode, std::uint32_t modifiers,
-                      std::function<void()> onPressed);
+    void registerSlot(Slot slot, const KeyCombination& combination, std::function<void()> onPressed);
     // Removes every registration and callback and the event handler.
     void unregisterAll();
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "ZandleCore/Model/KeyCombination.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
+#include "ZandleCore/Model/StoredKeyCombination.h"
 
 namespace zandle {
 
@@ -14,8 +16,12 @@ struct AppSettings {
     bool fencesHidden = false;
     bool hideRealDesktopIcons = false;
     bool showFenceShadows = true;
-    std::uint32_t hotKeyKeyCode = 3;       // Carbon key code of F
-    std::uint32_t hotKeyModifiers = 6144;  // Carbon controlKey | optionKey
+    // The combination that enters and leaves the clean desktop.
+    KeyCombination hotKey{keysyms::f, KeyModifiers::control | KeyModifiers::alt};
+    // The document's own numbers for hotKey where they say more than it (a key code without a
+    // keysym, mask bits without a modifier); written back while they still name it. Only the
+    // document's reader and writer look at them (StoredKeyCombination.h).
+    std::optional<StoredKeyCombination> storedHotKey;
     bool hasCompletedFirstRun = false;
     bool cleanModeActive = false;
     bool realIconsHiddenByClean = false;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ZandleCore/Model/StoredKeyCombination.h"
 #include "ZandleCore/Runtime/Base64.h"
 #include "ZandleCore/Runtime/IsoDate.h"
 
@@ -587,6 +588,7 @@ private:
 
     AppSettings readSettings() {
         AppSettings s;
+        StoredKeyCombination hotKey;
         object([&](std::string_view key, unsigned& mask) {
             if (key == "launchAtLogin") {
                 if (!take(mask, 1 << 0)) s.launchAtLogin = readBool();
@@ -599,9 +601,9 @@ private:
             } else if (key == "showFenceShadows") {
                 if (!take(mask, 1 << 4)) s.showFenceShadows = readBool();
             } else if (key == "hotkeyKeyCode") {
-                if (!take(mask, 1 << 5)) s.hotKeyKeyCode = readUInt32();
+                if (!take(mask, 1 << 5)) hotKey.keyCode = readUInt32();
             } else if (key == "hotkeyModifiers") {
-                if (!take(mask, 1 << 6)) s.hotKeyModifiers = readUInt32();
+                if (!take(mask, 1 << 6)) hotKey.modifiers = readUInt32();
             } else if (key == "hasCompletedFirstRun") {
                 if (!take(mask, 1 << 7)) s.hasCompletedFirstRun = readBool();
             } else if (key == "cleanModeActive") {
@@ -616,6 +618,7 @@ private:
                 skipValue();
             }
         });
+        setHotKeyFromStored(s, hotKey);
         return s;
     }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZandleCore/Model/DocumentJsonDetail.h"
+#include "ZandleCore/Model/StoredKeyCombination.h"
 #include "ZandleCore/Runtime/Base64.h"
 #include "ZandleCore/Runtime/IsoDate.h"
 
@@ -224,8 +225,10 @@ AppSettings readSettings(const Json& v, const std::string& path) {
     readOptional(o, "fencesHidden", s.fencesHidden, readBool);
     readOptional(o, "hideRealDesktopIcons", s.hideRealDesktopIcons, readBool);
     readOptional(o, "showFenceShadows", s.showFenceShadows, readBool);
-    readOptional(o, "hotkeyKeyCode", s.hotKeyKeyCode, readUInt32);
-    readOptional(o, "hotkeyModifiers", s.hotKeyModifiers, readUInt32);
+    StoredKeyCombination hotKey;
+    readOptional(o, "hotkeyKeyCode", hotKey.keyCode, readUInt32);
+    readOptional(o, "hotkeyModifiers", hotKey.modifiers, readUInt32);
+    setHotKeyFromStored(s, hotKey);
     readOptional(o, "hasCompletedFirstRun", s.hasCompletedFirstRun, readBool);
     readOptional(o, "cleanModeActive", s.cleanModeActive, readBool);
     readOptional(o, "realIconsHiddenByClean", s.realIconsHiddenByClean, readBool);

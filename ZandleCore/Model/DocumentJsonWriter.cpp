@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZandleCore/Model/DocumentJsonDetail.h"
+#include "ZandleCore/Model/StoredKeyCombination.h"
 #include "ZandleCore/Runtime/Base64.h"
 #include "ZandleCore/Runtime/IsoDate.h"
 
@@ -227,8 +228,9 @@ void writeSettings(Writer& w, const AppSettings& s) {
     w.key("globalIconSize").number(s.globalIconSize);
     w.key("hasCompletedFirstRun").boolean(s.hasCompletedFirstRun);
     w.key("hideRealDesktopIcons").boolean(s.hideRealDesktopIcons);
-    w.key("hotkeyKeyCode").integer(s.hotKeyKeyCode);
-    w.key("hotkeyModifiers").integer(s.hotKeyModifiers);
+    const StoredKeyCombination hotKey = storedHotKey(s);
+    w.key("hotkeyKeyCode").integer(hotKey.keyCode);
+    w.key("hotkeyModifiers").integer(hotKey.modifiers);
     w.key("launchAtLogin").boolean(s.launchAtLogin);
     w.key("layoutSnapshots").open('[');
     for (const auto& snapshot : s.layoutSnapshots) {

@@ -193,8 +193,10 @@ int run(int rounds, int perBlock, int windowCount, int idleSeconds) {
     // Idle: the monitor and both hot keys live, no input. Every wake-up of the main thread counts.
     std::unique_ptr<HotKeyService> keys = makeHotKeyService();
     HotKeyManager hotKeys(*keys, mainQueue);
-    hotKeys.registerSlot(HotKeyManager::Slot::cleanDesktop, 3, 6144, [] {});
-    hotKeys.registerSlot(HotKeyManager::Slot::drawFence, 45, 6144, [] {});
+    hotKeys.registerSlot(HotKeyManager::Slot::cleanDesktop,
+                         {keysyms::f, KeyModifiers::control | KeyModifiers::alt}, [] {});
+    hotKeys.registerSlot(HotKeyManager::Slot::drawFence,
+                         {keysyms::n, KeyModifiers::control | KeyModifiers::alt}, [] {});
     monitor.start();
     QCoreApplication::processEvents();
     long wakeUps = 0;

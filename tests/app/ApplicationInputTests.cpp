@@ -1,7 +1,8 @@
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "Platform/PointerMonitor/FakePointerMonitor.h"
 #include "Platform/HotKeys/FakeHotKeyService.h"
+#include "Platform/PointerMonitor/FakePointerMonitor.h"
 #include "Zandle/Application.h"
 #include "Zandle/Input/DesktopClickMonitor.h"
 #include "ZandleCore/Model/DocumentJson.h"
@@ -11,6 +12,8 @@
 
 namespace zandle {
 namespace {
+
+constexpr KeyModifiers ctrlAlt = KeyModifiers::control | KeyModifiers::alt;
 
 // The application's hot keys and double-click monitor over fake services.
 class ApplicationInputTest : public ::testing::Test {
@@ -41,8 +44,8 @@ protected:
         return application;
     }
 
-    std::vector<FakeHotKeyService::Combination> combinations() const {
-        std::vector<FakeHotKeyService::Combination> all;
+    std::vector<FakeHotKeyService::Registration> registrations() const {
+        std::vector<FakeHotKeyService::Registration> all;
         for (const auto& [handle, combination] : hotKeys->live) all.push_back(combination);
         return all;
     }
@@ -55,27 +58,30 @@ protected:
 
 TEST_F(ApplicationInputTest, LaunchRegistersBothKeysAndLogsThem) {
     auto application = launch();
-    EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 3, 6144}, {2, 45, 6144}}));
-    EXPECT_NE(log.find("Zandle: hotkey cleanDesktop registered keyCode=3 modifiers=0x1800\n"
-                       "Zandle: hotkey drawFence registered keyCode=45 modifiers=0x1800\n"),
+    EXPECT_EQ(registrations(),
+              (std::vector<FakeHotKeyService::Registration>{{1, {XK_f, ctrlAlt}}, {2, {XK_n, ctrlAlt}}}));
+    EXPECT_NE(log.find("Zandle: hot key cleanDesktop registered: Ctrl+Alt+F\n"
+                       "Zandle: hot key drawFence registered: Ctrl+Alt+N\n"),
               std::string::npos)
         << log;
 }
 
-TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesControlOptionAndTheDrawKeyIsFixed) {
+TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesCtrlAltAndTheDrawKeyIsFixed) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
     auto application = launch();
-    EXPECT_EQ(application->store().document().settings.hotKeyModifiers, 6144u);
-    EXPECT_EQ(combinations(), (std::vector<FakeHotKeyService::Combination>{{1, 17, 6144}, {2, 45, 6144}}));
+    EXPECT_EQ(registrations(),
+              (std::vector<FakeHotKeyService::Registration>{{1, {XK_t, ctrlAlt}}, {2, {XK_n, ctrlAlt}}}));
+    EXPECT_EQ(storedHotKey(application->store().document().settings), (StoredKeyCombination{17, 6144}));
 }
 
 TEST_F(ApplicationInputTest, OtherStoredMasksAreRegisteredAsTheyAre) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 3, "hotkeyModifiers": 4864}})");
     auto application = launch();
-    EXPECT_EQ(application->store().document().settings.hotKeyModifiers, 4864u);
-    EXPECT_EQ(combinations().at(0), (FakeHotKeyService::Combination{1, 3, 4864}));
+    const KeyModifiers controlShiftSuper = KeyModifiers::control | KeyModifiers::shift | KeyModifiers::super;
+    EXPECT_EQ(registrations().at(0), (FakeHotKeyService::Registration{1, {XK_f, controlShiftSuper}}));
+    EXPECT_EQ(storedHotKey(application->store().document().settings), (StoredKeyCombination{3, 4864}));
 }
 
 TEST_F(ApplicationInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {

@@ -75,7 +75,7 @@ TEST(DocumentFile, OddDocumentIsSetAsideWithoutBeingRead) {
             auto loop = std::make_shared<EventLoop>();
             auto store = FenceStore::create(loop, f.folders, f.directory);
             if (!store->document().fences.empty()) ::_exit(2);
-            store->updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 77; });
+            store->updateSettings([](AppSettings& s) { s.globalIconSize = 77; });
             store->saveNow();
             store->waitForSaves();
             ::_exit(0);
@@ -95,7 +95,7 @@ TEST(DocumentFile, OddDocumentIsSetAsideWithoutBeingRead) {
         ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
         const auto decoded = decodeDocument(test::readText(file));
         ASSERT_TRUE(decoded.document);
-        EXPECT_EQ(decoded.document->settings.hotKeyKeyCode, 77u);
+        EXPECT_EQ(decoded.document->settings.globalIconSize, 77);
     }
 }
 
@@ -158,10 +158,10 @@ TEST(DocumentFile, FailedSavesAreReportedOncePerStreak) {
 
     testing::internal::CaptureStderr();
     fs::remove_all(f.directory);
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 1; });
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 1; });
     store.saveNow();
     store.waitForSaves();
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 2; });
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 2; });
     store.saveNow();
     store.waitForSaves();
     std::string said = testing::internal::GetCapturedStderr();
@@ -170,13 +170,13 @@ TEST(DocumentFile, FailedSavesAreReportedOncePerStreak) {
 
     testing::internal::CaptureStderr();
     fs::create_directories(f.directory);
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 3; });
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 3; });
     store.saveNow();
     store.waitForSaves();
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "");
-    EXPECT_EQ(decodeDocument(test::readText(f.directory / "fences.json")).document->settings.hotKeyKeyCode,
-              3u);
+    EXPECT_EQ(decodeDocument(test::readText(f.directory / "fences.json")).document->settings.globalIconSize,
+              3);
 
     testing::internal::CaptureStderr();
     fs::remove_all(f.directory);

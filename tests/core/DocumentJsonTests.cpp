@@ -1,3 +1,4 @@
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,8 +56,8 @@ FenceDocument richDocument() {
     s.fencesHidden = true;
     s.hideRealDesktopIcons = true;
     s.showFenceShadows = false;
-    s.hotKeyKeyCode = 45;
-    s.hotKeyModifiers = 4294967295u;
+    s.hotKey = {XK_n, KeyModifiers::control | KeyModifiers::shift | KeyModifiers::alt | KeyModifiers::super};
+    s.storedHotKey = StoredKeyCombination{45, 4294967295u};
     s.hasCompletedFirstRun = true;
     s.cleanModeActive = true;
     s.realIconsHiddenByClean = true;
@@ -112,8 +113,8 @@ TEST(DocumentJson, OnlyRequiredKeysReadWithEveryDefault) {
     EXPECT_EQ(d.fences[0].source.itemList()->at(0).addedAt, Date{});
     EXPECT_EQ(d.settings, AppSettings{});
     EXPECT_EQ(d.settings.globalIconSize, 64.0);
-    EXPECT_EQ(d.settings.hotKeyKeyCode, 3u);
-    EXPECT_EQ(d.settings.hotKeyModifiers, 6144u);
+    EXPECT_EQ(d.settings.hotKey, (KeyCombination{XK_f, KeyModifiers::control | KeyModifiers::alt}));
+    EXPECT_EQ(storedHotKey(d.settings), (StoredKeyCombination{3, 6144}));
     EXPECT_TRUE(d.settings.showFenceShadows);
     EXPECT_TRUE(d.settings.doubleClickToggle);
 }
@@ -130,6 +131,61 @@ TEST(DocumentJson, NullOptionalKeysTakeTheirDefaults) {
     EXPECT_FALSE(d.fences[0].iconSize);
     EXPECT_EQ(d.fences[0].opacity, 1.0);
     EXPECT_EQ(d.settings.globalIconSize, 64.0);
+}
+
+// The hot key's stored numbers become a combination where the document is read, and the same
+// numbers are written back wherever the combination cannot say all they say.
+TEST(DocumentJson, TheStoredHotKeyReadsAsACombinationAndWritesBackItsOwnNumbers) {
+    constexpr KeyModifiers ctrlAlt = KeyModifiers::control | KeyModifiers::alt;
+    constexpr KeyModifiers all = ctrlAlt | KeyModifiers::shift | KeyModifiers::super;
+    struct Case {
+        const char* name;
+        StoredKeyCombination stored;
+        KeyCombination read;
+        StoredKeyCombination written;
+    };
+    const Case cases[] = {
+        {"the default Ctrl+Alt+F", {3, 6144}, {XK_f, ctrlAlt}, {3, 6144}},
+        {"every mask bit set", {45, 4294967295u}, {XK_n, all}, {45, 4294967295u}},
+        {"a key code no key has", {0x34, 6144}, {keysyms::noSymbol, ctrlAlt}, {0x34, 6144}},
+        {"the largest key code",
+         {4294967295u, 256},
+         {keysyms::noSymbol, KeyModifiers::super},
+         {4294967295u, 256}},
+        {"right-hand modifiers",
+         {0x7A, 8192 | 32768},
+         {XK_F1, KeyModifiers::control | KeyModifiers::shift},
+         {0x7A, 8192 | 32768}},
+        {"Caps Lock beside Control", {0, 1024 | 4096}, {XK_a, KeyModifiers::control}, {0, 1024 | 4096}},
+        {"no modifiers", {0x31, 0}, {XK_space, KeyModifiers::none}, {0x31, 0}},
+        {"the early Option+Caps Lock default", {17, 3072}, {XK_t, ctrlAlt}, {17, 6144}},
+        {"the early default on a key code no key has",
+         {0x34, 3072},
+         {keysyms::noSymbol, ctrlAlt},
+         {0x34, 6144}},
+    };
+    for (const Case& c : cases) {
+        const std::string json = R"({"version": 1, "fences": [], "settings": {"hotkeyKeyCode": )" +
+                                 std::to_string(c.stored.keyCode) + R"(, "hotkeyModifiers": )" +
+                                 std::to_string(c.stored.modifiers) + "}}";
+        // The fast reader leaves a text with a byte order mark to the checked reader: both are read.
+        for (const std::string& text : {json, "\xEF\xBB\xBF" + json}) {
+            SCOPED_TRACE(std::string(c.name) + (text == json ? "" : ", checked reader"));
+            const FenceDocument read = decodeOrFail(text);
+            EXPECT_EQ(read.settings.hotKey, c.read);
+            const std::optional<std::string> written = encodeDocument(read);
+            ASSERT_TRUE(written);
+            EXPECT_NE(written->find("\"hotkeyKeyCode\": " + std::to_string(c.written.keyCode) + ",\n"),
+                      std::string::npos)
+                << *written;
+            EXPECT_NE(written->find("\"hotkeyModifiers\": " + std::to_string(c.written.modifiers) + ",\n"),
+                      std::string::npos)
+                << *written;
+            const FenceDocument again = decodeOrFail(*written);
+            EXPECT_EQ(again, read);
+            EXPECT_EQ(encodeDocument(again), written);
+        }
+    }
 }
 
 TEST(DocumentJson, WriterSortsKeysOmitsAbsentIconSizeAndWritesOnePayload) {

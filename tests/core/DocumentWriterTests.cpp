@@ -118,35 +118,35 @@ TEST(DocumentWriter, GoingAwayFinishesTheWriteUnderWayAndTheOneWaiting) {
     EXPECT_EQ(journal.read(), (std::vector<int>{1, 2}));
 }
 
-std::uint32_t savedKeyCode(const std::filesystem::path& file) {
+double savedIconSize(const std::filesystem::path& file) {
     const auto decoded = decodeDocument(test::readText(file));
-    return decoded.document ? decoded.document->settings.hotKeyKeyCode : 0;
+    return decoded.document ? decoded.document->settings.globalIconSize : 0;
 }
 
 TEST(DocumentWriter, TheFileEndsWithTheLastSaveAndTheStoreWaitsForItWhenItGoes) {
     test::StoreFixture f;
     FenceStore& store = f.open();
     for (std::uint32_t n = 1; n <= 50; ++n) {
-        store.updateSettings([n](AppSettings& s) { s.hotKeyKeyCode = n; });
+        store.updateSettings([n](AppSettings& s) { s.globalIconSize = n; });
         store.saveNow();
     }
     store.waitForSaves();
-    EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 50u);
+    EXPECT_EQ(savedIconSize(f.directory / "fences.json"), 50);
 
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 51; });
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 51; });
     store.saveNow();
     f.store.reset();  // as at quit: nothing waited for explicitly
-    EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 51u);
+    EXPECT_EQ(savedIconSize(f.directory / "fences.json"), 51);
 }
 
 TEST(DocumentWriter, SaveNowWritesTheDocumentAsItWasWhenAsked) {
     test::StoreFixture f;
     FenceStore& store = f.open();
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 7; });
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 7; });
     store.saveNow();
-    store.updateSettings([](AppSettings& s) { s.hotKeyKeyCode = 8; });  // not saved
+    store.updateSettings([](AppSettings& s) { s.globalIconSize = 8; });  // not saved
     store.waitForSaves();
-    EXPECT_EQ(savedKeyCode(f.directory / "fences.json"), 7u);
+    EXPECT_EQ(savedIconSize(f.directory / "fences.json"), 7);
 }
 
 // Saving copies only the fences changed since the last save: after every kind of change, what

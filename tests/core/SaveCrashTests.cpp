@@ -35,11 +35,11 @@ Uuid idFor(std::uint32_t save, std::uint32_t index) {
     return Uuid(bytes);
 }
 
-// The settings of save number `save`, recognisable from hotKeyKeyCode alone. The number of
+// The settings of save number `save`, recognisable from globalIconSize alone. The number of
 // snapshots changes from save to save, so the file grows and shrinks and a torn write shows.
 AppSettings settingsFor(std::uint32_t save) {
     AppSettings settings;
-    settings.hotKeyKeyCode = save;
+    settings.globalIconSize = save;
     settings.launchAtLogin = save % 2 == 1;
     for (std::uint32_t i = 0; i < save % 23; ++i) {
         LayoutSnapshot snapshot;
@@ -62,7 +62,7 @@ AppSettings settingsFor(std::uint32_t save) {
 [[noreturn]] void saveForever(const SystemFolders& folders, const Path& directory, int reportFd) {
     auto loop = std::make_shared<EventLoop>();
     auto store = FenceStore::create(loop, folders, directory);
-    for (std::uint32_t save = store->document().settings.hotKeyKeyCode + 1;; ++save) {
+    for (auto save = static_cast<std::uint32_t>(store->document().settings.globalIconSize) + 1;; ++save) {
         store->updateSettings([save](AppSettings& settings) { settings = settingsFor(save); });
         store->saveNow();
         store->waitForSaves();
@@ -123,7 +123,7 @@ TEST(SaveCrash, KilledSaverAlwaysLeavesTheLastFinishedDocument) {
         ASSERT_TRUE(std::filesystem::exists(file));
         const auto decoded = decodeDocument(test::readText(file));
         ASSERT_TRUE(decoded.document) << decoded.error.describe();
-        const std::uint32_t onDisk = decoded.document->settings.hotKeyKeyCode;
+        const auto onDisk = static_cast<std::uint32_t>(decoded.document->settings.globalIconSize);
         EXPECT_EQ(decoded.document->settings, settingsFor(onDisk)) << "a mix of two saves";
         EXPECT_TRUE(decoded.document->fences.empty());
         // A save that returned is on disk; at most the one under way when the kill came is newer.

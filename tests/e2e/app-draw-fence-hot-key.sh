@@ -30,7 +30,7 @@ cat >"$(ZANDLE_DOC)" <<'DOC'
 {"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true}}
 DOC
 zandle_start
-wait_for "grep -q 'hotkey drawFence registered' '$E2E_TMP/zandle.log'" 30 ||
+wait_for "grep -q 'hot key drawFence registered' '$E2E_TMP/zandle.log'" 30 ||
   fail "the drawing key was not registered: $(cat "$E2E_TMP/zandle.log")"
 
 # The clean desktop on and off: Zandle starts pcmanfm's desktop again, on the accessibility bus.

@@ -82,7 +82,7 @@ sed -i 's/"doubleClickToggle": true/"doubleClickToggle": false/' "$(ZANDLE_DOC)"
 grep -q '"doubleClickToggle": false' "$(ZANDLE_DOC)" || fail "could not switch the setting off"
 : >"$E2E_TMP/zandle.log"
 zandle_start
-wait_for "grep -q 'hotkey drawFence registered' '$E2E_TMP/zandle.log'" 30 || fail "the second start did not finish"
+wait_for "grep -q 'hot key drawFence registered' '$E2E_TMP/zandle.log'" 30 || fail "the second start did not finish"
 wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "no fence after the second start"
 ! grep -q 'double-click monitor active' "$E2E_TMP/zandle.log" || fail "the monitor started although switched off"
 double_click 500 600

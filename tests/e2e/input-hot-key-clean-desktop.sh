@@ -19,10 +19,10 @@ clean_mode() { grep -q "\"cleanModeActive\": $1" "$(ZANDLE_DOC)"; }
 
 zandle_start
 wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "no fence appeared: $(cat "$E2E_TMP/zandle.log")"
-wait_for "grep -q 'hotkey drawFence registered' '$E2E_TMP/zandle.log'" 10 || fail "no registration lines"
-grep -qx 'Zandle: hotkey cleanDesktop registered keyCode=3 modifiers=0x1800' "$E2E_TMP/zandle.log" ||
+wait_for "grep -q 'hot key drawFence registered' '$E2E_TMP/zandle.log'" 10 || fail "no registration lines"
+grep -qx 'Zandle: hot key cleanDesktop registered: Ctrl+Alt+F' "$E2E_TMP/zandle.log" ||
   fail "the clean-desktop registration line is missing: $(cat "$E2E_TMP/zandle.log")"
-grep -qx 'Zandle: hotkey drawFence registered keyCode=45 modifiers=0x1800' "$E2E_TMP/zandle.log" ||
+grep -qx 'Zandle: hot key drawFence registered: Ctrl+Alt+N' "$E2E_TMP/zandle.log" ||
   fail "the drawing registration line is missing: $(cat "$E2E_TMP/zandle.log")"
 
 # Another program has the keyboard.

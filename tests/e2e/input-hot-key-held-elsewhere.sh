@@ -16,12 +16,12 @@ read -r -t 10 -u "${GRAB[0]}" answer || fail "the grabber said nothing"
 [ "$answer" = grabbed ] || fail "the grabber could not take Ctrl+Alt+F: $answer"
 
 zandle_start
-wait_for "grep -q 'hotkey drawFence registered' '$E2E_TMP/zandle.log'" 30 ||
+wait_for "grep -q 'hot key drawFence registered' '$E2E_TMP/zandle.log'" 30 ||
   fail "no registration lines: $(cat "$E2E_TMP/zandle.log")"
-grep -qx 'Zandle: RegisterEventHotKey(cleanDesktop) failed: 10' "$E2E_TMP/zandle.log" ||
+grep -qx 'Zandle: hot key cleanDesktop not registered: Ctrl+Alt+F is taken by another program' "$E2E_TMP/zandle.log" ||
   fail "no failure line for the held key: $(cat "$E2E_TMP/zandle.log")"
-! grep -q 'hotkey cleanDesktop registered' "$E2E_TMP/zandle.log" || fail "the held key was reported as registered"
-grep -qx 'Zandle: hotkey drawFence registered keyCode=45 modifiers=0x1800' "$E2E_TMP/zandle.log" ||
+! grep -q 'hot key cleanDesktop registered' "$E2E_TMP/zandle.log" || fail "the held key was reported as registered"
+grep -qx 'Zandle: hot key drawFence registered: Ctrl+Alt+N' "$E2E_TMP/zandle.log" ||
   fail "the drawing key was not registered"
 wait_for '[ -n "$(fence_window 桌面)" ]' 30 || fail "no fence appeared: $(cat "$E2E_TMP/zandle.log")"
 

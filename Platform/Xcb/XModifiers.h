@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
+
+#include "ZandleCore/Model/KeyCombination.h"
 
 namespace zandle {
 
@@ -19,22 +20,6 @@ inline constexpr std::uint16_t mod5 = 1 << 7;
 inline constexpr std::uint16_t all = 0xff;
 }  // namespace xmod
 
-// Carbon modifier masks as stored in the document.
-namespace carbonmod {
-inline constexpr std::uint32_t command = 256;
-inline constexpr std::uint32_t shift = 512;
-inline constexpr std::uint32_t capsLock = 1024;
-inline constexpr std::uint32_t option = 2048;
-inline constexpr std::uint32_t control = 4096;
-inline constexpr std::uint32_t rightShift = 8192;
-inline constexpr std::uint32_t rightOption = 16384;
-inline constexpr std::uint32_t rightControl = 32768;
-}  // namespace carbonmod
-
-// The X keysym a Carbon virtual key code stands for on an ANSI keyboard (letters lower-case),
-// or nothing for a code Zandle does not know.
-std::optional<std::uint32_t> keysymForCarbonKeyCode(std::uint32_t keyCode);
-
 // Which X modifier bit carries each modifier on this keyboard (0: none does).
 struct ModifierBits {
     std::uint16_t alt = xmod::mod1;
@@ -44,9 +29,8 @@ struct ModifierBits {
     bool operator==(const ModifierBits&) const = default;
 };
 
-// The X modifier mask for a Carbon one: Control, Shift, Option (Alt) and Command (Super). Caps
-// Lock is left out: a hot key works whether it is on or off.
-std::uint16_t xModifiersForCarbon(std::uint32_t carbonModifiers, const ModifierBits& bits);
+// The X modifier mask of a combination's modifiers on this keyboard.
+std::uint16_t xModifiersFor(KeyModifiers modifiers, const ModifierBits& bits);
 
 // Every mask to grab so that the combination `base` still works with any of Caps Lock, Num Lock
 // and Scroll Lock on: `base` plus each combination of the lock bits, without repeats.
