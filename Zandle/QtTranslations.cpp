@@ -24,9 +24,10 @@ bool install(QCoreApplication& app, const QString& name, const QString& folder) 
 }  // namespace
 
 UiLanguage uiLanguageFor(const QStringList& uiLanguages) {
+    // What ends the language subtag: "zh" of "zh-Hans-CN" or "zh_TW.UTF-8".
+    static const QRegularExpression languageEnd(QStringLiteral("[-_.@]"));
     for (const QString& name : uiLanguages) {
-        // The language subtag: "zh" of "zh-Hans-CN" or "zh_TW.UTF-8".
-        const QString language = name.section(QRegularExpression(QStringLiteral("[-_.@]")), 0, 0).toLower();
+        const QString language = name.section(languageEnd, 0, 0).toLower();
         if (language == u"zh") return UiLanguage::chinese;
         // The C locale's texts are the English sources.
         if (language == u"en" || language == u"c" || language == u"posix") return UiLanguage::english;
