@@ -20,19 +20,19 @@ QLabel* centredLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 QString AboutDialog::versionText() {
-    return QStringLiteral("版本 %1").arg(QStringLiteral(ZANDLE_VERSION));
+    return tr("Version %1").arg(QStringLiteral(ZANDLE_VERSION));
 }
 
 QString AboutDialog::descriptionText() {
-    return QStringLiteral("把桌面上的文件收进半透明玻璃围栏的桌面整理工具。");
+    return tr("A desktop organiser that gathers the files on your desktop into translucent glass fences.");
 }
 
 QString AboutDialog::licenceText() {
-    return QStringLiteral("以 MIT 许可证发布");
+    return tr("Released under the MIT License");
 }
 
 AboutDialog::AboutDialog(const Path& documentPath, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("关于 Zandle"));
+    setWindowTitle(tr("About Zandle"));
     const QIcon appIcon = bundledIcon({QStringLiteral(":/icons/zandle-256.png")});
     setWindowIcon(appIcon);
 
@@ -65,7 +65,7 @@ AboutDialog::AboutDialog(const Path& documentPath, QWidget* parent) : QDialog(pa
 
     // The path is selectable so it can be copied into a file manager or a terminal.
     QLabel* document =
-        centredLabel(QStringLiteral("文档：%1").arg(QString::fromStdString(documentPath.string())), this);
+        centredLabel(tr("Document: %1").arg(QString::fromStdString(documentPath.string())), this);
     document->setObjectName(QStringLiteral("document"));
     document->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette secondary = document->palette();

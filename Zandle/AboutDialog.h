@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include "ZandleCore/Runtime/Vocabulary.h"
@@ -9,6 +10,9 @@ namespace zandle {
 // A small window with the program's name, version, what it does, its licence and where the
 // document is kept. One per application, shown again when asked for again.
 class AboutDialog : public QDialog {
+    // Its texts are translated in its own context, not QDialog's.
+    Q_DECLARE_TR_FUNCTIONS(AboutDialog)
+
 public:
     explicit AboutDialog(const Path& documentPath, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "Zandle/Prompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,11 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-
 namespace zandle {
 
 Path folderChooserStart(const std::optional<Path>& currentFolder, const std::optional<Path>& desktop,
-                       const Path& home, const std::function<bool(const Path&)>& isFolder) {
+                        const Path& home, const std::function<bool(const Path&)>& isFolder) {
     // A relative path would be taken from wherever the program happened to start.
     for (const std::optional<Path>& candidate : {currentFolder, desktop})
         if (candidate && candidate->is_absolute() && isFolder(*candidate)) return *candidate;
@@ -20,6 +20,11 @@ Path folderChooserStart(const std::optional<Path>& currentFolder, const std::opt
 }
 
 namespace {
+
+// The questions' words, in the language the application speaks.
+class Prompt {
+    Q_DECLARE_TR_FUNCTIONS(Prompts)
+};
 
 std::optional<Path> desktopFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -35,7 +40,7 @@ bool isFolder(const Path& path) {
 }  // namespace
 
 std::optional<Path> QtPrompts::chooseFolder(const std::string& prompt, const std::string& message,
-                                           const std::optional<Path>& currentFolder) {
+                                            const std::optional<Path>& currentFolder) {
     QFileDialog dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -57,9 +62,9 @@ Prompts::DeleteChoice QtPrompts::askDelete(const std::string& message, const std
     box.setIcon(QMessageBox::Warning);
     box.setText(QString::fromStdString(message));
     box.setInformativeText(QString::fromStdString(informative));
-    QPushButton* toDesktop = box.addButton(QStringLiteral("文件移到桌面"), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(QStringLiteral("文件留在原地"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    QPushButton* toDesktop = box.addButton(Prompt::tr("Move Files to Desktop"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(Prompt::tr("Leave Files in Place"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Prompt::tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(toDesktop);
     box.setEscapeButton(cancel);
     box.raise();

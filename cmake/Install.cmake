@@ -3,8 +3,8 @@
 #   share/applications/<app id>.desktop         (Exec names the installed program)
 #   share/icons/hicolor/<size>/apps/<app id>.*   (scalable SVG and the PNG sizes)
 #   share/metainfo/<app id>.metainfo.xml
-# The program needs nothing else at run time: its icons are compiled in and Qt's own translations
-# come from Qt's installation.
+# The program needs nothing else at run time: its icons and its own translations are compiled in,
+# and Qt's own translations (standard buttons and dialogs) come from Qt's installation.
 include(GNUInstallDirs)
 
 install(TARGETS zandle zandle-doc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -52,8 +52,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the programs link, with the versions they need, come from dpkg-shlibdeps (dpkg-dev,
-# part of build-essential); Qt loads two more things at run time: the X11 platform plugin, and its
-# own Chinese texts for the standard dialogs.
+# part of build-essential); Qt loads two more things at run time: the X11 platform plugin, and, in
+# a Chinese session, its own Chinese texts for the standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-wqy-microhei | fonts-noto-cjk")

@@ -39,7 +39,8 @@ QColor withAlpha(QColor color, double alpha) {
 }  // namespace
 
 QString drawHintText() {
-    return QStringLiteral(" 拖出矩形创建围栏 · 右键 / Esc 取消 ");
+    // The spaces keep the text off the capsule's round ends.
+    return u' ' + DrawView::tr("Drag a rectangle to create a fence · Right-click / Esc to cancel") + u' ';
 }
 
 QRectF hintCapsuleRect(const QSizeF& view, const QSizeF& text) {
@@ -55,7 +56,7 @@ DrawView::DrawView(const QRect& frame, Completion completion)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
-    setWindowTitle(QStringLiteral("Zandle 框选新建围栏"));
+    setWindowTitle(tr("Zandle: Draw New Fence"));
     setCursor(Qt::CrossCursor);
     setGeometry(frame);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,9 @@ QRectF hintCapsuleRect(const QSizeF& view, const QSizeF& text);
 // button and draws the hint and the rectangle. Points are in the view's own coordinates (y down).
 // The completion runs once per press-and-release or right click; it may end the drawing.
 class DrawView final : public QWidget {
+    // Its texts are translated in its own context, not QWidget's.
+    Q_DECLARE_TR_FUNCTIONS(DrawView)
+
 public:
     using Completion = std::function<void(const DrawResult&)>;
 

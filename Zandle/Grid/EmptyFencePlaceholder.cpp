@@ -1,5 +1,6 @@
 #include "Zandle/Grid/EmptyFencePlaceholder.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -9,9 +10,18 @@
 
 namespace zandle {
 
+namespace {
+
+// The placeholder's words, in the language the application speaks.
+class EmptyFence {
+    Q_DECLARE_TR_FUNCTIONS(EmptyFence)
+};
+
+}  // namespace
+
 EmptyFencePlaceholder emptyFencePlaceholder(bool isPortal) {
-    if (isPortal) return {Symbol::missingFolder, "文件夹为空"};
-    return {Symbol::dropHere, "把文件拖到这里"};
+    if (isPortal) return {Symbol::missingFolder, EmptyFence::tr("Folder is empty").toStdString()};
+    return {Symbol::dropHere, EmptyFence::tr("Drag files here").toStdString()};
 }
 
 namespace {

@@ -1,15 +1,22 @@
 #include "Zandle/Tray/TrayMenuModel.h"
 
+#include <QCoreApplication>
+
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
 
 namespace zandle {
 namespace {
 
-TrayMenuEntry action(std::string title, StatusCommand command, std::string shortcut = {},
-                       TrayMenuTag tag = TrayMenuTag::none) {
+// The menu's own words, in the language the application speaks.
+class TrayMenu {
+    Q_DECLARE_TR_FUNCTIONS(TrayMenu)
+};
+
+TrayMenuEntry action(const QString& title, StatusCommand command, std::string shortcut = {},
+                     TrayMenuTag tag = TrayMenuTag::none) {
     TrayMenuEntry e;
-    e.title = std::move(title);
+    e.title = title.toStdString();
     e.command = command;
     e.shortcut = std::move(shortcut);
     e.tag = tag;
@@ -34,11 +41,12 @@ TrayMenuState statusMenuState(const AppSettings& settings, bool desktopIconsHidd
 }
 
 std::vector<TrayMenuEntry> buildSnapshotMenu(const std::vector<LayoutSnapshot>& snapshots) {
-    std::vector<TrayMenuEntry> entries{action("保存当前布局", StatusCommand::saveSnapshot)};
+    std::vector<TrayMenuEntry> entries{
+        action(TrayMenu::tr("Save Current Layout"), StatusCommand::saveSnapshot)};
     if (snapshots.empty()) return entries;
     entries.push_back(separator());
     for (const LayoutSnapshot& snapshot : snapshots) {
-        TrayMenuEntry e = action(snapshot.name, StatusCommand::restoreSnapshot);
+        TrayMenuEntry e = action(QString::fromStdString(snapshot.name), StatusCommand::restoreSnapshot);
         e.snapshotID = snapshot.id;
         entries.push_back(std::move(e));
     }
@@ -50,14 +58,20 @@ void refreshStatusEntry(TrayMenuEntry& entry, const TrayMenuState& state) {
         case TrayMenuTag::none:
             return;
         case TrayMenuTag::fences:  // its check mark is never set
-            entry.title = state.fencesHidden ? "显示所有围栏" : "隐藏所有围栏";
+            entry.title =
+                (state.fencesHidden ? TrayMenu::tr("Show All Fences") : TrayMenu::tr("Hide All Fences"))
+                    .toStdString();
             return;
         case TrayMenuTag::desktopIcons:
-            entry.title = state.desktopIconsHidden ? "恢复桌面真实图标" : "隐藏桌面真实图标";
+            entry.title = (state.desktopIconsHidden ? TrayMenu::tr("Restore Desktop Icons")
+                                                    : TrayMenu::tr("Hide Desktop Icons"))
+                              .toStdString();
             entry.checked = state.desktopIconsHidden;
             return;
         case TrayMenuTag::cleanDesktop:
-            entry.title = state.cleanModeActive ? "退出清爽桌面" : "清爽桌面";
+            entry.title =
+                (state.cleanModeActive ? TrayMenu::tr("Exit Clean Desktop") : TrayMenu::tr("Clean Desktop"))
+                    .toStdString();
             entry.checked = state.cleanModeActive;
             return;
         case TrayMenuTag::snapshots:
@@ -69,23 +83,26 @@ void refreshStatusEntry(TrayMenuEntry& entry, const TrayMenuState& state) {
 std::vector<TrayMenuEntry> buildTrayMenu(const TrayMenuState& state) {
     TrayMenuEntry snapshots;
     snapshots.kind = TrayMenuEntry::Kind::submenu;
-    snapshots.title = "布局快照";
+    snapshots.title = TrayMenu::tr("Layout Snapshots").toStdString();
     snapshots.tag = TrayMenuTag::snapshots;
 
+    // Keys are shown for the global hot keys only: the menu's own shortcuts would do nothing, as no
+    // Zandle window has the keyboard.
     std::vector<TrayMenuEntry> menu{
-        action("新建空围栏", StatusCommand::newFence, "Ctrl+N"),
-        action("框选新建围栏", StatusCommand::drawFence, "Ctrl+Alt+N"),
-        action("新建文件夹门户…", StatusCommand::newPortal, "Ctrl+P"),
+        action(TrayMenu::tr("New Empty Fence"), StatusCommand::newFence),
+        action(TrayMenu::tr("Draw New Fence"), StatusCommand::drawFence, "Ctrl+Alt+N"),
+        action(TrayMenu::tr("New Folder Portal…"), StatusCommand::newPortal),
         separator(),
-        action("清爽桌面", StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop),
-        action("隐藏所有围栏", StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences),
-        action("隐藏桌面真实图标", StatusCommand::toggleDesktopIcons, {}, TrayMenuTag::desktopIcons),
+        // Titled by refreshStatusEntry, as they follow the state.
+        action({}, StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop),
+        action({}, StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences),
+        action({}, StatusCommand::toggleDesktopIcons, {}, TrayMenuTag::desktopIcons),
         std::move(snapshots),
         separator(),
-        action("设置…", StatusCommand::openSettings, "Ctrl+,"),
-        action("关于 Zandle", StatusCommand::about),
+        action(TrayMenu::tr("Settings…"), StatusCommand::openSettings),
+        action(TrayMenu::tr("About Zandle"), StatusCommand::about),
         separator(),
-        action("退出 Zandle", StatusCommand::quit, "Ctrl+Q"),
+        action(TrayMenu::tr("Quit Zandle"), StatusCommand::quit),
     };
     for (TrayMenuEntry& entry : menu) refreshStatusEntry(entry, state);
     return menu;

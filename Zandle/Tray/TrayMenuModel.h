@@ -42,10 +42,10 @@ struct TrayMenuEntry {
     Kind kind = Kind::action;
     std::string title;
     StatusCommand command = StatusCommand::none;
-    std::string shortcut;  // portable key sequence text ("Ctrl+Alt+N"), empty for none
+    std::string shortcut;  // the global hot key as portable key sequence text ("Ctrl+Alt+N"), or empty
     TrayMenuTag tag = TrayMenuTag::none;
     bool checked = false;
-    std::optional<Uuid> snapshotID;         // restoreSnapshot entries only
+    std::optional<Uuid> snapshotID;       // restoreSnapshot entries only
     std::vector<TrayMenuEntry> children;  // submenus only
 
     bool operator==(const TrayMenuEntry&) const = default;
@@ -61,10 +61,11 @@ struct TrayMenuState {
 
 TrayMenuState statusMenuState(const AppSettings& settings, bool desktopIconsHidden);
 
-// The tray menu, its thirteen rows in order, for the given state.
+// The tray menu, its thirteen rows in order, for the given state, in the application's language.
 std::vector<TrayMenuEntry> buildTrayMenu(const TrayMenuState& state);
 
-// The "布局快照" submenu: "保存当前布局", then a separator and one entry per snapshot in stored order.
+// The "Layout Snapshots" submenu: "Save Current Layout", then a separator and one entry per
+// snapshot in stored order.
 std::vector<TrayMenuEntry> buildSnapshotMenu(const std::vector<LayoutSnapshot>& snapshots);
 
 // The state-dependent parts of an entry, found by its tag; entries without a tag keep their look.

@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(ApplicationMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
-    choose("新建空围栏");
-    choose("新建空围栏");
+    choose("New Empty Fence");
+    choose("New Empty Fence");
     EXPECT_EQ(titles(), (std::vector<std::string>{"桌面", "新围栏", "新围栏"}));
     EXPECT_EQ(application->manager()->controllerCount(), 3u);
     const auto& fences = application->store().document().fences;
@@ -69,23 +69,23 @@ TEST_F(ApplicationMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
 }
 
 TEST_F(ApplicationMenuTest, TogglesReachTheStoreAndTheMenuFollowsAtTheNextOpening) {
-    choose("隐藏所有围栏");
+    choose("Hide All Fences");
     EXPECT_TRUE(application->store().document().settings.fencesHidden);
     open();
-    ASSERT_NE(actionTitled(menu(), "显示所有围栏"), nullptr);
+    ASSERT_NE(actionTitled(menu(), "Show All Fences"), nullptr);
 
-    choose("显示所有围栏");
+    choose("Show All Fences");
     open();
-    choose("清爽桌面");
+    choose("Clean Desktop");
     EXPECT_TRUE(application->store().document().settings.cleanModeActive);
     open();
-    ASSERT_NE(actionTitled(menu(), "退出清爽桌面"), nullptr);
-    EXPECT_TRUE(actionTitled(menu(), "退出清爽桌面")->isChecked());
+    ASSERT_NE(actionTitled(menu(), "Exit Clean Desktop"), nullptr);
+    EXPECT_TRUE(actionTitled(menu(), "Exit Clean Desktop")->isChecked());
 
-    choose("退出清爽桌面");
+    choose("Exit Clean Desktop");
     open();
     const bool iconsBefore = desktopIcons->hidden;
-    choose(iconsBefore ? "恢复桌面真实图标" : "隐藏桌面真实图标");
+    choose(iconsBefore ? "Restore Desktop Icons" : "Hide Desktop Icons");
     EXPECT_EQ(desktopIcons->hidden, !iconsBefore);
     EXPECT_EQ(application->store().document().settings.hideRealDesktopIcons, !iconsBefore);
 }
@@ -96,7 +96,7 @@ TEST_F(ApplicationMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLogge
     EXPECT_NE(launchLog.find(line), std::string::npos) << launchLog;
     EXPECT_EQ(launchLog.find(line), launchLog.rfind(line));
 
-    choose("新建空围栏");
+    choose("New Empty Fence");
     for (const Fence& fence : application->store().document().fences) {
         testing::internal::CaptureStderr();
         QMenu* fenceMenu = application->manager()->controller(fence.id)->view().makeFenceMenu();
@@ -108,21 +108,21 @@ TEST_F(ApplicationMenuTest, WithoutATrayEveryFenceMenuCarriesTheMenuAndItIsLogge
         delete fenceMenu;
     }
     // The shared menu survives the fence menus it was shown in.
-    ASSERT_NE(actionTitled(menu(), "新建空围栏"), nullptr);
-    choose("新建空围栏");
+    ASSERT_NE(actionTitled(menu(), "New Empty Fence"), nullptr);
+    choose("New Empty Fence");
     EXPECT_EQ(titles().size(), 3u);
 }
 
 TEST_F(ApplicationMenuTest, AboutShowsNameVersionDescriptionLicenceAndDocument) {
-    choose("关于 Zandle");
+    choose("About Zandle");
     AboutDialog* about = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = dynamic_cast<AboutDialog*>(w); d && d->isVisible()) about = d;
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->windowTitle(), "关于 Zandle");
+    EXPECT_EQ(about->windowTitle(), "About Zandle");
     auto text = [about](const char* name) { return about->findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(text("name"), "Zandle");
-    EXPECT_EQ(text("version"), QStringLiteral("版本 ") + QStringLiteral(ZANDLE_VERSION));
+    EXPECT_EQ(text("version"), QStringLiteral("Version ") + QStringLiteral(ZANDLE_VERSION));
     EXPECT_FALSE(QStringLiteral(ZANDLE_VERSION).isEmpty());
     EXPECT_FALSE(text("description").isEmpty());
     EXPECT_FALSE(text("licence").isEmpty());
@@ -130,7 +130,7 @@ TEST_F(ApplicationMenuTest, AboutShowsNameVersionDescriptionLicenceAndDocument) 
                     .endsWith(QString::fromStdString((home / "data" / "Zandle" / "fences.json").string())))
         << text("document").toStdString();
 
-    choose("关于 Zandle");  // asked again: the same window, not a second one
+    choose("About Zandle");  // asked again: the same window, not a second one
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (dynamic_cast<AboutDialog*>(w) && w->isVisible()) ++open;

@@ -447,10 +447,10 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndFileActio
     const Uuid id = grid->itemModel().item(0).id;
     grid->perform(menu[1], id);
     EXPECT_EQ(fx.fileActions.revealed, std::vector<Path>{file});
-    grid->perform(menu[4], id);  // 移到废纸篓: the file actions trash it, the document is not touched
+    grid->perform(menu[4], id);  // Move to Trash: the file actions trash it, the document is not touched
     EXPECT_EQ(fx.fileActions.trashed, std::vector<Path>{file});
     EXPECT_EQ(visible().size(), 1u);
-    grid->perform(menu[3], id);  // 移到桌面: the item goes once its file is back on the Desktop
+    grid->perform(menu[3], id);  // Move to Desktop: the item goes once its file is back on the Desktop
     EXPECT_TRUE(test::runEventsUntil(
         [&] { return visible().empty() && std::filesystem::exists(fx.folder / "Desktop" / "a.txt"); }));
 }

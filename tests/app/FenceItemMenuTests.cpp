@@ -20,16 +20,16 @@ TEST(FenceItemMenu, EndsByWhereTheFileLives) {
         std::vector<std::string> tail;
     };
     const Case cases[] = {
-        {{true, false, true}, {"移到桌面", "移到废纸篓!"}},  // stored file, found
-        {{true, false, false}, {"移到桌面"}},                // stored file, missing: never trashed
-        {{true, true, true}, {"移到桌面", "移到废纸篓!"}},   // managed wins over portal
-        {{false, true, true}, {"移到废纸篓!"}},              // portal entry
-        {{false, true, false}, {"从围栏移除!"}},             // portal entry whose file is gone
-        {{false, false, true}, {"从围栏移除!"}},             // a file elsewhere: only taken out
-        {{false, false, false}, {"从围栏移除!"}},
+        {{true, false, true}, {"Move to Desktop", "Move to Trash!"}},  // stored file, found
+        {{true, false, false}, {"Move to Desktop"}},                   // stored file, missing: never trashed
+        {{true, true, true}, {"Move to Desktop", "Move to Trash!"}},   // managed wins over portal
+        {{false, true, true}, {"Move to Trash!"}},                     // portal entry
+        {{false, true, false}, {"Remove from Fence!"}},                // portal entry whose file is gone
+        {{false, false, true}, {"Remove from Fence!"}},                // a file elsewhere: only taken out
+        {{false, false, false}, {"Remove from Fence!"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> expected{"打开", "在访达中显示", "-"};
+        std::vector<std::string> expected{"Open", "Show in File Manager", "-"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(shape(buildItemMenu(c.state)), expected)
             << c.state.isManaged << c.state.isPortal << c.state.canTrash;
@@ -46,8 +46,8 @@ TEST(FenceItemMenu, EntriesCarryTheirCommands) {
 }
 
 TEST(EmptyFencePlaceholder, SymbolAndTextByFenceKind) {
-    EXPECT_EQ(emptyFencePlaceholder(true), (EmptyFencePlaceholder{Symbol::missingFolder, "文件夹为空"}));
-    EXPECT_EQ(emptyFencePlaceholder(false), (EmptyFencePlaceholder{Symbol::dropHere, "把文件拖到这里"}));
+    EXPECT_EQ(emptyFencePlaceholder(true), (EmptyFencePlaceholder{Symbol::missingFolder, "Folder is empty"}));
+    EXPECT_EQ(emptyFencePlaceholder(false), (EmptyFencePlaceholder{Symbol::dropHere, "Drag files here"}));
 }
 
 }  // namespace

@@ -363,7 +363,7 @@ TEST_F(FenceContentTest, TheEmptyAreaPaintsWhatTheEmptyGridPaints) {
         for (int x = 0; x < light.width(); ++x)
             painted += qAlpha(light.pixel(x, y)) > 0 && qRed(light.pixel(x, y)) > 200;
     EXPECT_GT(painted, 50);  // the symbol and the text, in white
-    EXPECT_EQ(area.accessibleName(), "把文件拖到这里");
+    EXPECT_EQ(area.accessibleName(), "Drag files here");
 }
 
 TEST_F(FenceContentTest, RollingUpHidesWhicheverAreaThereIs) {

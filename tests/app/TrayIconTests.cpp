@@ -29,7 +29,7 @@ protected:
     TrayIcon bar{fx.store, icons};
 
     QMenu& menu() { return *bar.menu(); }
-    QMenu& snapshots() { return *actionTitled(menu(), "布局快照")->menu(); }
+    QMenu& snapshots() { return *actionTitled(menu(), "Layout Snapshots")->menu(); }
     void choose(QMenu& in, const QString& title) {
         QAction* action = actionTitled(in, title);
         ASSERT_NE(action, nullptr) << title.toStdString();
@@ -39,18 +39,19 @@ protected:
 
 TEST_F(TrayIconTest, QtMenuShowsTheRowsWithTheirKeys) {
     EXPECT_EQ(titles(menu()),
-              (QStringList{"新建空围栏", "框选新建围栏", "新建文件夹门户…", "—", "清爽桌面", "隐藏所有围栏",
-                           "隐藏桌面真实图标", "布局快照", "—", "设置…", "关于 Zandle", "—", "退出 Zandle"}));
+              (QStringList{"New Empty Fence", "Draw New Fence", "New Folder Portal…", "—", "Clean Desktop",
+                           "Hide All Fences", "Hide Desktop Icons", "Layout Snapshots", "—", "Settings…",
+                           "About Zandle", "—", "Quit Zandle"}));
     const std::pair<QString, QString> keys[] = {
-        {"新建空围栏", "Ctrl+N"},
-        {"框选新建围栏", "Ctrl+Alt+N"},
-        {"新建文件夹门户…", "Ctrl+P"},
-        {"清爽桌面", "Ctrl+Alt+F"},
-        {"隐藏所有围栏", "Ctrl+Alt+H"},
-        {"隐藏桌面真实图标", ""},
-        {"设置…", "Ctrl+,"},
-        {"关于 Zandle", ""},
-        {"退出 Zandle", "Ctrl+Q"},
+        {"New Empty Fence", ""},
+        {"Draw New Fence", "Ctrl+Alt+N"},
+        {"New Folder Portal…", ""},
+        {"Clean Desktop", "Ctrl+Alt+F"},
+        {"Hide All Fences", "Ctrl+Alt+H"},
+        {"Hide Desktop Icons", ""},
+        {"Settings…", ""},
+        {"About Zandle", ""},
+        {"Quit Zandle", ""},
     };
     for (const auto& [title, key] : keys)
         EXPECT_EQ(actionTitled(menu(), title)->shortcut().toString(QKeySequence::PortableText), key)
@@ -65,13 +66,13 @@ TEST_F(TrayIconTest, RefreshFollowsTheDocumentAndTheFileManager) {
         s.cleanModeActive = true;
     });
     icons.hidden = true;
-    EXPECT_EQ(actionTitled(menu(), "显示所有围栏"), nullptr);  // not before the refresh
+    EXPECT_EQ(actionTitled(menu(), "Show All Fences"), nullptr);  // not before the refresh
     bar.refreshMenu();
-    for (const char* title : {"显示所有围栏", "退出清爽桌面", "恢复桌面真实图标"})
+    for (const char* title : {"Show All Fences", "Exit Clean Desktop", "Restore Desktop Icons"})
         ASSERT_NE(actionTitled(menu(), title), nullptr) << title;
-    EXPECT_FALSE(actionTitled(menu(), "显示所有围栏")->isChecked());
-    EXPECT_TRUE(actionTitled(menu(), "退出清爽桌面")->isChecked());
-    EXPECT_TRUE(actionTitled(menu(), "恢复桌面真实图标")->isChecked());
+    EXPECT_FALSE(actionTitled(menu(), "Show All Fences")->isChecked());
+    EXPECT_TRUE(actionTitled(menu(), "Exit Clean Desktop")->isChecked());
+    EXPECT_TRUE(actionTitled(menu(), "Restore Desktop Icons")->isChecked());
 
     fx.store->updateSettings([](AppSettings& s) {
         s.fencesHidden = false;
@@ -79,24 +80,24 @@ TEST_F(TrayIconTest, RefreshFollowsTheDocumentAndTheFileManager) {
     });
     icons.hidden = false;
     bar.refreshMenu();
-    EXPECT_FALSE(actionTitled(menu(), "清爽桌面")->isChecked());
-    EXPECT_FALSE(actionTitled(menu(), "隐藏桌面真实图标")->isChecked());
-    EXPECT_NE(actionTitled(menu(), "隐藏所有围栏"), nullptr);
+    EXPECT_FALSE(actionTitled(menu(), "Clean Desktop")->isChecked());
+    EXPECT_FALSE(actionTitled(menu(), "Hide Desktop Icons")->isChecked());
+    EXPECT_NE(actionTitled(menu(), "Hide All Fences"), nullptr);
 }
 
 TEST_F(TrayIconTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
-    EXPECT_EQ(titles(snapshots()), QStringList{"保存当前布局"});
+    EXPECT_EQ(titles(snapshots()), QStringList{"Save Current Layout"});
     const Fence fence = fx.addFence({100, 100, 300, 200});
-    choose(snapshots(), "保存当前布局");
+    choose(snapshots(), "Save Current Layout");
     ASSERT_EQ(fx.store->document().settings.layoutSnapshots.size(), 1u);
-    EXPECT_EQ(titles(snapshots()), QStringList{"保存当前布局"});  // shows at the next opening
+    EXPECT_EQ(titles(snapshots()), QStringList{"Save Current Layout"});  // shows at the next opening
     fx.store->saveLayoutSnapshot("二");
     fx.store->saveLayoutSnapshot("三");
     bar.refreshMenu();
     const auto& stored = fx.store->document().settings.layoutSnapshots;
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(titles(snapshots()),
-              (QStringList{"保存当前布局", "—", QString::fromStdString(stored[0].name), "二", "三"}));
+              (QStringList{"Save Current Layout", "—", QString::fromStdString(stored[0].name), "二", "三"}));
 
     fx.store->updateFence(fence.id, [](Fence& f) { f.frame = StoredRect(Rect{500, 500, 300, 200}); });
     choose(snapshots(), QString::fromStdString(stored[0].name));
@@ -106,8 +107,8 @@ TEST_F(TrayIconTest, SnapshotSubmenuIsRebuiltAndItsEntriesWork) {
 TEST_F(TrayIconTest, EachEntryCallsItsOwnCallbackAndUnsetOnesDoNothing) {
     const FenceDocument before = fx.store->document();
     // With no callback set, choosing every forwarding entry changes nothing and raises nothing.
-    for (const char* title : {"新建空围栏", "框选新建围栏", "新建文件夹门户…", "清爽桌面", "隐藏所有围栏",
-                              "隐藏桌面真实图标", "设置…", "关于 Zandle"})
+    for (const char* title : {"New Empty Fence", "Draw New Fence", "New Folder Portal…", "Clean Desktop",
+                              "Hide All Fences", "Hide Desktop Icons", "Settings…", "About Zandle"})
         choose(menu(), title);
     EXPECT_EQ(fx.store->document(), before);
     EXPECT_TRUE(icons.calls.empty());
@@ -123,10 +124,10 @@ TEST_F(TrayIconTest, EachEntryCallsItsOwnCallbackAndUnsetOnesDoNothing) {
     bar.onOpenSettings = record("openSettings");
     bar.onAbout = record("about");
     const std::pair<const char*, const char*> table[] = {
-        {"新建空围栏", "newFence"},       {"框选新建围栏", "drawFence"},
-        {"新建文件夹门户…", "newPortal"}, {"清爽桌面", "toggleClean"},
-        {"隐藏所有围栏", "toggleFences"}, {"隐藏桌面真实图标", "toggleDesktopIcons"},
-        {"设置…", "openSettings"},        {"关于 Zandle", "about"},
+        {"New Empty Fence", "newFence"},     {"Draw New Fence", "drawFence"},
+        {"New Folder Portal…", "newPortal"}, {"Clean Desktop", "toggleClean"},
+        {"Hide All Fences", "toggleFences"}, {"Hide Desktop Icons", "toggleDesktopIcons"},
+        {"Settings…", "openSettings"},       {"About Zandle", "about"},
     };
     for (const auto& [title, name] : table) {
         called.clear();

@@ -33,20 +33,20 @@ TEST(TrayMenuModel, ThirteenRowsInOrderWithKeysTagsAndCommands) {
         TrayMenuTag tag;
     };
     const Row expected[] = {
-        {Kind::action, "新建空围栏", StatusCommand::newFence, "Ctrl+N", TrayMenuTag::none},
-        {Kind::action, "框选新建围栏", StatusCommand::drawFence, "Ctrl+Alt+N", TrayMenuTag::none},
-        {Kind::action, "新建文件夹门户…", StatusCommand::newPortal, "Ctrl+P", TrayMenuTag::none},
+        {Kind::action, "New Empty Fence", StatusCommand::newFence, "", TrayMenuTag::none},
+        {Kind::action, "Draw New Fence", StatusCommand::drawFence, "Ctrl+Alt+N", TrayMenuTag::none},
+        {Kind::action, "New Folder Portal…", StatusCommand::newPortal, "", TrayMenuTag::none},
         {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "清爽桌面", StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop},
-        {Kind::action, "隐藏所有围栏", StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences},
-        {Kind::action, "隐藏桌面真实图标", StatusCommand::toggleDesktopIcons, "",
+        {Kind::action, "Clean Desktop", StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop},
+        {Kind::action, "Hide All Fences", StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences},
+        {Kind::action, "Hide Desktop Icons", StatusCommand::toggleDesktopIcons, "",
          TrayMenuTag::desktopIcons},
-        {Kind::submenu, "布局快照", StatusCommand::none, "", TrayMenuTag::snapshots},
+        {Kind::submenu, "Layout Snapshots", StatusCommand::none, "", TrayMenuTag::snapshots},
         {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "设置…", StatusCommand::openSettings, "Ctrl+,", TrayMenuTag::none},
-        {Kind::action, "关于 Zandle", StatusCommand::about, "", TrayMenuTag::none},
+        {Kind::action, "Settings…", StatusCommand::openSettings, "", TrayMenuTag::none},
+        {Kind::action, "About Zandle", StatusCommand::about, "", TrayMenuTag::none},
         {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "退出 Zandle", StatusCommand::quit, "Ctrl+Q", TrayMenuTag::none},
+        {Kind::action, "Quit Zandle", StatusCommand::quit, "", TrayMenuTag::none},
     };
     const auto menu = buildTrayMenu(TrayMenuState{});
     ASSERT_EQ(menu.size(), std::size(expected));
@@ -77,11 +77,11 @@ TEST(TrayMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
         const auto menu = buildTrayMenu(statusMenuState(settings, iconsHidden));
 
         const Expect fences =
-            settings.fencesHidden ? Expect{"显示所有围栏", false} : Expect{"隐藏所有围栏", false};
+            settings.fencesHidden ? Expect{"Show All Fences", false} : Expect{"Hide All Fences", false};
         const Expect clean =
-            settings.cleanModeActive ? Expect{"退出清爽桌面", true} : Expect{"清爽桌面", false};
+            settings.cleanModeActive ? Expect{"Exit Clean Desktop", true} : Expect{"Clean Desktop", false};
         const Expect icons =
-            iconsHidden ? Expect{"恢复桌面真实图标", true} : Expect{"隐藏桌面真实图标", false};
+            iconsHidden ? Expect{"Restore Desktop Icons", true} : Expect{"Hide Desktop Icons", false};
         for (const auto& [tag, want] :
              {std::pair{TrayMenuTag::fences, fences}, std::pair{TrayMenuTag::cleanDesktop, clean},
               std::pair{TrayMenuTag::desktopIcons, icons}}) {
@@ -98,7 +98,7 @@ TEST(TrayMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
 TEST(TrayMenuModel, SnapshotSubmenuWithNoneAndWithThree) {
     const auto empty = byTag(buildTrayMenu(TrayMenuState{}), TrayMenuTag::snapshots).children;
     ASSERT_EQ(empty.size(), 1u);
-    EXPECT_EQ(empty[0].title, "保存当前布局");
+    EXPECT_EQ(empty[0].title, "Save Current Layout");
     EXPECT_EQ(empty[0].command, StatusCommand::saveSnapshot);
     EXPECT_EQ(empty[0].shortcut, "");
 
@@ -124,7 +124,7 @@ TEST(TrayMenuModel, RefreshLeavesEntriesWithoutTagAlone) {
     auto menu = buildTrayMenu(TrayMenuState{});
     for (auto& e : menu) refreshStatusEntry(e, state);
     EXPECT_EQ(menu, buildTrayMenu(state));
-    EXPECT_EQ(menu[0].title, "新建空围栏");
+    EXPECT_EQ(menu[0].title, "New Empty Fence");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Files in a fence's storage folder show as items with their pictures and names; the Desktop
 # portal shows the Desktop's files; a double-click opens a file with its default application;
 # revealing opens the containing folder where no file manager answers over D-Bus; the item
-# menu's "移到废纸篓" puts the file in the freedesktop Trash.
+# menu's "移到回收站" (Move to Trash) puts the file in the freedesktop Trash.
 source "$(dirname "$0")/lib/xsession.sh"
 start_xsession 1440x900
 wait_for_compositor
@@ -97,13 +97,13 @@ text_file=$(ls "$storage"/c-*.txt)
 xdotool mousemove "${cell_x[$text]}" "$icon_y" click --repeat 2 --delay 80 1
 wait_for "grep -qF '$text_file' '$E2E_TMP/opened'" 20 || fail "double-click did not open the file: $(cat "$E2E_TMP/opened" 2>/dev/null)"
 
-# "在访达中显示" without a file manager on the session bus opens the folder that holds the file.
+# "在文件管理器中显示" without a file manager on the session bus opens the folder that holds the file.
 xdotool mousemove "${cell_x[$green]}" "$icon_y" click 3
 sleep 0.5
 xdotool key Down Down Return
 wait_for "grep -qxF '$storage' '$E2E_TMP/opened'" 20 || fail "reveal did not open the containing folder: $(cat "$E2E_TMP/opened")"
 
-# The item menu of the red picture: 打开, 在访达中显示, —, 移到桌面, 移到废纸篓.
+# The item menu of the red picture: 打开, 在文件管理器中显示, —, 移到桌面, 移到回收站.
 xdotool mousemove "${cell_x[$red]}" "$icon_y" click 3
 sleep 0.5
 xdotool key Down Down Down Down Return

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# "在访达中显示" asks the file manager on the session bus to show the item's file selected
+# "在文件管理器中显示" (Show in File Manager) asks the file manager on the session bus to show the item's file selected
 # (org.freedesktop.FileManager1.ShowItems), here a stand-in program of the tests' own.
 source "$(dirname "$0")/lib/xsession.sh"
 command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"

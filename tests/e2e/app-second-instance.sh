@@ -15,7 +15,7 @@ before=$(cat "$(ZANDLE_DOC)")
 
 # The second launch, with the same environment, as a user double-clicking the launcher again.
 rc=0
-timeout 20 "$ZANDLE_BIN" >"$E2E_TMP/second.log" 2>&1 || rc=$?
+in_zandle_locale timeout 20 "$ZANDLE_BIN" >"$E2E_TMP/second.log" 2>&1 || rc=$?
 [ "$rc" -eq 0 ] || fail "the second instance exited with $rc: $(cat "$E2E_TMP/second.log")"
 [ "$(cat "$E2E_TMP/second.log")" = "Zandle: already running" ] || fail "second instance said: $(cat "$E2E_TMP/second.log")"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"

@@ -22,7 +22,7 @@ cat >"$XDG_DATA_HOME/Zandle/fences.json" <<'DOC'
 {"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true, "hideRealDesktopIcons": true}}
 DOC
 
-GTK_MODULES=canberra-gtk-module "$app" >"$E2E_TMP/zandle.log" 2>&1 &
+GTK_MODULES=canberra-gtk-module env "${ZANDLE_LOCALE_UNSET[@]}" LANG="$ZANDLE_LANG" "$app" >"$E2E_TMP/zandle.log" 2>&1 &
 app_pid=$!
 E2E_PIDS+=("$app_pid")
 wait_for '! desktop_up' 20 || fail "launching with hidden icons left pcmanfm's desktop: $(cat "$E2E_TMP/zandle.log")"

@@ -54,7 +54,7 @@ zandle_stop
 # The menu entry starts the installed program, as a desktop's launcher would.
 entry="$prefix/share/applications/$APP_ID.desktop"
 [ "$(entry_value "$entry" Exec)" = "\"$prefix/bin/zandle\"" ] || fail "Exec is not the quoted program: $(cat "$entry")"
-(cd / && gio launch "$entry") >>"$E2E_TMP/zandle.log" 2>&1 3>&-
+(cd / && in_zandle_locale gio launch "$entry") >>"$E2E_TMP/zandle.log" 2>&1 3>&-
 launched() { pgrep -f -x "$prefix/bin/zandle" | head -1; }
 wait_for '[ -n "$(launched)" ]' 20 || fail "gio launch started no installed zandle: $(cat "$E2E_TMP/zandle.log")"
 pid=$(launched)

@@ -3,6 +3,8 @@
 #include "Platform/Dispatch/QtMainQueue.h"
 #include "Platform/Windows/WindowSystem.h"
 
+#include <cstdlib>
+
 namespace zandle::test {
 
 FakeAppServices fakeAppServices(const std::filesystem::path& home) {
@@ -21,6 +23,12 @@ FakeAppServices fakeAppServices(const std::filesystem::path& home) {
     fake.prompts = prompts.get();
     services.prompts = std::move(prompts);
     return fake;
+}
+
+bool useSessionLocale(const char* lang) {
+    setenv("LANG", lang, 1);
+    for (const char* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(overriding);
+    return true;
 }
 
 }  // namespace zandle::test

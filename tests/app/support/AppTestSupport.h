@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Platform/Windows/Screens.h"
-#include "tests/platform/support/QtTestSupport.h"
 #include "Zandle/Application.h"
 #include "Zandle/Prompts.h"
 #include "ZandleCore/Desktop/DesktopIcons.h"
+#include "tests/platform/support/QtTestSupport.h"
 
 namespace zandle::test {
 
@@ -41,7 +41,7 @@ public:
     std::vector<std::pair<std::string, std::string>> deleteQuestions;
 
     std::optional<Path> chooseFolder(const std::string& prompt, const std::string&,
-                                    const std::optional<Path>& currentFolder) override {
+                                     const std::optional<Path>& currentFolder) override {
         folderPrompts.push_back(prompt);
         folderStarts.push_back(currentFolder);
         return folderAnswer;
@@ -74,5 +74,11 @@ struct FakeAppServices {
     FakePrompts* prompts;
 };
 FakeAppServices fakeAppServices(const std::filesystem::path& home);
+
+// Sets the locale's variables as a session in the locale `lang` ("zh_CN.UTF-8") has them: LANG,
+// with LANGUAGE, LC_ALL and LC_MESSAGES unset. Qt reads them once, at its first question about
+// the system locale, so a test file calls this while it is initialised, before any test runs.
+// Returns true.
+bool useSessionLocale(const char* lang);
 
 }  // namespace zandle::test

@@ -84,7 +84,7 @@ first_run_installed() {
       fd=${fd##*/}
       [ "$fd" -le 2 ] || eval "exec $fd>&-" 2>/dev/null || true
     done
-    exec env -u ZANDLE_BUILD_DIR -u ZANDLE_SOURCE_DIR "$program"
+    exec env -u ZANDLE_BUILD_DIR -u ZANDLE_SOURCE_DIR "${ZANDLE_LOCALE_UNSET[@]}" LANG="$ZANDLE_LANG" "$program"
   ) >>"$E2E_TMP/zandle.log" 2>&1 &
   ZANDLE_PID=$!
   E2E_PIDS+=("$ZANDLE_PID")

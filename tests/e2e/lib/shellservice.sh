@@ -78,7 +78,7 @@ run_inside_desktop_user_session() {
   script=$(readlink -f "$1")
   command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
   local environment=(PATH="$PATH" DISPLAY="$DISPLAY" ZANDLE_BUILD_DIR="${ZANDLE_BUILD_DIR:-}"
-    ZANDLE_SOURCE_DIR="${ZANDLE_SOURCE_DIR:-}" LANG="${LANG:-C.UTF-8}")
+    ZANDLE_SOURCE_DIR="${ZANDLE_SOURCE_DIR:-}" LANG="${LANG:-C.UTF-8}" ZANDLE_LANG="$ZANDLE_LANG")
   if [ "$(id -u)" -ne 0 ]; then
     env -i HOME="$HOME" "${environment[@]}" dbus-run-session -- bash ${E2E_TRACE:+-x} "$script" --inside || status=$?
     return "$status"

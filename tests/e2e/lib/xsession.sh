@@ -115,6 +115,16 @@ wait_for_compositor() {
 ZANDLE_BIN="${ZANDLE_BUILD_DIR:-build}/Zandle/zandle"
 ZANDLE_DOC() { echo "$XDG_DATA_HOME/Zandle/fences.json"; }
 
+# Zandle speaks its locale's language; the tests read its Chinese texts unless one sets
+# ZANDLE_LANG (e.g. en_US.UTF-8) before starting it. Only Zandle (and what it starts) runs in that
+# locale: the window manager, file managers and tools of the session keep theirs.
+ZANDLE_LANG=${ZANDLE_LANG:-zh_CN.UTF-8}
+# The variables that would win over LANG, unset wherever Zandle runs (env options).
+ZANDLE_LOCALE_UNSET=(-u LANGUAGE -u LC_ALL -u LC_MESSAGES)
+# Runs a command in Zandle's locale. Foreground only: in the background, $! would be the shell
+# running the function; start those with env "${ZANDLE_LOCALE_UNSET[@]}" LANG="$ZANDLE_LANG".
+in_zandle_locale() { env "${ZANDLE_LOCALE_UNSET[@]}" LANG="$ZANDLE_LANG" "$@"; }
+
 # Writes a document of $1 empty blue collection fences titled "Fence 0", "Fence 1" …, first run
 # done, laid out $2 to a row, each $3 x $4, placed $5 apart across and $6 apart down from (20, 20).
 write_fence_grid() {
@@ -137,7 +147,7 @@ write_fence_grid() {
 # Starts the real binary in the background (remembered for clean-up); its pid is in ZANDLE_PID.
 zandle_start() {
   [ -x "$ZANDLE_BIN" ] || fail "zandle is not built: $ZANDLE_BIN"
-  "$ZANDLE_BIN" >>"$E2E_TMP/zandle.log" 2>&1 &
+  env "${ZANDLE_LOCALE_UNSET[@]}" LANG="$ZANDLE_LANG" "$ZANDLE_BIN" >>"$E2E_TMP/zandle.log" 2>&1 &
   ZANDLE_PID=$!
   E2E_PIDS+=("$ZANDLE_PID")
 }
