@@ -76,9 +76,9 @@ std::string pcmanfmProfile(const std::vector<std::string>& arguments) {
         if (argument == "--") break;
         if ((argument == "--profile" || argument == "-p") && i + 1 < arguments.size()) {
             profile = arguments[++i];
-        } else if (argument.rfind("--profile=", 0) == 0) {
+        } else if (argument.starts_with("--profile=")) {
             profile = argument.substr(10);
-        } else if (argument.size() > 2 && argument.rfind("-p", 0) == 0) {
+        } else if (argument.size() > 2 && argument.starts_with("-p")) {
             profile = argument.substr(2);
         }
     }
@@ -190,8 +190,7 @@ XfdesktopGrid xfdesktopGrid(int iconSize, Size workArea) {
 std::optional<Size> xfdesktopWorkAreaFromFileName(std::string_view name) {
     constexpr std::string_view prefix = "icons.screen0-";
     constexpr std::string_view suffix = ".rc";
-    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-        name.substr(name.size() - suffix.size()) != suffix)
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return std::nullopt;
     const std::string_view dimensions =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
