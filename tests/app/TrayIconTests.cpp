@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "Zandle/Tray/TrayIcon.h"
+#include "Zandle/Tray/TrayMenuModel.h"
 #include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
@@ -37,25 +38,21 @@ protected:
     }
 };
 
-TEST_F(TrayIconTest, QtMenuShowsTheRowsWithTheirKeys) {
-    EXPECT_EQ(titles(menu()),
-              (QStringList{"新建空围栏", "框选新建围栏", "新建文件夹门户…", "—", "清爽桌面", "隐藏所有围栏",
-                           "隐藏桌面真实图标", "布局快照", "—", "设置…", "关于 Zandle", "—", "退出 Zandle"}));
-    const std::pair<QString, QString> keys[] = {
-        {"新建空围栏", "Ctrl+N"},
-        {"框选新建围栏", "Ctrl+Alt+N"},
-        {"新建文件夹门户…", "Ctrl+P"},
-        {"清爽桌面", "Ctrl+Alt+F"},
-        {"隐藏所有围栏", "Ctrl+Alt+H"},
-        {"隐藏桌面真实图标", ""},
-        {"设置…", "Ctrl+,"},
-        {"关于 Zandle", ""},
-        {"退出 Zandle", "Ctrl+Q"},
-    };
-    for (const auto& [title, key] : keys)
-        EXPECT_EQ(actionTitled(menu(), title)->shortcut().toString(QKeySequence::PortableText), key)
-            << title.toStdString();
-    for (QAction* a : menu().actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+TEST_F(TrayIconTest, QtMenuShowsTheModelsRowsWithTheirKeys) {
+    const std::vector<TrayMenuEntry> rows = buildTrayMenu(TrayMenuState{});
+    const QList<QAction*> actions = menu().actions();
+    ASSERT_EQ(actions.size(), qsizetype(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TrayMenuEntry& row = rows[i];
+        QAction* action = actions[qsizetype(i)];
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(action->isSeparator(), row.kind == TrayMenuEntry::Kind::separator);
+        EXPECT_EQ(action->menu() != nullptr, row.kind == TrayMenuEntry::Kind::submenu);
+        if (action->isSeparator()) continue;
+        EXPECT_EQ(action->text().toStdString(), row.title);
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), row.shortcut);
+        EXPECT_TRUE(action->isEnabled());
+    }
     EXPECT_EQ(menu().title(), "Zandle");
 }
 

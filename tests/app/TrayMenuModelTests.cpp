@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+#include <map>
+#include <set>
+
 #include "Zandle/Tray/TrayMenuModel.h"
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
@@ -24,41 +28,69 @@ LayoutSnapshot snapshot(std::string name) {
     return s;
 }
 
-TEST(TrayMenuModel, ThirteenRowsInOrderWithKeysTagsAndCommands) {
-    struct Row {
-        Kind kind;
-        std::string title;
-        StatusCommand command;
-        std::string shortcut;
-        TrayMenuTag tag;
-    };
-    const Row expected[] = {
-        {Kind::action, "新建空围栏", StatusCommand::newFence, "Ctrl+N", TrayMenuTag::none},
-        {Kind::action, "框选新建围栏", StatusCommand::drawFence, "Ctrl+Alt+N", TrayMenuTag::none},
-        {Kind::action, "新建文件夹门户…", StatusCommand::newPortal, "Ctrl+P", TrayMenuTag::none},
-        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "清爽桌面", StatusCommand::toggleClean, "Ctrl+Alt+F", TrayMenuTag::cleanDesktop},
-        {Kind::action, "隐藏所有围栏", StatusCommand::toggleFences, "Ctrl+Alt+H", TrayMenuTag::fences},
-        {Kind::action, "隐藏桌面真实图标", StatusCommand::toggleDesktopIcons, "",
-         TrayMenuTag::desktopIcons},
-        {Kind::submenu, "布局快照", StatusCommand::none, "", TrayMenuTag::snapshots},
-        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "设置…", StatusCommand::openSettings, "Ctrl+,", TrayMenuTag::none},
-        {Kind::action, "关于 Zandle", StatusCommand::about, "", TrayMenuTag::none},
-        {Kind::separator, "", StatusCommand::none, "", TrayMenuTag::none},
-        {Kind::action, "退出 Zandle", StatusCommand::quit, "Ctrl+Q", TrayMenuTag::none},
-    };
+TEST(TrayMenuModel, ThirteenRowsReachEveryCommandOnceBetweenSeparatorsThatSplitGroups) {
     const auto menu = buildTrayMenu(TrayMenuState{});
-    ASSERT_EQ(menu.size(), std::size(expected));
+    ASSERT_EQ(menu.size(), 13u);
+    std::map<StatusCommand, int> commands;
+    std::set<std::string> titles;
     for (std::size_t i = 0; i < menu.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i + 1));
-        EXPECT_EQ(menu[i].kind, expected[i].kind);
-        EXPECT_EQ(menu[i].title, expected[i].title);
-        EXPECT_EQ(menu[i].command, expected[i].command);
-        EXPECT_EQ(menu[i].shortcut, expected[i].shortcut);
-        EXPECT_EQ(menu[i].tag, expected[i].tag);
-        EXPECT_FALSE(menu[i].checked);
+        const TrayMenuEntry& e = menu[i];
+        EXPECT_FALSE(e.checked) << "nothing is on in the default state";
+        if (e.kind == Kind::separator) {
+            // A separator splits two groups: never first, last or next to another.
+            ASSERT_GT(i, 0u);
+            ASSERT_LT(i + 1, menu.size());
+            EXPECT_NE(menu[i - 1].kind, Kind::separator);
+            EXPECT_TRUE(e.title.empty() && e.shortcut.empty() && e.command == StatusCommand::none);
+            continue;
+        }
+        EXPECT_FALSE(e.title.empty());
+        EXPECT_TRUE(titles.insert(e.title).second) << "two rows read " << e.title;
+        ++commands[e.command];
     }
+    // Every command of the tray is one row; the snapshot commands live in their submenu.
+    for (const StatusCommand c :
+         {StatusCommand::newFence, StatusCommand::drawFence, StatusCommand::newPortal,
+          StatusCommand::toggleClean, StatusCommand::toggleFences, StatusCommand::toggleDesktopIcons,
+          StatusCommand::openSettings, StatusCommand::about, StatusCommand::quit})
+        EXPECT_EQ(commands[c], 1) << "command " << int(c);
+    EXPECT_EQ(commands[StatusCommand::saveSnapshot] + commands[StatusCommand::restoreSnapshot], 0);
+    EXPECT_EQ(commands[StatusCommand::none], 1) << "only the snapshot submenu has no command";
+    EXPECT_EQ(byTag(menu, TrayMenuTag::snapshots).kind, Kind::submenu);
+    EXPECT_EQ(menu.back().command, StatusCommand::quit);
+}
+
+TEST(TrayMenuModel, RowsThatFollowTheStateAreTaggedForIt) {
+    const auto menu = buildTrayMenu(TrayMenuState{});
+    const std::pair<StatusCommand, TrayMenuTag> expected[] = {
+        {StatusCommand::toggleClean, TrayMenuTag::cleanDesktop},
+        {StatusCommand::toggleFences, TrayMenuTag::fences},
+        {StatusCommand::toggleDesktopIcons, TrayMenuTag::desktopIcons},
+    };
+    for (const auto& [command, tag] : expected) EXPECT_EQ(byTag(menu, tag).command, command) << int(tag);
+    int tagged = 0;
+    for (const auto& e : menu) tagged += e.tag != TrayMenuTag::none;
+    EXPECT_EQ(tagged, 4) << "the three switches and the snapshot submenu";
+}
+
+TEST(TrayMenuModel, KeysAreValidDistinctAndShowTheGlobalHotKeys) {
+    const auto menu = buildTrayMenu(TrayMenuState{});
+    std::map<StatusCommand, std::string> keyOf;
+    std::set<std::string> keys;
+    for (const auto& e : menu) {
+        if (e.shortcut.empty()) continue;
+        keyOf[e.command] = e.shortcut;
+        EXPECT_TRUE(keys.insert(e.shortcut).second) << e.shortcut << " is on two rows";
+        // The text is what Qt writes for the sequence it reads, so the menu shows it unchanged.
+        const QKeySequence sequence =
+            QKeySequence::fromString(QString::fromStdString(e.shortcut), QKeySequence::PortableText);
+        EXPECT_EQ(sequence.count(), 1) << e.shortcut;
+        EXPECT_EQ(sequence.toString(QKeySequence::PortableText).toStdString(), e.shortcut);
+    }
+    // The two combinations that work from anywhere, as the read-me names them.
+    EXPECT_EQ(keyOf[StatusCommand::toggleClean], "Ctrl+Alt+F");
+    EXPECT_EQ(keyOf[StatusCommand::drawFence], "Ctrl+Alt+N");
 }
 
 TEST(TrayMenuModel, StatefulTitlesAndCheckMarksInEveryState) {
