@@ -34,8 +34,7 @@ void filterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 bool isKnownQtNoise(QtMsgType type, std::string_view category, std::string_view message) {
     if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg) return false;
     for (const KnownNoise& noise : knownNoise)
-        if (category == noise.category && message.substr(0, noise.messageStart.size()) == noise.messageStart)
-            return true;
+        if (category == noise.category && message.starts_with(noise.messageStart)) return true;
     return false;
 }
 

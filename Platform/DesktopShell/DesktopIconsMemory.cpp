@@ -37,9 +37,9 @@ std::optional<HiddenDesktopIcons> parseHiddenDesktopIcons(std::string_view text)
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (line.empty() || line.front() == '#') continue;
-        if (line.substr(0, backendKey.size()) == backendKey) {
+        if (line.starts_with(backendKey)) {
             record.backend = std::string(line.substr(backendKey.size()));
-        } else if (line.substr(0, valueKey.size()) == valueKey) {
+        } else if (line.starts_with(valueKey)) {
             record.earlierValue = std::string(line.substr(valueKey.size()));
         } else {
             return std::nullopt;

@@ -38,7 +38,7 @@ std::vector<std::string> inheritedThemes(const std::filesystem::path& index) {
             inThemeSection = line == "[Icon Theme]";
             continue;
         }
-        if (!inThemeSection || line.rfind("Inherits", 0) != 0) continue;
+        if (!inThemeSection || !line.starts_with("Inherits")) continue;
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
         std::vector<std::string> themes;

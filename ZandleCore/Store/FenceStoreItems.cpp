@@ -44,7 +44,7 @@ Path FenceStore::itemsDirectory(const Uuid& fenceID) const {
 
 bool FenceStore::isManagedURL(const Path& url, const Uuid& fenceID) const {
     const std::string prefix = PathRules::standardized(itemsDirectory(fenceID)) + "/";
-    return PathRules::standardized(url).rfind(prefix, 0) == 0;
+    return PathRules::standardized(url).starts_with(prefix);
 }
 
 bool FenceStore::isManagedItem(const FenceItem& item, const Uuid& fenceID) const {

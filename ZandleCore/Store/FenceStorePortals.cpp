@@ -28,7 +28,7 @@ std::optional<Path> portalFolder(const Fence* fence) {
 bool onRemovableVolume(const Path& folder) {
     const std::string path = PathRules::standardized(folder) + "/";
     for (const char* root : {"/media/", "/run/media/", "/mnt/", "/Volumes/"})
-        if (path.rfind(root, 0) == 0) return true;
+        if (path.starts_with(root)) return true;
     return false;
 }
 

@@ -171,7 +171,7 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Pa
         const Path standardized(path);
         const bool directlyInFolder = url && standardized.parent_path().string() == folder &&
                                       standardized.filename().string().front() != '.';
-        if (url && (listed.count(path) || directlyInFolder) && path.rfind(folder + "/", 0) == 0) {
+        if (url && (listed.count(path) || directlyInFolder) && path.starts_with(folder + "/")) {
             kept.push_back(item);
             present.insert(path);
         } else {
@@ -232,7 +232,7 @@ void FenceStore::recoverStrandedStorage() {
         if (!isRealFolder(storageRoot)) return;
         for (const auto& entry : allEntries(storageRoot)) {
             const std::string name = entry.filename().string();
-            if (name.rfind(returnMarkerPrefix, 0) == 0) {
+            if (name.starts_with(returnMarkerPrefix)) {
                 // A return that finished but for its marker.
                 const std::string folderName = name.substr(returnMarkerPrefix.size());
                 const auto id = Uuid::fromString(folderName);

@@ -29,11 +29,11 @@ std::optional<Path> desktopFromUserDirs(const Path& configHome, const Path& home
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_DESKTOP_DIR=";
-        if (line.rfind(key, 0) != 0) continue;
+        if (!line.starts_with(key)) continue;
         std::string value = line.substr(key.size());
         if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
         value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) return Path(home.string() + value.substr(5));
+        if (value.starts_with("$HOME")) return Path(home.string() + value.substr(5));
         if (!value.empty() && value.front() == '/') return Path(value);
         return std::nullopt;
     }

@@ -36,7 +36,7 @@ inline ChildReport runChild(const std::string& program, std::vector<std::string>
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0) continue;
+        if (entry.starts_with("HOME=") || entry.starts_with("XDG_")) continue;
         env.push_back(entry);
     }
     env.push_back("HOME=" + home.string());

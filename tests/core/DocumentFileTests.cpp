@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> setAsideIn(const fs::path& directory) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(directory))
-        if (entry.path().filename().string().rfind("fences.json.unreadable-", 0) == 0)
+        if (entry.path().filename().string().starts_with("fences.json.unreadable-"))
             found.push_back(entry.path());
     return found;
 }
@@ -124,7 +124,7 @@ TEST(DocumentFile, SavingThroughASymlinkKeepsTheLinkAndWritesItsTarget) {
         test::writeText(target, *encodeDocument(FenceDocument{}));
         for (const auto& [name, text] : c.links) {
             std::string linkText = text;
-            if (linkText.rfind("<root>", 0) == 0) linkText = f.root.path().string() + linkText.substr(6);
+            if (linkText.starts_with("<root>")) linkText = f.root.path().string() + linkText.substr(6);
             fs::create_symlink(linkText, f.directory / name);
         }
         auto& store = f.open();

@@ -52,7 +52,7 @@ protected:
             if (h.waitFor([&] { return shown().size() > 3; }, 500ms)) break;
         }
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename().string().rfind("probe", 0) == 0) fs::remove(entry.path());
+            if (entry.path().filename().string().starts_with("probe")) fs::remove(entry.path());
         ASSERT_TRUE(waitShown({"a.txt", "b.txt", "Sub"}));
     }
 };

@@ -29,7 +29,7 @@ FileVersion versionOf(const std::filesystem::path& path) {
 std::vector<std::filesystem::path> setAsideFiles(const std::filesystem::path& directory) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
-        if (entry.path().filename().string().rfind("fences.json.unreadable-", 0) == 0)
+        if (entry.path().filename().string().starts_with("fences.json.unreadable-"))
             found.push_back(entry.path());
     return found;
 }

@@ -25,7 +25,7 @@ int kernelWatchCount() {
     std::string line;
     int count = 0;
     while (std::getline(in, line))
-        if (line.rfind("inotify wd:", 0) == 0) ++count;
+        if (line.starts_with("inotify wd:")) ++count;
     return count;
 }
 

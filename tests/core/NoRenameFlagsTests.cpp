@@ -88,7 +88,7 @@ TEST(NoRenameFlags, UnreadableDocumentIsStillSetAsideAndSavesGoOn) {
 
         std::vector<fs::path> aside;
         for (const auto& entry : fs::directory_iterator(f.directory))
-            if (entry.path().filename().string().rfind("fences.json.unreadable-", 0) == 0)
+            if (entry.path().filename().string().starts_with("fences.json.unreadable-"))
                 aside.push_back(entry.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(c.isTheOldOne(aside[0]));

@@ -392,7 +392,7 @@ private:
     }
 
     static int lineageOf(const std::string& content) {
-        if (content.rfind("lineage ", 0) != 0) return -1;
+        if (!content.starts_with("lineage ")) return -1;
         return std::atoi(content.c_str() + 8);
     }
 

@@ -28,7 +28,7 @@ TEST_F(XdgAutostartTest, RegisterWritesAValidEntryAndUnregisterRemovesIt) {
     const std::string text = test::readText(entry());
     EXPECT_NE(text.find("\nExec=/opt/zandle/bin/zandle\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_TRUE(text.starts_with("[Desktop Entry]\n"));
     EXPECT_TRUE(item.isEnabled());
 
     PosixProcessRunner runner;

@@ -31,8 +31,7 @@ std::optional<std::string> sessionBusAddress(
     const std::function<bool(const std::string& path)>& socketExists) {
     if (configured && !configured->empty()) {
         // Turned off, or left to be started on demand, which would leave a bus behind.
-        if (configured->substr(0, 9) == "disabled:" ||
-            configured->find("autolaunch:") != std::string_view::npos)
+        if (configured->starts_with("disabled:") || configured->find("autolaunch:") != std::string_view::npos)
             return std::nullopt;
         return std::string(*configured);
     }
