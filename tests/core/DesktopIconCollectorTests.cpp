@@ -128,9 +128,7 @@ TEST_F(DesktopIconCollectorTest, NothingInsideChangesNothing) {
     EXPECT_TRUE(entryExists(h.desktop / "far.txt"));
 }
 
-TEST(DesktopIconCollector, AResultArrivingAfterTheCollectorIsGoneAddsNothing) {
-    StoreHarness h;
-    const Fence fence = h.addCollection("新围栏");
+TEST_F(DesktopIconCollectorTest, AResultArrivingAfterTheCollectorIsGoneAddsNothing) {
     writeText(h.desktop / "late.txt", "l");
     {
         DesktopIconCollector collector{

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FenceStoreItems : public ::testing::Test {
+class FenceStoreItemsTest : public ::testing::Test {
 protected:
     StoreHarness h;
     Fence fence = h.addCollection();
@@ -35,7 +35,7 @@ FenceItem unresolvable(std::string name, Date added = {}) {
 
 }  // namespace
 
-TEST_F(FenceStoreItems, StorageFolderAndManagedTests) {
+TEST_F(FenceStoreItemsTest, StorageFolderAndManagedTests) {
     EXPECT_EQ(storage(), h.data / "Zandle" / "FencedItems" / fence.id.toString());
     EXPECT_FALSE(h.store->isManagedURL(storage(), fence.id));
     EXPECT_FALSE(h.store->isManagedURL(storage().string() + "/", fence.id));
@@ -46,7 +46,7 @@ TEST_F(FenceStoreItems, StorageFolderAndManagedTests) {
     EXPECT_FALSE(h.store->isManagedURL(storage() / "a.txt", Uuid::random()));
 }
 
-TEST_F(FenceStoreItems, AddingADesktopFileTakesItIntoStorage) {
+TEST_F(FenceStoreItemsTest, AddingADesktopFileTakesItIntoStorage) {
     writeText(h.desktop / "report.pdf", "R");
     h.store->addItems({h.desktop / "report.pdf"}, fence.id, true);
     ASSERT_TRUE(h.waitFor([&] { return h.items(fence.id).size() == 1; }));
@@ -58,7 +58,7 @@ TEST_F(FenceStoreItems, AddingADesktopFileTakesItIntoStorage) {
     EXPECT_FALSE(entryExists(h.desktop / "report.pdf"));
 }
 
-TEST_F(FenceStoreItems, SecondFileOfTheSameNameGetsTheNextFreeName) {
+TEST_F(FenceStoreItemsTest, SecondFileOfTheSameNameGetsTheNextFreeName) {
     writeText(h.desktop / "report.pdf", "1");
     writeText(h.root / "Downloads" / "report.pdf", "2");
     h.store->addItemsBlocking({h.desktop / "report.pdf"}, fence.id, true);
@@ -69,7 +69,7 @@ TEST_F(FenceStoreItems, SecondFileOfTheSameNameGetsTheNextFreeName) {
     EXPECT_EQ(readText(storage() / "report 2.pdf"), "2");
 }
 
-TEST_F(FenceStoreItems, ApplicationsAndSystemFoldersStayInPlace) {
+TEST_F(FenceStoreItemsTest, ApplicationsAndSystemFoldersStayInPlace) {
     writeText(h.root / "Downloads" / "Tool.APP" / "Contents", "x");
     h.store->addItemsBlocking({h.root / "Downloads" / "Tool.APP"}, fence.id, true);
     ASSERT_EQ(h.items(fence.id).size(), 1u);
@@ -85,7 +85,7 @@ TEST_F(FenceStoreItems, ApplicationsAndSystemFoldersStayInPlace) {
         EXPECT_FALSE(PathRules::isLeftInPlace(path)) << path;
 }
 
-TEST_F(FenceStoreItems, FileAlreadyInStorageIsNotMoved) {
+TEST_F(FenceStoreItemsTest, FileAlreadyInStorageIsNotMoved) {
     writeText(storage() / "kept.txt", "k");
     h.store->addItemsBlocking({storage() / "kept.txt"}, fence.id, true);
     ASSERT_EQ(h.items(fence.id).size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(FenceStoreItems, FileAlreadyInStorageIsNotMoved) {
     EXPECT_FALSE(entryExists(storage() / "kept 2.txt"));
 }
 
-TEST_F(FenceStoreItems, SameFileTwiceInOneCallGivesOneItemAndOneDiagnostic) {
+TEST_F(FenceStoreItemsTest, SameFileTwiceInOneCallGivesOneItemAndOneDiagnostic) {
     writeText(h.desktop / "twice.txt", "t");
     ::testing::internal::CaptureStderr();
     h.store->addItemsBlocking({h.desktop / "twice.txt", h.desktop / "twice.txt"}, fence.id, true);
@@ -103,7 +103,7 @@ TEST_F(FenceStoreItems, SameFileTwiceInOneCallGivesOneItemAndOneDiagnostic) {
     EXPECT_THAT(errors, ::testing::StartsWith("Zandle: moveIntoStorage failed for twice.txt: "));
 }
 
-TEST_F(FenceStoreItems, DedupeAddsNothingForAFileAlreadyInTheFenceButStillSaves) {
+TEST_F(FenceStoreItemsTest, DedupeAddsNothingForAFileAlreadyInTheFenceButStillSaves) {
     writeText(h.root / "Apps" / "Tool.app" / "x", "x");
     h.store->addItemsBlocking({h.root / "Apps" / "Tool.app"}, fence.id, true);
     int changes = 0;
@@ -115,7 +115,7 @@ TEST_F(FenceStoreItems, DedupeAddsNothingForAFileAlreadyInTheFenceButStillSaves)
     EXPECT_EQ(h.items(fence.id).size(), 2u);
 }
 
-TEST_F(FenceStoreItems, AddItemsRefusesAFolderPortalBeforeMovingAnyFile) {
+TEST_F(FenceStoreItemsTest, AddItemsRefusesAFolderPortalBeforeMovingAnyFile) {
     fs::create_directories(h.root / "Mirrored");
     h.store->makePortalBlocking(fence.id, h.root / "Mirrored");
     ASSERT_TRUE(current().source.isFolder());
@@ -131,7 +131,7 @@ TEST_F(FenceStoreItems, AddItemsRefusesAFolderPortalBeforeMovingAnyFile) {
     EXPECT_TRUE(entryExists(h.desktop / "dropped.txt"));
 }
 
-TEST_F(FenceStoreItems, FilesComeBackWhenTheFenceGoesAwayDuringTheAdd) {
+TEST_F(FenceStoreItemsTest, FilesComeBackWhenTheFenceGoesAwayDuringTheAdd) {
     writeText(h.desktop / "late.txt", "l");
     const auto stored = h.store->itemsDirectory(fence.id) / "late.txt";
     h.store->addItems({h.desktop / "late.txt"}, fence.id, true);
@@ -145,7 +145,7 @@ TEST_F(FenceStoreItems, FilesComeBackWhenTheFenceGoesAwayDuringTheAdd) {
     EXPECT_FALSE(entryExists(stored));
 }
 
-TEST_F(FenceStoreItems, MoveItemReorders) {
+TEST_F(FenceStoreItemsTest, MoveItemReorders) {
     for (const char* name : {"a", "b", "c"}) writeText(h.root / "Apps" / (std::string(name) + ".app"), name);
     h.store->addItemsBlocking({h.root / "Apps/a.app", h.root / "Apps/b.app", h.root / "Apps/c.app"}, fence.id,
                               true);
@@ -167,7 +167,7 @@ TEST_F(FenceStoreItems, MoveItemReorders) {
     EXPECT_EQ(ids(), "acb");
 }
 
-TEST_F(FenceStoreItems, NameOrderIsTheFileManagersOrder) {
+TEST_F(FenceStoreItemsTest, NameOrderIsTheFileManagersOrder) {
     std::vector<fs::path> urls;
     for (const char* name : {"file10.app", "Banana.app", "file2.app", "apple.app", "Apple.app"}) {
         writeText(h.root / "Apps" / name, "x");
@@ -179,7 +179,7 @@ TEST_F(FenceStoreItems, NameOrderIsTheFileManagersOrder) {
                 ::testing::ElementsAre("apple.app", "Apple.app", "Banana.app", "file2.app", "file10.app"));
 }
 
-TEST_F(FenceStoreItems, KindOrderKeepsManualOrderWithinAnExtensionAndPutsLostItemsLast) {
+TEST_F(FenceStoreItemsTest, KindOrderKeepsManualOrderWithinAnExtensionAndPutsLostItemsLast) {
     std::vector<fs::path> urls;
     for (const char* name : {"b.pdf", "x.app", "a.pdf", "notes.md", "Makefile"}) {
         writeText(h.root / "Apps" / name, "x");
@@ -197,7 +197,7 @@ TEST_F(FenceStoreItems, KindOrderKeepsManualOrderWithinAnExtensionAndPutsLostIte
                                                        "lost0.pdf", "lost1.aaa", "lost2.zzz"));
 }
 
-TEST_F(FenceStoreItems, DateAddedOrderShowsTheOldestFirst) {
+TEST_F(FenceStoreItemsTest, DateAddedOrderShowsTheOldestFirst) {
     using namespace std::chrono;
     h.store->updateFence(fence.id, [&](Fence& f) {
         *f.source.itemList() = {
@@ -209,7 +209,7 @@ TEST_F(FenceStoreItems, DateAddedOrderShowsTheOldestFirst) {
 }
 
 // Once per call at most, and not at all while the files are unchanged since the last call.
-TEST_F(FenceStoreItems, VisibleItemsResolvesEachItemOncePerCall) {
+TEST_F(FenceStoreItemsTest, VisibleItemsResolvesEachItemOncePerCall) {
     std::vector<fs::path> urls;
     for (int i = 0; i < 64; ++i) {
         writeText(h.root / "Apps" / ("f" + std::to_string(i) + ".app"), "x");
@@ -229,7 +229,7 @@ TEST_F(FenceStoreItems, VisibleItemsResolvesEachItemOncePerCall) {
     }
 }
 
-TEST_F(FenceStoreItems, RemovingAManagedItemReturnsItsFileToTheDesktop) {
+TEST_F(FenceStoreItemsTest, RemovingAManagedItemReturnsItsFileToTheDesktop) {
     writeText(h.desktop / "report.pdf", "mine");
     h.store->addItemsBlocking({h.desktop / "report.pdf"}, fence.id, true);
     writeText(h.desktop / "report.pdf", "someone else's");
@@ -241,7 +241,7 @@ TEST_F(FenceStoreItems, RemovingAManagedItemReturnsItsFileToTheDesktop) {
     EXPECT_FALSE(entryExists(storage() / "report.pdf"));
 }
 
-TEST_F(FenceStoreItems, RemovingWithoutReturnLeavesTheFileInStorage) {
+TEST_F(FenceStoreItemsTest, RemovingWithoutReturnLeavesTheFileInStorage) {
     writeText(h.desktop / "stay.txt", "s");
     h.store->addItemsBlocking({h.desktop / "stay.txt"}, fence.id, true);
     h.store->removeItem(itemAt(0).id, fence.id, false);
@@ -251,7 +251,7 @@ TEST_F(FenceStoreItems, RemovingWithoutReturnLeavesTheFileInStorage) {
     EXPECT_FALSE(entryExists(h.desktop / "stay.txt"));
 }
 
-TEST_F(FenceStoreItems, RemovingAnUnmanagedItemMovesNoFile) {
+TEST_F(FenceStoreItemsTest, RemovingAnUnmanagedItemMovesNoFile) {
     writeText(h.root / "Apps" / "Tool.app", "t");
     h.store->addItemsBlocking({h.root / "Apps" / "Tool.app"}, fence.id, true);
     h.store->removeItem(itemAt(0).id, fence.id, true);
@@ -260,7 +260,7 @@ TEST_F(FenceStoreItems, RemovingAnUnmanagedItemMovesNoFile) {
     EXPECT_FALSE(entryExists(h.desktop / "Tool.app"));
 }
 
-TEST_F(FenceStoreItems, ResolvedNameFallsBackWhenTheFileIsGone) {
+TEST_F(FenceStoreItemsTest, ResolvedNameFallsBackWhenTheFileIsGone) {
     writeText(h.desktop / "gone.txt", "g");
     h.store->addItemsBlocking({h.desktop / "gone.txt"}, fence.id, true);
     fs::rename(storage() / "gone.txt", storage() / "renamed.txt");
@@ -272,10 +272,8 @@ TEST_F(FenceStoreItems, ResolvedNameFallsBackWhenTheFileIsGone) {
 }
 
 // The desktop and the store on different file systems: every move crosses the boundary.
-TEST(FenceStoreItemsAcrossDevices, AddAndReturnAcrossTmpfs) {
+TEST_F(FenceStoreItemsTest, AddAcrossDevicesFromTmpfs) {
     TempFolder shmDesktop("/dev/shm");
-    StoreHarness h;
-    const Fence fence = h.addCollection();
     writeText(shmDesktop / "cross.bin", std::string(100000, 'c'));
     h.store->addItemsBlocking({shmDesktop / "cross.bin"}, fence.id, true);
     ASSERT_EQ(h.items(fence.id).size(), 1u);

@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FolderPortals : public ::testing::Test {
+class FenceStorePortalsTest : public ::testing::Test {
 protected:
     StoreHarness h;
     fs::path folder = h.root / "Mirrored";
     Fence fence = h.addCollection("portal");
 
-    FolderPortals() {
+    FenceStorePortalsTest() {
         writeText(folder / "b.txt", "b");
         writeText(folder / "a.txt", "a");
         writeText(folder / ".hidden", "h");
@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FolderPortals, BindingACollectionFenceReplacesItsItemsWithTheFolder) {
+TEST_F(FenceStorePortalsTest, BindingACollectionFenceReplacesItsItemsWithTheFolder) {
     writeText(h.root / "Apps" / "Tool.app", "t");
     h.store->addItemsBlocking({h.root / "Apps" / "Tool.app"}, fence.id, true);
     makePortalAndWait();
@@ -72,7 +72,7 @@ TEST_F(FolderPortals, BindingACollectionFenceReplacesItsItemsWithTheFolder) {
                 ::testing::ElementsAre("a.txt", "b.txt", "Sub"));  // visibleItems reads portals
 }
 
-TEST_F(FolderPortals, MakePortalForAnUnknownFenceChangesNothing) {
+TEST_F(FenceStorePortalsTest, MakePortalForAnUnknownFenceChangesNothing) {
     const auto before = h.store->document();
     const Uuid unknown = Uuid::random();
     h.store->makePortal(unknown, folder);
@@ -82,7 +82,7 @@ TEST_F(FolderPortals, MakePortalForAnUnknownFenceChangesNothing) {
     EXPECT_EQ(h.store->portalContents().count(unknown), 0u);
 }
 
-TEST_F(FolderPortals, MakePortalOfAMissingFolderLeavesTheFenceAsItWas) {
+TEST_F(FenceStorePortalsTest, MakePortalOfAMissingFolderLeavesTheFenceAsItWas) {
     const auto before = h.store->document();
     h.store->makePortal(fence.id, h.root / "missing");
     h.drain();
@@ -91,7 +91,7 @@ TEST_F(FolderPortals, MakePortalOfAMissingFolderLeavesTheFenceAsItWas) {
 
 // The grid keeps a cell for as long as its item id lives, so an entry keeps its id while it
 // stays where it is; a new entry gets a new one.
-TEST_F(FolderPortals, EntriesKeepTheirIdsAcrossListings) {
+TEST_F(FenceStorePortalsTest, EntriesKeepTheirIdsAcrossListings) {
     makePortalAndWait();
     waitUntilWatching();
     const auto first = h.store->portalContents().at(fence.id);
@@ -106,7 +106,7 @@ TEST_F(FolderPortals, EntriesKeepTheirIdsAcrossListings) {
     for (const auto& item : first) EXPECT_NE(second[2].id, item.id);
 }
 
-TEST_F(FolderPortals, RefreshesWhileOneIsListingCostOneMoreListing) {
+TEST_F(FenceStorePortalsTest, RefreshesWhileOneIsListingCostOneMoreListing) {
     makePortalAndWait();
     const auto before = FolderListing::madeCount();
     for (int i = 0; i < 10; ++i) h.store->refreshPortal(fence.id);  // no main-thread task runs meanwhile
@@ -115,7 +115,7 @@ TEST_F(FolderPortals, RefreshesWhileOneIsListingCostOneMoreListing) {
     EXPECT_THAT(shown(), ::testing::ElementsAre("a.txt", "b.txt", "Sub"));
 }
 
-TEST_F(FolderPortals, AnOlderListingIsNeverPublishedOverANewerOne) {
+TEST_F(FenceStorePortalsTest, AnOlderListingIsNeverPublishedOverANewerOne) {
     makePortalAndWait();
     h.store->refreshPortal(fence.id);
     h.store->ioQueue().waitUntilIdle();  // listed before c.txt exists; its result not yet applied
@@ -126,7 +126,7 @@ TEST_F(FolderPortals, AnOlderListingIsNeverPublishedOverANewerOne) {
     EXPECT_THAT(shown(), ::testing::ElementsAre("a.txt", "b.txt", "c.txt", "Sub"));
 }
 
-TEST_F(FolderPortals, ABurstOfAThousandNewFilesCostsAtMostThreeListings) {
+TEST_F(FenceStorePortalsTest, ABurstOfAThousandNewFilesCostsAtMostThreeListings) {
     makePortalAndWait();
     waitUntilWatching();
     h.loop->runFor(400ms);  // the probes' own listings are over
@@ -142,7 +142,7 @@ TEST_F(FolderPortals, ABurstOfAThousandNewFilesCostsAtMostThreeListings) {
 
 // One new file in a listed folder costs a look at that file, not a listing of the folder, and
 // reaches viewers as the rows that changed.
-TEST_F(FolderPortals, AFewChangesAreLookedAtByNameAndPublishedAsRows) {
+TEST_F(FenceStorePortalsTest, AFewChangesAreLookedAtByNameAndPublishedAsRows) {
     h.store->updateFence(fence.id, [](Fence& f) { f.sortOrder = FenceSortOrder::name; });
     makePortalAndWait();
     waitUntilWatching();
@@ -193,7 +193,7 @@ TEST_F(FolderPortals, AFewChangesAreLookedAtByNameAndPublishedAsRows) {
 
 // visibleItems of a portal is read by the grid on the main thread: it must not resolve bookmarks
 // or sort, whatever the fence's sort order.
-TEST_F(FolderPortals, VisibleItemsComeSortedFromTheListing) {
+TEST_F(FenceStorePortalsTest, VisibleItemsComeSortedFromTheListing) {
     writeText(folder / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Alpha Tool\n");
     writeText(folder / "z.pdf", "z");
     h.store->makePortalBlocking(fence.id, folder);
@@ -216,7 +216,7 @@ TEST_F(FolderPortals, VisibleItemsComeSortedFromTheListing) {
 
 // The folder deleted and made again (a sync tool or a script that recreates it): the portal
 // notices its return through the folder above it and shows it again.
-TEST_F(FolderPortals, AFolderDeletedAndMadeAgainIsShownAgain) {
+TEST_F(FenceStorePortalsTest, AFolderDeletedAndMadeAgainIsShownAgain) {
     struct Case {
         const char* name;
         fs::path deleted;  // what is removed: the folder, or a folder above it
@@ -254,7 +254,7 @@ bool kernelWatches(const fs::path& path) {
 }
 
 // A removed portal lets go of everything it watched, the folder above a vanished folder included.
-TEST_F(FolderPortals, RemovingAPortalWaitingForItsFolderStopsWatching) {
+TEST_F(FenceStorePortalsTest, RemovingAPortalWaitingForItsFolderStopsWatching) {
     makePortalAndWait();
     waitUntilWatching();
     ASSERT_FALSE(kernelWatches(h.root.path()));
@@ -266,7 +266,7 @@ TEST_F(FolderPortals, RemovingAPortalWaitingForItsFolderStopsWatching) {
 }
 
 // Deleted and made again before the deletion is even reported: the new folder is watched.
-TEST_F(FolderPortals, AFolderReplacedAtOnceIsWatchedAnew) {
+TEST_F(FenceStorePortalsTest, AFolderReplacedAtOnceIsWatchedAnew) {
     makePortalAndWait();
     waitUntilWatching();
     fs::remove_all(folder);
@@ -278,7 +278,7 @@ TEST_F(FolderPortals, AFolderReplacedAtOnceIsWatchedAnew) {
 
 // Moved to another folder on the same volume while shown: the portal follows, and its folder
 // reference names the new place from then on.
-TEST_F(FolderPortals, AFolderMovedElsewhereIsFollowed) {
+TEST_F(FenceStorePortalsTest, AFolderMovedElsewhereIsFollowed) {
     const fs::path away = h.root / "Elsewhere" / "Deeper";
     fs::create_directories(away);
     makePortalAndWait();
@@ -302,7 +302,7 @@ TEST_F(FolderPortals, AFolderMovedElsewhereIsFollowed) {
               away / "Moved");
 }
 
-TEST_F(FolderPortals, AChangeInTheFolderRefreshesThePortal) {
+TEST_F(FenceStorePortalsTest, AChangeInTheFolderRefreshesThePortal) {
     makePortalAndWait();
     waitUntilWatching();
     writeText(folder / "c.txt", "c");
@@ -311,7 +311,7 @@ TEST_F(FolderPortals, AChangeInTheFolderRefreshesThePortal) {
     EXPECT_TRUE(waitShown({"b.txt", "c.txt", "Sub"}));
 }
 
-TEST_F(FolderPortals, RenamedFolderStaysBound) {
+TEST_F(FenceStorePortalsTest, RenamedFolderStaysBound) {
     makePortalAndWait();
     waitUntilWatching();
     fs::rename(folder, h.root / "Renamed");
@@ -319,7 +319,7 @@ TEST_F(FolderPortals, RenamedFolderStaysBound) {
     EXPECT_TRUE(waitShown({"a.txt", "b.txt", "new.txt", "Sub"}));
 }
 
-TEST_F(FolderPortals, DeletedFolderLeavesTheLastListing) {
+TEST_F(FenceStorePortalsTest, DeletedFolderLeavesTheLastListing) {
     makePortalAndWait();
     waitUntilWatching();
     // Quiet first (the probes' own events, the debounced save), so that the next queued task can
@@ -337,7 +337,7 @@ TEST_F(FolderPortals, DeletedFolderLeavesTheLastListing) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"a.txt", "b.txt", "Sub"}));
 }
 
-TEST_F(FolderPortals, DroppingAFileAlreadyThereMovesNothing) {
+TEST_F(FenceStorePortalsTest, DroppingAFileAlreadyThereMovesNothing) {
     h.store->makePortalBlocking(fence.id, folder);
     const auto failures =
         h.store->moveIntoPortalBlocking(fence.id, {folder / "a.txt", folder.string() + "/./b.txt"});
@@ -346,7 +346,7 @@ TEST_F(FolderPortals, DroppingAFileAlreadyThereMovesNothing) {
     EXPECT_EQ(readText(folder / "a.txt"), "a");
 }
 
-TEST_F(FolderPortals, DroppingANameClashMovesInUnderTheNextFreeName) {
+TEST_F(FenceStorePortalsTest, DroppingANameClashMovesInUnderTheNextFreeName) {
     h.store->makePortalBlocking(fence.id, folder);
     writeText(h.desktop / "a.txt", "dropped");
     writeText(h.desktop / "Sub" / "x.txt", "x");
@@ -358,7 +358,7 @@ TEST_F(FolderPortals, DroppingANameClashMovesInUnderTheNextFreeName) {
     EXPECT_THAT(shown(), ::testing::ElementsAre("a 2.txt", "a.txt", "b.txt", "Sub", "Sub 2"));
 }
 
-TEST_F(FolderPortals, AsynchronousDropAcrossFileSystemsRefreshes) {
+TEST_F(FenceStorePortalsTest, AsynchronousDropAcrossFileSystemsRefreshes) {
     makePortalAndWait();
     TempFolder memory("/dev/shm");
     writeText(memory / "from-shm.txt", "s");
@@ -367,7 +367,7 @@ TEST_F(FolderPortals, AsynchronousDropAcrossFileSystemsRefreshes) {
     EXPECT_FALSE(entryExists(memory / "from-shm.txt"));
 }
 
-TEST_F(FolderPortals, MoveIntoPortalBlockingErrorMap) {
+TEST_F(FenceStorePortalsTest, MoveIntoPortalBlockingErrorMap) {
     writeText(h.desktop / "x.txt", "x");
     writeText(h.desktop / "y.txt", "y");
     const std::vector<Path> urls = {h.desktop / "x.txt", h.desktop / "y.txt"};
@@ -395,14 +395,14 @@ TEST_F(FolderPortals, MoveIntoPortalBlockingErrorMap) {
     EXPECT_TRUE(entryExists(h.desktop / "y.txt"));
 }
 
-TEST_F(FolderPortals, DroppingAFolderIntoItselfFailsAndKeepsIt) {
+TEST_F(FenceStorePortalsTest, DroppingAFolderIntoItselfFailsAndKeepsIt) {
     h.store->makePortalBlocking(fence.id, folder / "Sub");
     const auto failures = h.store->moveIntoPortalBlocking(fence.id, {folder});
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_TRUE(entryExists(folder / "Sub" / "deep.txt"));
 }
 
-TEST_F(FolderPortals, TwoPortalsOntoOneFolderKeepWorkingAfterOneIsRemoved) {
+TEST_F(FenceStorePortalsTest, TwoPortalsOntoOneFolderKeepWorkingAfterOneIsRemoved) {
     makePortalAndWait();
     const Fence second = h.addCollection("second");
     h.store->makePortal(second.id, folder);
@@ -413,16 +413,15 @@ TEST_F(FolderPortals, TwoPortalsOntoOneFolderKeepWorkingAfterOneIsRemoved) {
     EXPECT_TRUE(waitShown({"a.txt", "after.txt", "b.txt", "Sub"}));
 }
 
-TEST(FolderPortalsStartUp, EveryPortalIsListedAndWatchedAndEveryCollectionGetsItsStorageWatcher) {
-    StoreHarness h;
+TEST_F(FenceStorePortalsTest, AtStartUpEveryPortalIsListedAndWatchedAndEveryCollectionGetsItsStorageWatcher) {
     writeText(h.root / "One" / "x.txt", "x");
     Fence portal = collectionFence("portal");
     portal.source =
         FenceSource::folder({*BookmarkResolver::makeBookmark(h.root / "One"), (h.root / "One").string()});
-    Fence collection = collectionFence("collection");
+    const Fence& collection = fence;
     Fence lost = collectionFence("lost portal");
     lost.source = FenceSource::folder({Bytes{1, 2, 3}, "/nowhere"});
-    for (const auto& f : {portal, collection, lost}) h.store->addFence(f);
+    for (const auto& f : {portal, lost}) h.store->addFence(f);
     EXPECT_TRUE(h.store->hasWatcher(portal.id));      // addFence watches a portal's folder…
     EXPECT_TRUE(h.store->hasWatcher(collection.id));  // …and a collection's storage folder
     h.store->saveNow();

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ManagedStorage : public ::testing::Test {
+class FenceStoreStorageTest : public ::testing::Test {
 protected:
     StoreHarness h;
     Fence fence = h.addCollection();  // addFence starts the storage watcher
@@ -43,12 +43,12 @@ protected:
 
 }  // namespace
 
-TEST_F(ManagedStorage, AddFenceWatchesTheStorageFolder) {
+TEST_F(FenceStoreStorageTest, AddFenceWatchesTheStorageFolder) {
     EXPECT_TRUE(h.store->hasWatcher(fence.id));
     EXPECT_TRUE(fs::is_directory(storage()));
 }
 
-TEST_F(ManagedStorage, DraggingAFileOutDropsItsItem) {
+TEST_F(FenceStoreStorageTest, DraggingAFileOutDropsItsItem) {
     waitUntilWatching();
     writeText(h.desktop / "report.pdf", "r");
     h.store->addItemsBlocking({h.desktop / "report.pdf"}, fence.id, true);
@@ -58,7 +58,7 @@ TEST_F(ManagedStorage, DraggingAFileOutDropsItsItem) {
     EXPECT_EQ(readText(h.desktop / "report.pdf"), "r");
 }
 
-TEST_F(ManagedStorage, RenamingInsideKeepsTheItemUnderItsNewName) {
+TEST_F(FenceStoreStorageTest, RenamingInsideKeepsTheItemUnderItsNewName) {
     waitUntilWatching();
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
@@ -71,7 +71,7 @@ TEST_F(ManagedStorage, RenamingInsideKeepsTheItemUnderItsNewName) {
     EXPECT_EQ(h.items(fence.id)[0].id, id);
 }
 
-TEST_F(ManagedStorage, CopiedInFileBecomesANewManagedItemAtTheEnd) {
+TEST_F(FenceStoreStorageTest, CopiedInFileBecomesANewManagedItemAtTheEnd) {
     waitUntilWatching();
     writeText(h.root / "Apps" / "Tool.app", "t");
     h.store->addItemsBlocking({h.root / "Apps" / "Tool.app"}, fence.id, true);
@@ -84,7 +84,7 @@ TEST_F(ManagedStorage, CopiedInFileBecomesANewManagedItemAtTheEnd) {
     EXPECT_EQ(added.fallbackName, "notes.txt");
 }
 
-TEST_F(ManagedStorage, DotFilesNeverBecomeItemsAndSubfoldersAreOneItem) {
+TEST_F(FenceStoreStorageTest, DotFilesNeverBecomeItemsAndSubfoldersAreOneItem) {
     waitUntilWatching();
     writeText(storage() / ".DS_Store", "junk");
     writeText(storage() / "Archive" / "inner.txt", "i");
@@ -93,7 +93,7 @@ TEST_F(ManagedStorage, DotFilesNeverBecomeItemsAndSubfoldersAreOneItem) {
     EXPECT_EQ(names(), std::vector<std::string>{"Archive"});
 }
 
-TEST_F(ManagedStorage, ItemWhoseFileMovedIntoASubfolderIsDropped) {
+TEST_F(FenceStoreStorageTest, ItemWhoseFileMovedIntoASubfolderIsDropped) {
     waitUntilWatching();
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
@@ -102,7 +102,7 @@ TEST_F(ManagedStorage, ItemWhoseFileMovedIntoASubfolderIsDropped) {
     EXPECT_TRUE(waitForNames({"Archive"}));
 }
 
-TEST_F(ManagedStorage, UnmanagedItemsStayEvenWhenTheirFileIsGone) {
+TEST_F(FenceStoreStorageTest, UnmanagedItemsStayEvenWhenTheirFileIsGone) {
     waitUntilWatching();
     writeText(h.root / "Apps" / "Tool.app", "t");
     h.store->addItemsBlocking({h.root / "Apps" / "Tool.app"}, fence.id, true);
@@ -111,7 +111,7 @@ TEST_F(ManagedStorage, UnmanagedItemsStayEvenWhenTheirFileIsGone) {
     ASSERT_TRUE(waitForNames({"Tool.app", "poke.txt"}));
 }
 
-TEST_F(ManagedStorage, DeletedFolderDropsEveryManagedItem) {
+TEST_F(FenceStoreStorageTest, DeletedFolderDropsEveryManagedItem) {
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
     fs::remove_all(storage());
@@ -119,7 +119,7 @@ TEST_F(ManagedStorage, DeletedFolderDropsEveryManagedItem) {
     EXPECT_TRUE(h.items(fence.id).empty());
 }
 
-TEST_F(ManagedStorage, ReconcileForAPortalOrARemovedFenceChangesNothing) {
+TEST_F(FenceStoreStorageTest, ReconcileForAPortalOrARemovedFenceChangesNothing) {
     fs::create_directories(h.root / "Mirror");
     writeText(storage() / "x.txt", "x");
     const Fence portal = h.addCollection("portal");
@@ -136,7 +136,7 @@ TEST_F(ManagedStorage, ReconcileForAPortalOrARemovedFenceChangesNothing) {
     EXPECT_EQ(h.store->document(), documentBefore);
 }
 
-TEST_F(ManagedStorage, ReconcileThatFindsNothingToChangeSendsNoSignal) {
+TEST_F(FenceStoreStorageTest, ReconcileThatFindsNothingToChangeSendsNoSignal) {
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
     int changes = 0;
@@ -147,12 +147,8 @@ TEST_F(ManagedStorage, ReconcileThatFindsNothingToChangeSendsNoSignal) {
 
 // A file that reached the storage folder while Zandle was not running (a crash between an add's
 // move and the save) shows as soon as the store starts watching, without waiting for another change.
-TEST(ManagedStorageStartUp, StartingReconcilesWhatArrivedWhileAway) {
-    StoreHarness h;
-    Fence fence = collectionFence();
-    fence.source = FenceSource::items({});
-    h.store->addFence(fence);  // a store that was saved with this fence…
-    h.store->saveNow();
+TEST_F(FenceStoreStorageTest, StartingReconcilesWhatArrivedWhileAway) {
+    h.store->saveNow();  // a store that was saved with this fence…
     h.store->waitForSaves();
     h.store->ioQueue().waitUntilIdle();
     const Path dir = h.store->directory();
@@ -168,7 +164,7 @@ TEST(ManagedStorageStartUp, StartingReconcilesWhatArrivedWhileAway) {
 
 // The add/reconcile race: files are added while the watcher (and extra reconciles) run; every file
 // ends with exactly one item.
-TEST_F(ManagedStorage, ManyFilesAddedWhileReconcilingGetOneItemEach) {
+TEST_F(FenceStoreStorageTest, ManyFilesAddedWhileReconcilingGetOneItemEach) {
     constexpr int fileCount = 120;
     std::vector<fs::path> urls;
     for (int i = 0; i < fileCount; ++i) {
@@ -198,7 +194,7 @@ TEST_F(ManagedStorage, ManyFilesAddedWhileReconcilingGetOneItemEach) {
 
 // The race made deterministic: a reconcile listed the folder before addItems moved a file in, and
 // its merge arrives after the insertion. The item is kept, not dropped and re-added.
-TEST_F(ManagedStorage, StaleListingDoesNotDropAFreshlyAddedItem) {
+TEST_F(FenceStoreStorageTest, StaleListingDoesNotDropAFreshlyAddedItem) {
     const std::vector<Path> staleListing;  // listed while the folder was still empty
     writeText(h.desktop / "fresh.txt", "f");
     h.store->addItemsBlocking({h.desktop / "fresh.txt"}, fence.id, true);
@@ -214,7 +210,7 @@ TEST_F(ManagedStorage, StaleListingDoesNotDropAFreshlyAddedItem) {
 
 // The user deletes the whole storage folder; a later drop makes it again, and the fence follows
 // the new folder's changes.
-TEST_F(ManagedStorage, DeletedStorageFolderIsWatchedAgainOnceItIsMadeAgain) {
+TEST_F(FenceStoreStorageTest, DeletedStorageFolderIsWatchedAgainOnceItIsMadeAgain) {
     waitUntilWatching();
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
@@ -232,9 +228,7 @@ TEST_F(ManagedStorage, DeletedStorageFolderIsWatchedAgainOnceItIsMadeAgain) {
 
 // ---- removeFence: its file steps ----
 
-TEST(RemoveFenceFiles, StoredFilesGoToTheDesktopUnderFreeNamesAndTheFolderGoes) {
-    StoreHarness h;
-    const Fence fence = h.addCollection();
+TEST_F(FenceStoreStorageTest, RemoveFenceSendsStoredFilesToTheDesktopUnderFreeNamesAndTheFolderGoes) {
     writeText(h.desktop / "report.pdf", "stored");
     h.store->addItemsBlocking({h.desktop / "report.pdf"}, fence.id, true);
     writeText(h.desktop / "report.pdf", "desktop's own");
@@ -253,16 +247,14 @@ TEST(RemoveFenceFiles, StoredFilesGoToTheDesktopUnderFreeNamesAndTheFolderGoes) 
 }
 
 // The return is not finished: the next start, with a Desktop that takes files again, finishes it.
-TEST(RemoveFenceFiles, AFileThatCannotMoveStaysAndSoDoesItsFolder) {
-    StoreHarness h;
-    const Fence fence = h.addCollection();
-    const fs::path storage = h.store->itemsDirectory(fence.id);
-    writeText(storage / "stuck.txt", "s");
+TEST_F(FenceStoreStorageTest, RemoveFenceLeavesAFileThatCannotMoveAndItsFolder) {
+    const fs::path stored = storage();
+    writeText(stored / "stuck.txt", "s");
     fs::remove_all(h.desktop);
     writeText(h.desktop, "the desktop is a file now");  // every move to it fails
     h.store->removeFence(fence.id);
     h.drain();
-    EXPECT_EQ(readText(storage / "stuck.txt"), "s");
+    EXPECT_EQ(readText(stored / "stuck.txt"), "s");
 
     h.store->saveNow();
 
@@ -274,12 +266,10 @@ TEST(RemoveFenceFiles, AFileThatCannotMoveStaysAndSoDoesItsFolder) {
     h.store->recoverStrandedStorage();
     h.drain();
     EXPECT_EQ(readText(h.desktop / "stuck.txt"), "s");
-    EXPECT_TRUE(fs::is_empty(storage.parent_path()));
+    EXPECT_TRUE(fs::is_empty(stored.parent_path()));
 }
 
-TEST(RemoveFenceFiles, KeepingFilesLeavesTheFolder) {
-    StoreHarness h;
-    const Fence fence = h.addCollection();
+TEST_F(FenceStoreStorageTest, RemoveFenceKeepingFilesLeavesTheFolder) {
     writeText(h.desktop / "a.txt", "a");
     h.store->addItemsBlocking({h.desktop / "a.txt"}, fence.id, true);
     h.store->removeFenceKeepingFiles(fence.id);
@@ -288,15 +278,13 @@ TEST(RemoveFenceFiles, KeepingFilesLeavesTheFolder) {
     EXPECT_FALSE(entryExists(h.desktop / "a.txt"));
 }
 
-TEST(RemoveFenceFiles, UnknownFenceStillRunsItsStepsHarmlessly) {
-    StoreHarness h;
-    // Another fence with a stored file, and a loose file on the Desktop: neither may be touched.
-    const Fence other = h.addCollection("other");
+TEST_F(FenceStoreStorageTest, RemoveUnknownFenceStillRunsItsStepsHarmlessly) {
+    // A fence with a stored file, and a loose file on the Desktop: neither may be touched.
     writeText(h.desktop / "kept.txt", "k");
-    h.store->addItemsBlocking({h.desktop / "kept.txt"}, other.id, true);
+    h.store->addItemsBlocking({h.desktop / "kept.txt"}, fence.id, true);
     writeText(h.desktop / "loose.txt", "x");
     h.drain();
-    const Path stored = h.store->itemsDirectory(other.id) / "kept.txt";
+    const Path stored = storage() / "kept.txt";
     ASSERT_EQ(readText(stored), "k");
     const FenceDocument before = h.store->document();
 

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Two collection fences, A holding report.pdf in its storage folder.
-class FenceTransfer : public ::testing::Test {
+class FenceStoreTransferTest : public ::testing::Test {
 protected:
     StoreHarness h;
     Fence a = h.addCollection("A");
@@ -50,7 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FenceTransfer, ItemMovesWithItsFileIntoTheOtherFence) {
+TEST_F(FenceStoreTransferTest, ItemMovesWithItsFileIntoTheOtherFence) {
     h.store->transferItem(item.id, a.id, b.id);
     ASSERT_TRUE(h.waitFor([&] { return h.items(b.id).size() == 1 && h.items(a.id).empty(); }));
     const FenceItem moved = h.items(b.id).front();
@@ -61,7 +61,7 @@ TEST_F(FenceTransfer, ItemMovesWithItsFileIntoTheOtherFence) {
     EXPECT_FALSE(entryExists(h.desktop / "report.pdf"));  // not sent back to the Desktop on the way
 }
 
-TEST_F(FenceTransfer, ItemMovesIntoAPortalsFolder) {
+TEST_F(FenceStoreTransferTest, ItemMovesIntoAPortalsFolder) {
     const Fence portal = addPortal(h.root / "Portal");
     h.store->transferItem(item.id, a.id, portal.id);
     ASSERT_TRUE(h.waitFor([&] { return portalNames(portal) == std::vector<std::string>{"report.pdf"}; }));
@@ -69,7 +69,7 @@ TEST_F(FenceTransfer, ItemMovesIntoAPortalsFolder) {
     EXPECT_TRUE(h.waitFor([&] { return h.items(a.id).empty(); }));
 }
 
-TEST_F(FenceTransfer, AFileThatStaysInPlaceIsReferredToByTheTarget) {
+TEST_F(FenceStoreTransferTest, AFileThatStaysInPlaceIsReferredToByTheTarget) {
     writeText(h.root / "Downloads" / "Tool.app" / "Contents", "x");
     h.store->addItemsBlocking({h.root / "Downloads" / "Tool.app"}, a.id, true);
     const FenceItem tool = h.items(a.id).back();
@@ -80,7 +80,7 @@ TEST_F(FenceTransfer, AFileThatStaysInPlaceIsReferredToByTheTarget) {
 }
 
 // Transfers that cannot happen leave both fences and the file exactly as they were.
-TEST_F(FenceTransfer, TransfersThatCannotHappenChangeNothing) {
+TEST_F(FenceStoreTransferTest, TransfersThatCannotHappenChangeNothing) {
     const Fence portal = addPortal(h.root / "Portal");
     writeText(h.root / "Portal" / "p.txt", "p");
     h.store->refreshPortalBlocking(portal.id);
@@ -114,7 +114,7 @@ TEST_F(FenceTransfer, TransfersThatCannotHappenChangeNothing) {
     }
 }
 
-TEST_F(FenceTransfer, RefusedMoveIntoTheTargetKeepsTheItemInItsFence) {
+TEST_F(FenceStoreTransferTest, RefusedMoveIntoTheTargetKeepsTheItemInItsFence) {
     // The target's storage folder cannot be made: a plain file stands where it belongs.
     fs::remove_all(storage(b));
     writeText(storage(b), "not a folder");
@@ -126,7 +126,7 @@ TEST_F(FenceTransfer, RefusedMoveIntoTheTargetKeepsTheItemInItsFence) {
     EXPECT_EQ(readText(storage(a) / "report.pdf"), "R");
 }
 
-TEST_F(FenceTransfer, RefusedMoveIntoAPortalKeepsTheItemInItsFence) {
+TEST_F(FenceStoreTransferTest, RefusedMoveIntoAPortalKeepsTheItemInItsFence) {
     // A folder item cannot move into a folder inside itself.
     fs::create_directories(h.desktop / "Box" / "Inner");
     h.store->addItemsBlocking({h.desktop / "Box"}, a.id, true);
@@ -139,7 +139,7 @@ TEST_F(FenceTransfer, RefusedMoveIntoAPortalKeepsTheItemInItsFence) {
     EXPECT_TRUE(fs::is_directory(storage(a) / "Box" / "Inner"));
 }
 
-TEST_F(FenceTransfer, TargetRemovedWhileTheFileMovedGivesTheFileBack) {
+TEST_F(FenceStoreTransferTest, TargetRemovedWhileTheFileMovedGivesTheFileBack) {
     h.store->transferItem(item.id, a.id, b.id);
     h.store->ioQueue().waitUntilIdle();  // the file is in B's storage folder now
     ASSERT_TRUE(entryExists(storage(b) / "report.pdf"));
@@ -151,7 +151,7 @@ TEST_F(FenceTransfer, TargetRemovedWhileTheFileMovedGivesTheFileBack) {
     EXPECT_FALSE(entryExists(storage(b) / "report.pdf"));
 }
 
-TEST_F(FenceTransfer, TargetPortalRemovedWhileTheFileMovedGivesTheFileBack) {
+TEST_F(FenceStoreTransferTest, TargetPortalRemovedWhileTheFileMovedGivesTheFileBack) {
     const Fence portal = addPortal(h.root / "Portal");
     h.store->transferItem(item.id, a.id, portal.id);
     h.store->ioQueue().waitUntilIdle();
@@ -162,7 +162,7 @@ TEST_F(FenceTransfer, TargetPortalRemovedWhileTheFileMovedGivesTheFileBack) {
     EXPECT_FALSE(entryExists(h.root / "Portal" / "report.pdf"));
 }
 
-TEST_F(FenceTransfer, FileReturnedUnderAnotherNameIsStillReferredTo) {
+TEST_F(FenceStoreTransferTest, FileReturnedUnderAnotherNameIsStillReferredTo) {
     h.store->transferItem(item.id, a.id, b.id);
     h.store->ioQueue().waitUntilIdle();
     writeText(storage(a) / "report.pdf", "newcomer");  // its old name is taken meanwhile
@@ -173,7 +173,7 @@ TEST_F(FenceTransfer, FileReturnedUnderAnotherNameIsStillReferredTo) {
     EXPECT_THAT(paths, ::testing::Contains(storage(a) / "report 2.pdf"));
 }
 
-TEST_F(FenceTransfer, TargetDeletedWithItsFilesLeavesTheFileOnTheDesktop) {
+TEST_F(FenceStoreTransferTest, TargetDeletedWithItsFilesLeavesTheFileOnTheDesktop) {
     h.store->transferItem(item.id, a.id, b.id);
     h.store->ioQueue().waitUntilIdle();
     h.store->removeFence(b.id);  // a deleted fence gives its files back to the Desktop

@@ -25,10 +25,10 @@ std::map<std::string, FenceItem> byName(const FolderListing& listing) {
     return result;
 }
 
-class FolderListingOf : public ::testing::Test {
+class FolderListingTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    FolderListingOf() {
+    FolderListingTest() {
         for (const char* name : {"b.txt", "A.txt", "file10", "file9", "z.pdf", ".hidden"})
             writeText(folder / name, "x");
         fs::create_directories(folder / "Sub");
@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FolderListingOf, EverySortOrderComesReady) {
+TEST_F(FolderListingTest, EverySortOrderComesReady) {
     const auto listing = FolderListing::make(folder.path());
     ASSERT_TRUE(listing->readable());
     const std::vector<std::pair<FenceSortOrder, std::vector<std::string>>> cases = {
@@ -63,7 +63,7 @@ TEST_F(FolderListingOf, EverySortOrderComesReady) {
 
 // One look per entry: the bookmarks are what making each one on its own gives, for files,
 // folders, links (as themselves) and launchers alike, and listItems gives the listing's items.
-TEST_F(FolderListingOf, EntriesAreBookmarkedAsOneByOneAndListItemsMatchesTheListing) {
+TEST_F(FolderListingTest, EntriesAreBookmarkedAsOneByOneAndListItemsMatchesTheListing) {
     fs::create_symlink(folder / "z.pdf", folder / "link.pdf");
     fs::create_symlink(folder / "tool.desktop", folder / "linked.desktop");  // named by its target
     writeText(folder / "empty.desktop", "");
@@ -84,7 +84,7 @@ TEST_F(FolderListingOf, EntriesAreBookmarkedAsOneByOneAndListItemsMatchesTheList
     }
 }
 
-TEST_F(FolderListingOf, UnchangedEntriesLendTheirItemsAndChangedOnesKeepTheirIds) {
+TEST_F(FolderListingTest, UnchangedEntriesLendTheirItemsAndChangedOnesKeepTheirIds) {
     const auto first = FolderListing::make(folder.path());
     const auto before = byName(*first);
 
@@ -117,7 +117,7 @@ TEST_F(FolderListingOf, UnchangedEntriesLendTheirItemsAndChangedOnesKeepTheirIds
     EXPECT_EQ(names(second->sorted(FenceSortOrder::dateAdded)).back(), "c.txt");
 }
 
-TEST_F(FolderListingOf, AnotherFolderLendsNothing) {
+TEST_F(FolderListingTest, AnotherFolderLendsNothing) {
     const auto first = FolderListing::make(folder.path());
     TempFolder other;
     for (const char* name : {"b.txt", "file10"}) writeText(other / name, "x");
@@ -137,10 +137,8 @@ TEST_F(FolderListingOf, AnotherFolderLendsNothing) {
     EXPECT_EQ(BookmarkResolver::resolve(third->items()[0].bookmark), folder / "b.txt");
 }
 
-TEST(FolderListing, AFolderThatCannotBeReadIsEmptyAndUnreadable) {
-    TempFolder root;
-    writeText(root / "file", "x");
-    for (const auto& path : {root / "missing", root / "file"}) {
+TEST_F(FolderListingTest, AFolderThatCannotBeReadIsEmptyAndUnreadable) {
+    for (const auto& path : {folder / "missing", folder / "b.txt"}) {
         const auto listing = FolderListing::make(path);
         EXPECT_FALSE(listing->readable());
         EXPECT_TRUE(listing->items().empty());
@@ -158,7 +156,7 @@ std::vector<Uuid> ids(const std::vector<FenceItem>& items) {
 
 }  // namespace
 
-TEST_F(FolderListingOf, AnUpdateOfAFewNamesEqualsAFreshListingInEveryOrder) {
+TEST_F(FolderListingTest, AnUpdateOfAFewNamesEqualsAFreshListingInEveryOrder) {
     const auto first = FolderListing::make(folder.path());
     const auto before = byName(*first);
 
@@ -208,13 +206,13 @@ TEST_F(FolderListingOf, AnUpdateOfAFewNamesEqualsAFreshListingInEveryOrder) {
     EXPECT_FALSE(FolderListing::changesBetween(*first, *fresh, FenceSortOrder::name));
 }
 
-TEST_F(FolderListingOf, AnUpdateThatFindsNothingNewIsThePreviousListing) {
+TEST_F(FolderListingTest, AnUpdateThatFindsNothingNewIsThePreviousListing) {
     const auto first = FolderListing::make(folder.path());
     writeText(folder / ".hidden2", "h");
     EXPECT_EQ(FolderListing::update(first, {"z.pdf", "ghost", ".hidden2", ""}), first);
 }
 
-TEST_F(FolderListingOf, AnUpdateOfAnotherFolderAtThePathIsRefused) {
+TEST_F(FolderListingTest, AnUpdateOfAnotherFolderAtThePathIsRefused) {
     const auto first = FolderListing::make(folder.path());
     TempFolder elsewhere;
     fs::rename(folder.path(), elsewhere / "old");

@@ -9,6 +9,7 @@
 
 #include "ZandleCore/Files/BookmarkResolver.h"
 #include "ZandleCore/Files/FolderWatcher.h"
+#include "tests/core/support/CaseNames.h"
 #include "tests/core/support/FileServicesHarness.h"
 
 using namespace zandle;
@@ -46,12 +47,20 @@ bool waitOpened(EventLoop& loop, const FolderWatcher& watcher) {
     return runUntilTicking(loop, [&] { return watcher.fd() >= 0; });
 }
 
+// One change made in (or to) the watched folder.
+struct FolderChange {
+    const char* name;
+    std::function<void(const fs::path& root)> change;
+};
+void PrintTo(const FolderChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
 }  // namespace
 
-class FolderWatcherEvents
-    : public ::testing::TestWithParam<std::pair<const char*, std::function<void(const fs::path&)>>> {};
+class FolderWatcherEventsTest : public ::testing::TestWithParam<FolderChange> {};
 
-TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
+TEST_P(FolderWatcherEventsTest, EachChangeCallsBackOnTheMainQueue) {
     TempFolder root;
     fs::create_directories(root / "watched");
     writeText(root / "watched" / "existing.txt", "x");
@@ -79,8 +88,8 @@ TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
     watcher->start();
     ASSERT_TRUE(waitOpened(*loop, *watcher));
     const auto changedAt = EventLoop::Clock::now();
-    GetParam().second(root.path());
-    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s)) << GetParam().first;
+    GetParam().change(root.path());
+    ASSERT_TRUE(loop->runUntil([&] { return counter.calls > 0; }, 10s)) << GetParam().name;
     const auto arrivedAfter = EventLoop::Clock::now() - changedAt;
     // 0.25 s after the batch: never sooner, and asked for no later.
     EXPECT_GE(arrivedAfter, 240ms);
@@ -97,30 +106,21 @@ TEST_P(FolderWatcherEvents, EachChangeCallsBackOnTheMainQueue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, FolderWatcherEvents,
+    Changes, FolderWatcherEventsTest,
     ::testing::Values(
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "create", [](const fs::path& r) { writeText(r / "watched" / "new.txt", "n"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "rename",
-            [](const fs::path&
-                   r) { fs::rename(r / "watched" / "existing.txt", r / "watched" / "renamed.txt"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "delete", [](const fs::path& r) { fs::remove(r / "watched" / "existing.txt"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "move out", [](const fs::path& r) { fs::rename(r / "watched" / "existing.txt", r / "out.txt"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "subfolder", [](const fs::path& r) { fs::create_directories(r / "watched" / "Archive"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "folder renamed", [](const fs::path& r) { fs::rename(r / "watched", r / "moved"); }},
-        std::pair<const char*, std::function<void(const fs::path&)>>{
-            "folder deleted", [](const fs::path& r) { fs::remove_all(r / "watched"); }}),
-    [](const auto& info) {
-        std::string name = info.param.first;
-        for (auto& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+        FolderChange{"create", [](const fs::path& r) { writeText(r / "watched" / "new.txt", "n"); }},
+        FolderChange{"rename",
+                     [](const fs::path& r) {
+                         fs::rename(r / "watched" / "existing.txt", r / "watched" / "renamed.txt");
+                     }},
+        FolderChange{"delete", [](const fs::path& r) { fs::remove(r / "watched" / "existing.txt"); }},
+        FolderChange{"move out",
+                     [](const fs::path& r) { fs::rename(r / "watched" / "existing.txt", r / "out.txt"); }},
+        FolderChange{"subfolder",
+                     [](const fs::path& r) { fs::create_directories(r / "watched" / "Archive"); }},
+        FolderChange{"folder renamed", [](const fs::path& r) { fs::rename(r / "watched", r / "moved"); }},
+        FolderChange{"folder deleted", [](const fs::path& r) { fs::remove_all(r / "watched"); }}),
+    NameFromCase{});
 
 TEST(FolderWatcher, RenamedFolderKeepsBeingWatched) {
     TempFolder root;
