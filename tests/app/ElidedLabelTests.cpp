@@ -21,7 +21,7 @@ QFont fontOfPixels(int pixels) {
 
 // The label is measured once per text and font; a change of either after it has been measured
 // must show in its size hint and in what it draws.
-TEST(ElidedLabelTest, MeasuresAgainAfterItsTextOrFontChanges) {
+TEST(ElidedLabel, MeasuresAgainAfterItsTextOrFontChanges) {
     test::ensureApplication();
     struct Case {
         const char* name;
@@ -78,7 +78,7 @@ struct ShadowedLabel {
 
 // The shadowed text is kept between paints: after any change it must look exactly as a label
 // made with the changed text, size or font from the start.
-TEST(ElidedLabelTest, ShadowedTextIsDrawnAgainAfterWhatItShowsChanges) {
+TEST(ElidedLabel, ShadowedTextIsDrawnAgainAfterWhatItShowsChanges) {
     test::ensureApplication();
     struct Case {
         const char* name;
@@ -109,7 +109,7 @@ TEST(ElidedLabelTest, ShadowedTextIsDrawnAgainAfterWhatItShowsChanges) {
 
 // The shadow falls below the text, inside the label: its darker pixels show under the lowest row
 // of the white text, and the plain label has none there.
-TEST(ElidedLabelTest, ShadowFallsBelowTheTextWithinTheLabel) {
+TEST(ElidedLabel, ShadowFallsBelowTheTextWithinTheLabel) {
     test::ensureApplication();
     ShadowedLabel shadowed(QStringLiteral("jpgq"));
     const QImage image = drawn(shadowed.label);

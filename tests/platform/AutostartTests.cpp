@@ -73,7 +73,7 @@ TEST_F(XdgAutostartTest, StatusReadsTheEntryAsTheDesktopWould) {
     EXPECT_FALSE(item.isEnabled());
 }
 
-TEST(XdgAutostartExec, PathsAreQuotedSoTheyRunExactlyThatFile) {
+TEST_F(XdgAutostartTest, ExecPathsAreQuotedSoTheyRunExactlyThatFile) {
     struct Case {
         std::string path;
         std::optional<std::string> exec;  // as written in the file

@@ -304,9 +304,9 @@ TEST(SwitchingDesktopShell, StartsWithTheRememberedFileManagerWhileNoDesktopWind
     EXPECT_EQ(desktopShellKindFromRaw("Caja"), std::nullopt);
 }
 
-class PcmanfmShellTest : public ::testing::Test {
+class PcmanfmDesktopShellTest : public ::testing::Test {
 protected:
-    PcmanfmShellTest() {
+    PcmanfmDesktopShellTest() {
         std::filesystem::create_directories(folder / "Desktop");
         writeText(folder / "proc" / "4242" / "cmdline",
                   std::string("pcmanfm\0--desktop\0--profile\0work\0", 34));
@@ -338,7 +338,7 @@ protected:
     std::vector<std::pair<std::uint32_t, std::chrono::milliseconds>> accessibleReads;
 };
 
-TEST_F(PcmanfmShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
+TEST_F(PcmanfmDesktopShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
     windows.windows = {{pcmanfmDesktop, 4242}};
     auto shell = make();
     EXPECT_FALSE(shell->areDesktopIconsHidden());
@@ -362,7 +362,7 @@ TEST_F(PcmanfmShellTest, EachSwitchReturnsOnceTheDesktopHasGoneOrCome) {
     EXPECT_EQ(shell->desktopWindowIdentity().windowClasses, std::vector<std::string>{"pcmanfm"});
 }
 
-TEST_F(PcmanfmShellTest, StartsTheDefaultProfileWhenNoneWasSeen) {
+TEST_F(PcmanfmDesktopShellTest, StartsTheDefaultProfileWhenNoneWasSeen) {
     auto shell = make();
     EXPECT_TRUE(shell->areDesktopIconsHidden());
     shell->setDesktopIconsHidden(false);
@@ -371,7 +371,7 @@ TEST_F(PcmanfmShellTest, StartsTheDefaultProfileWhenNoneWasSeen) {
                   "start env <GTK_MODULES=gail:atk-bridge> <pcmanfm> <--desktop> <--profile> <default>"});
 }
 
-TEST_F(PcmanfmShellTest, BringsBackTheDesktopItHidBeforeARestart) {
+TEST_F(PcmanfmDesktopShellTest, BringsBackTheDesktopItHidBeforeARestart) {
     windows.windows = {{pcmanfmDesktop, 4242}};
     windows.afterTool = std::vector<DesktopWindowInfo>{};
     make()->setDesktopIconsHidden(true);
@@ -402,7 +402,7 @@ TEST_F(PcmanfmShellTest, BringsBackTheDesktopItHidBeforeARestart) {
     EXPECT_TRUE(runner.calls.empty());
 }
 
-TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
+TEST_F(PcmanfmDesktopShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
     windows.windows = {{pcmanfmDesktop, 4242}};
     for (const char* name : {"a.txt", "b.txt", "c d"}) writeText(folder / "Desktop" / name, "");
     writeText(folder / "config/pcmanfm/work/desktop-items-0.conf",
@@ -426,7 +426,7 @@ TEST_F(PcmanfmShellTest, ReadsPlacesOfExistingDesktopItemsPerMonitor) {
               (DesktopIconPosition{folder / "Desktop/a.txt", 178, 139}));
 }
 
-TEST_F(PcmanfmShellTest, StartsTheDesktopWithTheAccessibilityBridgeBesideTheUsersModules) {
+TEST_F(PcmanfmDesktopShellTest, StartsTheDesktopWithTheAccessibilityBridgeBesideTheUsersModules) {
     auto shell = make({{0, 0, 1280, 800}}, "canberra-gtk-module");
     shell->setDesktopIconsHidden(false);
     EXPECT_EQ(runner.calls,
@@ -434,7 +434,7 @@ TEST_F(PcmanfmShellTest, StartsTheDesktopWithTheAccessibilityBridgeBesideTheUser
                                        "<pcmanfm> <--desktop> <--profile> <default>"});
 }
 
-TEST_F(PcmanfmShellTest, ReadsEveryIconFromTheAccessibilityBusAndStoredPlacesForTheRest) {
+TEST_F(PcmanfmDesktopShellTest, ReadsEveryIconFromTheAccessibilityBusAndStoredPlacesForTheRest) {
     windows.windows = {{pcmanfmDesktop, 4242}};
     for (const char* name : {"auto.txt", "moved.txt", "hidden-from-bus.txt"})
         writeText(folder / "Desktop" / name, "");

@@ -104,7 +104,7 @@ void restoreMTime(const Path& file, const struct stat& before) {
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
-class FreedesktopThumbnails : public ::testing::Test {
+class FreedesktopThumbnailServiceTest : public ::testing::Test {
 protected:
     // Writes the thumbnail another program would have made for `file` into the shared cache.
     void writeCachedThumbnail(const Path& file, const char* flavour, QColor color, long long mtime) {
@@ -128,7 +128,7 @@ protected:
     FreedesktopThumbnailService service{cache};
 };
 
-TEST_F(FreedesktopThumbnails, UsesAThumbnailAnotherProgramMadeWhileTheMtimeMatches) {
+TEST_F(FreedesktopThumbnailServiceTest, UsesAThumbnailAnotherProgramMadeWhileTheMtimeMatches) {
     const Path file = photo("holiday photo.jpg", 400, 300, Qt::red);
     writeCachedThumbnail(file, "normal", Qt::blue, mtimeOf(file));
 
@@ -142,7 +142,7 @@ TEST_F(FreedesktopThumbnails, UsesAThumbnailAnotherProgramMadeWhileTheMtimeMatch
     EXPECT_TRUE(isMostly(stale, Qt::red)) << "a thumbnail of an older version must be ignored";
 }
 
-TEST_F(FreedesktopThumbnails, ServesFilesQtCannotReadOnlyFromTheCache) {
+TEST_F(FreedesktopThumbnailServiceTest, ServesFilesQtCannotReadOnlyFromTheCache) {
     const Path file = folder / "report.pdf";
     test::writeText(file, "%PDF-1.4 not really");
     EXPECT_EQ(service.thumbnail(file, {64, 64}, 2), nullptr);
@@ -152,7 +152,7 @@ TEST_F(FreedesktopThumbnails, ServesFilesQtCannotReadOnlyFromTheCache) {
     EXPECT_EQ(service.thumbnail(folder.path(), {64, 64}, 2), nullptr);
 }
 
-TEST_F(FreedesktopThumbnails, DecodesImagesScaledToFitTheRequest) {
+TEST_F(FreedesktopThumbnailServiceTest, DecodesImagesScaledToFitTheRequest) {
     const struct {
         int width, height;
         Size request;
@@ -175,7 +175,7 @@ TEST_F(FreedesktopThumbnails, DecodesImagesScaledToFitTheRequest) {
     }
 }
 
-TEST_F(FreedesktopThumbnails, LooksInTheSmallestLargeEnoughCacheFirst) {
+TEST_F(FreedesktopThumbnailServiceTest, LooksInTheSmallestLargeEnoughCacheFirst) {
     const std::string uri = "file:///home/a/b.png";
     const std::string key =
         "3a677a44f729dac838fa4392e4cdb002.png";  // md5 of the URI, as any program computes it
@@ -194,7 +194,7 @@ TEST_F(FreedesktopThumbnails, LooksInTheSmallestLargeEnoughCacheFirst) {
     EXPECT_EQ(names(4000), (Names{"xx-large"}));
 }
 
-TEST(FreedesktopThumbnailTags, MustNameTheFileItsModificationTimeAndAnySize) {
+TEST_F(FreedesktopThumbnailServiceTest, CachedTagsMustNameTheFileItsModificationTimeAndAnySize) {
     const std::string uri = "file:///a.jpg";
     const std::optional<std::string> none;
     const struct {
@@ -219,7 +219,7 @@ TEST(FreedesktopThumbnailTags, MustNameTheFileItsModificationTimeAndAnySize) {
             << c.thumbSize.value_or("-");
 }
 
-TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
+TEST_F(FreedesktopThumbnailServiceTest, WritesWhatItDecodesIntoTheSharedCache) {
     const struct {
         const char* name;
         Size request;
@@ -256,7 +256,7 @@ TEST_F(FreedesktopThumbnails, WritesWhatItDecodesIntoTheSharedCache) {
     EXPECT_EQ(namesIn(cache / "thumbnails" / "large").size(), 2u);
 }
 
-TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds) {
+TEST_F(FreedesktopThumbnailServiceTest, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds) {
     // A long path (its URI is far beyond the length Qt would compress) to a PNG that carries tags
     // of its own, as a thumbnail copied out of a cache does.
     const Path deep = folder / "a folder with a rather long name" / "and another one inside it";
@@ -290,7 +290,7 @@ TEST_F(FreedesktopThumbnails, WritesItsTagsAsPlainTextChunksThatEveryReaderFinds
     EXPECT_EQ(readBack.size(), QSize(128, 85));
 }
 
-TEST_F(FreedesktopThumbnails, AGLibProgramTakesTheWrittenThumbnailAsValid) {
+TEST_F(FreedesktopThumbnailServiceTest, AGLibProgramTakesTheWrittenThumbnailAsValid) {
     const Path file = photo("a photo for the file manager.jpg", 800, 600, Qt::red);
     ASSERT_NE(service.thumbnail(file, {64, 64}, 2), nullptr);
 
@@ -314,7 +314,7 @@ TEST(PngText, RefusesWhatIsNotAPng) {
     EXPECT_EQ(pngCrc32("123456789"), 0xCBF43926u);
 }
 
-TEST_F(FreedesktopThumbnails, ASecondServiceTakesTheThumbnailFromTheCacheWithoutDecoding) {
+TEST_F(FreedesktopThumbnailServiceTest, ASecondServiceTakesTheThumbnailFromTheCacheWithoutDecoding) {
     const Path file = photo("holiday.jpg", 1600, 1200, Qt::red);
     ASSERT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red));
 
@@ -334,7 +334,7 @@ TEST_F(FreedesktopThumbnails, ASecondServiceTakesTheThumbnailFromTheCacheWithout
     EXPECT_EQ(qImageOf(image).size(), QSize(128, 96));
 }
 
-TEST_F(FreedesktopThumbnails, TellsAFileRewrittenInTheSameSecondByItsSize) {
+TEST_F(FreedesktopThumbnailServiceTest, TellsAFileRewrittenInTheSameSecondByItsSize) {
     const Path file = photo("edited.png", 400, 300, Qt::red);
     ASSERT_TRUE(isMostly(qImageOf(service.thumbnail(file, {64, 64}, 2)), Qt::red));
     struct stat before {};
@@ -348,7 +348,7 @@ TEST_F(FreedesktopThumbnails, TellsAFileRewrittenInTheSameSecondByItsSize) {
     EXPECT_EQ(image.size(), QSize(96, 128));
 }
 
-TEST_F(FreedesktopThumbnails, ReplacesAThumbnailWithoutEverShowingAPartialFile) {
+TEST_F(FreedesktopThumbnailServiceTest, ReplacesAThumbnailWithoutEverShowingAPartialFile) {
     const Path file = photo("scan.png", 400, 300, Qt::red);
     writeCachedThumbnail(file, "normal", Qt::blue, mtimeOf(file) - 1);  // stale
     const Path target = cache / "thumbnails" / "normal" / cacheNameOf(file);
@@ -364,7 +364,7 @@ TEST_F(FreedesktopThumbnails, ReplacesAThumbnailWithoutEverShowingAPartialFile) 
     EXPECT_EQ(namesIn(target.parent_path()), std::set<std::string>{cacheNameOf(file)}) << "no temporary left";
 }
 
-TEST_F(FreedesktopThumbnails, AFailedWriteLeavesNothingBehind) {
+TEST_F(FreedesktopThumbnailServiceTest, AFailedWriteLeavesNothingBehind) {
     const Path file = photo("blocked.png", 400, 300, Qt::red);
     const Path target = cache / "thumbnails" / "normal" / cacheNameOf(file);
     std::filesystem::create_directories(target);  // the rename cannot replace a folder
@@ -375,7 +375,7 @@ TEST_F(FreedesktopThumbnails, AFailedWriteLeavesNothingBehind) {
     EXPECT_EQ(namesIn(target.parent_path()), std::set<std::string>{cacheNameOf(file)}) << "no temporary left";
 }
 
-TEST_F(FreedesktopThumbnails, NeverThumbnailsFilesInsideTheCache) {
+TEST_F(FreedesktopThumbnailServiceTest, NeverThumbnailsFilesInsideTheCache) {
     const Path normal = cache / "thumbnails" / "normal";
     std::filesystem::create_directories(normal);
     ASSERT_TRUE(filled(300, 300, Qt::red).save(QString::fromStdString((normal / "picture.png").string())));
@@ -391,7 +391,7 @@ TEST_F(FreedesktopThumbnails, NeverThumbnailsFilesInsideTheCache) {
     }
 }
 
-TEST(FreedesktopThumbnailCache, LivesInTheUsersCacheFolder) {
+TEST_F(FreedesktopThumbnailServiceTest, CacheLivesInTheUsersCacheFolder) {
     const std::string home = qEnvironmentVariable("HOME").toStdString();
     const QByteArray saved = qgetenv("XDG_CACHE_HOME");
     const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
