@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Zandle/Fence/FenceMenuModel.h"
+#include "Zandle/Settings/SettingsValues.h"
 #include "ZandleCore/Model/AppSettings.h"
 #include "ZandleCore/Model/Fence.h"
 
@@ -27,36 +30,129 @@ std::vector<std::string> checkedLabels(const std::vector<FenceMenuEntry>& entrie
     return labels;
 }
 
-std::vector<std::string> labels(const std::vector<FenceMenuEntry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(e.kind == FenceMenuEntry::Kind::separator ? "—" : e.label);
+using Labels = std::vector<std::string>;
+
+std::vector<FenceCommand> commands(const std::vector<FenceMenuEntry>& entries) {
+    std::vector<FenceCommand> out;
+    for (const auto& e : entries)
+        if (e.kind == FenceMenuEntry::Kind::action) out.push_back(e.command);
     return out;
 }
 
-using Labels = std::vector<std::string>;
-
-TEST(FenceMenuModel, CollectionFenceEntriesInOrder) {
-    Fence fence;
-    const auto menu = buildFenceMenu(fence, AppSettings{});
-    EXPECT_EQ(labels(menu), (Labels{"重命名…", "卷起", "—", "图标大小", "排序方式", "外观", "玻璃配色", "—",
-                                    "绑定文件夹门户…", "—", "删除围栏"}));
-    EXPECT_TRUE(find(menu, "删除围栏")->destructive);
-    EXPECT_EQ(labels(submenu(menu, "外观")), (Labels{"圆角", "不透明度", "通透玻璃", "更多外观设置…"}));
-    EXPECT_EQ(labels(submenu(menu, "图标大小")), (Labels{"44 pt", "56 pt", "64 pt", "76 pt", "96 pt"}));
-    EXPECT_EQ(labels(submenu(menu, "排序方式")), (Labels{"手动排列", "按名称", "按类型", "按添加时间"}));
-    EXPECT_EQ(labels(submenu(menu, "玻璃配色")),
-              (Labels{"清透", "湖蓝", "紫罗兰", "薄荷", "琥珀", "蔷薇", "石墨"}));
+// Separators split groups: never first, last or next to another.
+void expectSeparatorsBetweenGroups(const std::vector<FenceMenuEntry>& menu) {
+    using Kind = FenceMenuEntry::Kind;
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(menu.front().kind, Kind::separator);
+    EXPECT_NE(menu.back().kind, Kind::separator);
+    for (std::size_t i = 1; i < menu.size(); ++i)
+        EXPECT_FALSE(menu[i].kind == Kind::separator && menu[i - 1].kind == Kind::separator) << "at " << i;
 }
 
-TEST(FenceMenuModel, PortalAndRolledUpFenceEntries) {
-    Fence fence;
-    fence.source = FenceSource::folder(FenceFolderRef{});
-    fence.collapsed = true;
-    fence.clearGlass = true;
-    const auto menu = buildFenceMenu(fence, AppSettings{});
-    EXPECT_EQ(labels(menu), (Labels{"重命名…", "展开", "—", "图标大小", "排序方式", "外观", "玻璃配色", "—",
-                                    "改绑其他文件夹…", "转为普通围栏", "—", "删除围栏"}));
-    EXPECT_EQ(find(submenu(menu, "外观"), "磨砂玻璃")->command, FenceCommand::toggleClearGlass);
+TEST(FenceMenuModel, CollectionAndPortalMenusDifferOnlyInTheirFolderEntries) {
+    Fence collection;
+    Fence portal;
+    portal.source = FenceSource::folder(FenceFolderRef{});
+    const auto collectionMenu = buildFenceMenu(collection, AppSettings{});
+    const auto portalMenu = buildFenceMenu(portal, AppSettings{});
+    expectSeparatorsBetweenGroups(collectionMenu);
+    expectSeparatorsBetweenGroups(portalMenu);
+
+    using C = FenceCommand;
+    EXPECT_EQ(commands(collectionMenu),
+              (std::vector{C::rename, C::toggleCollapsed, C::makePortal, C::deleteFence}));
+    EXPECT_EQ(commands(portalMenu), (std::vector{C::rename, C::toggleCollapsed, C::makePortal,
+                                                 C::convertToCollection, C::deleteFence}));
+    // Binding a collection and binding a portal to another folder are one command, told apart by name.
+    const auto labelOf = [](const std::vector<FenceMenuEntry>& menu, FenceCommand command) {
+        for (const auto& e : menu)
+            if (e.command == command) return e.label;
+        return std::string();
+    };
+    EXPECT_NE(labelOf(collectionMenu, C::makePortal), labelOf(portalMenu, C::makePortal));
+
+    for (const auto* menu : {&collectionMenu, &portalMenu}) {
+        EXPECT_EQ(menu->back().command, C::deleteFence);
+        int destructive = 0;
+        for (const auto& e : *menu) destructive += e.destructive;
+        EXPECT_EQ(destructive, 1) << "only deleting the fence is marked destructive";
+    }
+}
+
+// Each choice list offers every value once, with its command; the sizes and radii are steps the
+// settings window's sliders reach too, named as the settings window names them.
+TEST(FenceMenuModel, ChoiceListsOfferEachValueOnceWithItsCommand) {
+    const auto menu = buildFenceMenu(Fence{}, AppSettings{});
+    const auto& appearance = submenu(menu, "外观");
+
+    const auto& sizes = submenu(menu, "图标大小");
+    ASSERT_FALSE(sizes.empty());
+    std::set<double> sizeValues;
+    for (const auto& e : sizes) {
+        ASSERT_EQ(e.command, FenceCommand::setIconSize) << e.label;
+        const double size = std::get<double>(e.value);
+        EXPECT_TRUE(sizeValues.insert(size).second) << e.label;
+        const auto& range = SettingsValues::iconSizeRange;
+        EXPECT_EQ(range.valueAt(range.indexOf(size)), size)
+            << e.label << " is no step of the settings slider";
+        EXPECT_EQ(e.label, SettingsValues::iconSizeText(size));
+    }
+
+    const auto& radii = submenu(appearance, "圆角");
+    ASSERT_FALSE(radii.empty());
+    std::set<double> radiusValues;
+    for (const auto& e : radii) {
+        ASSERT_EQ(e.command, FenceCommand::setCornerRadius) << e.label;
+        const double radius = std::get<double>(e.value);
+        EXPECT_TRUE(radiusValues.insert(radius).second) << e.label;
+        const auto& range = SettingsValues::cornerRadiusRange;
+        EXPECT_EQ(range.valueAt(range.indexOf(radius)), radius)
+            << e.label << " is no step of the settings slider";
+    }
+
+    const auto& opacities = submenu(appearance, "不透明度");
+    ASSERT_FALSE(opacities.empty());
+    double previous = 0;
+    for (const auto& e : opacities) {
+        ASSERT_EQ(e.command, FenceCommand::setOpacity) << e.label;
+        const double opacity = std::get<double>(e.value);
+        EXPECT_GT(opacity, previous) << e.label << ": from the most transparent up";
+        EXPECT_GE(opacity, SettingsValues::opacityAt(SettingsValues::opacitySliderMinimum)) << e.label;
+        EXPECT_LE(opacity, 1.0) << e.label;
+        previous = opacity;
+    }
+
+    const auto& orders = submenu(menu, "排序方式");
+    ASSERT_EQ(orders.size(), allCases<FenceSortOrder>().size());
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(orders[i].command, FenceCommand::setSortOrder);
+        EXPECT_EQ(std::get<FenceSortOrder>(orders[i].value), allCases<FenceSortOrder>()[i]);
+        EXPECT_EQ(orders[i].label, displayName(allCases<FenceSortOrder>()[i]));
+    }
+    const auto& tints = submenu(menu, "玻璃配色");
+    ASSERT_EQ(tints.size(), allCases<FenceTint>().size());
+    for (std::size_t i = 0; i < tints.size(); ++i) {
+        EXPECT_EQ(tints[i].command, FenceCommand::setTint);
+        EXPECT_EQ(std::get<FenceTint>(tints[i].value), allCases<FenceTint>()[i]);
+        EXPECT_EQ(tints[i].label, displayName(allCases<FenceTint>()[i]));
+    }
+}
+
+// The switches name what choosing them does in the fence's present state.
+TEST(FenceMenuModel, SwitchesNameTheStateTheyLeadTo) {
+    Fence rolledUp;
+    rolledUp.collapsed = true;
+    rolledUp.clearGlass = true;
+    const auto open = buildFenceMenu(Fence{}, AppSettings{});
+    const auto shut = buildFenceMenu(rolledUp, AppSettings{});
+    ASSERT_TRUE(find(open, "卷起"));
+    ASSERT_TRUE(find(shut, "展开"));
+    EXPECT_EQ(find(open, "卷起")->command, FenceCommand::toggleCollapsed);
+    EXPECT_EQ(find(shut, "展开")->command, FenceCommand::toggleCollapsed);
+    ASSERT_TRUE(find(submenu(open, "外观"), "通透玻璃"));
+    ASSERT_TRUE(find(submenu(shut, "外观"), "磨砂玻璃"));
+    EXPECT_EQ(find(submenu(open, "外观"), "通透玻璃")->command, FenceCommand::toggleClearGlass);
+    EXPECT_EQ(find(submenu(shut, "外观"), "磨砂玻璃")->command, FenceCommand::toggleClearGlass);
 }
 
 TEST(FenceMenuModel, IconSizeCheckFollowsTheEffectiveSize) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QWindow>
+#include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "Platform/Windows/ScreenSpace.h"
 #include "Zandle/Fence/FencePanel.h"
@@ -86,22 +90,40 @@ TEST_F(FenceWindowControllerTest, GlassFollowsTintStyleRadiusAndOpacity) {
     EXPECT_DOUBLE_EQ(controller.panel().windowOpacity(), 0.6);
 }
 
-TEST_F(FenceWindowControllerTest, TintTable) {
-    struct Case {
-        FenceTint tint;
-        std::optional<Rgba> colour;
+// Every tint but the neutral one colours the glass in the hue its name promises, translucent enough
+// for the glass to show through; graphite is a dark grey.
+TEST_F(FenceWindowControllerTest, EachTintLooksLikeItsName) {
+    struct Hue {
+        int from, to;  // degrees on the colour wheel
     };
-    const Case cases[] = {
-        {FenceTint::neutral, std::nullopt},
-        {FenceTint::blue, Rgba{0.25, 0.62, 1.0, 0.55}},
-        {FenceTint::purple, Rgba{0.62, 0.45, 0.95, 0.55}},
-        {FenceTint::mint, Rgba{0.3, 0.85, 0.7, 0.55}},
-        {FenceTint::amber, Rgba{1.0, 0.7, 0.3, 0.55}},
-        {FenceTint::rose, Rgba{1.0, 0.45, 0.6, 0.55}},
-        {FenceTint::graphite, Rgba{0.25, 0.28, 0.34, 0.6}},
+    const std::pair<FenceTint, Hue> hues[] = {
+        {FenceTint::blue, {195, 240}}, {FenceTint::purple, {250, 290}}, {FenceTint::mint, {140, 175}},
+        {FenceTint::amber, {25, 50}},  {FenceTint::rose, {320, 355}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FenceWindowController::tintColor(c.tint), c.colour) << rawValue(c.tint);
+    EXPECT_EQ(FenceWindowController::tintColor(FenceTint::neutral), std::nullopt);
+    std::set<std::tuple<double, double, double>> colours;
+    for (const FenceTint tint : allCases<FenceTint>()) {
+        if (tint == FenceTint::neutral) continue;
+        SCOPED_TRACE(rawValue(tint));
+        const std::optional<Rgba> rgba = FenceWindowController::tintColor(tint);
+        ASSERT_TRUE(rgba);
+        EXPECT_GT(rgba->alpha, 0.3);
+        EXPECT_LT(rgba->alpha, 0.8);
+        EXPECT_TRUE(colours.insert({rgba->red, rgba->green, rgba->blue}).second)
+            << "two tints share a colour";
+        const QColor colour = QColor::fromRgbF(float(rgba->red), float(rgba->green), float(rgba->blue));
+        if (tint == FenceTint::graphite) {
+            EXPECT_LT(colour.valueF(), 0.45);
+            EXPECT_LT(colour.hsvSaturationF(), 0.35);
+            continue;
+        }
+        EXPECT_GT(colour.hsvSaturationF(), 0.3) << "a colour, not a grey";
+        const auto hue =
+            std::find_if(std::begin(hues), std::end(hues), [&](const auto& h) { return h.first == tint; });
+        ASSERT_NE(hue, std::end(hues)) << "a tint this test does not know";
+        EXPECT_GE(colour.hsvHue(), hue->second.from);
+        EXPECT_LE(colour.hsvHue(), hue->second.to);
+    }
 }
 
 TEST_F(FenceWindowControllerTest, PanelTakesFocusOnlyWhileAllowed) {
