@@ -35,13 +35,23 @@ std::optional<HotKeyManager::Slot> hotKeySlotFromRaw(std::uint32_t raw) {
             return HotKeyManager::Slot::cleanDesktop;
         case 2:
             return HotKeyManager::Slot::drawFence;
+        case 3:
+            return HotKeyManager::Slot::toggleFences;
         default:
             return std::nullopt;
     }
 }
 
 std::string displayName(HotKeyManager::Slot slot) {
-    return slot == HotKeyManager::Slot::cleanDesktop ? "cleanDesktop" : "drawFence";
+    switch (slot) {
+        case HotKeyManager::Slot::cleanDesktop:
+            return "cleanDesktop";
+        case HotKeyManager::Slot::drawFence:
+            return "drawFence";
+        case HotKeyManager::Slot::toggleFences:
+            return "toggleFences";
+    }
+    return std::to_string(rawValue(slot));
 }
 
 HotKeyManager::HotKeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue)

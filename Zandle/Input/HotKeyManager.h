@@ -19,7 +19,7 @@ class MainQueue;
 class HotKeyManager {
 public:
     // The raw value is also the id the combination is registered under.
-    enum class Slot : std::uint32_t { cleanDesktop = 1, drawFence = 2 };
+    enum class Slot : std::uint32_t { cleanDesktop = 1, drawFence = 2, toggleFences = 3 };
 
     HotKeyManager(HotKeyService& service, std::shared_ptr<MainQueue> mainQueue);
     ~HotKeyManager();
@@ -49,7 +49,7 @@ private:
 
 std::uint32_t rawValue(HotKeyManager::Slot slot);
 std::optional<HotKeyManager::Slot> hotKeySlotFromRaw(std::uint32_t raw);
-// The case name used in the log lines: "cleanDesktop", "drawFence".
+// The case name used in the log lines: "cleanDesktop", "drawFence", "toggleFences".
 std::string displayName(HotKeyManager::Slot slot);
 
 }  // namespace zandle

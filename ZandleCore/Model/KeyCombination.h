@@ -30,6 +30,7 @@ constexpr bool contains(KeyModifiers modifiers, KeyModifiers wanted) {
 namespace keysyms {
 inline constexpr std::uint32_t noSymbol = 0;  // NoSymbol: no key
 inline constexpr std::uint32_t f = 0x66;      // XK_f
+inline constexpr std::uint32_t h = 0x68;      // XK_h
 inline constexpr std::uint32_t n = 0x6e;      // XK_n
 }  // namespace keysyms
 

@@ -56,22 +56,23 @@ protected:
     std::string log;
 };
 
-TEST_F(ApplicationInputTest, LaunchRegistersBothKeysAndLogsThem) {
+TEST_F(ApplicationInputTest, LaunchRegistersTheThreeKeysAndLogsThem) {
     auto application = launch();
-    EXPECT_EQ(registrations(),
-              (std::vector<FakeHotKeyService::Registration>{{1, {XK_f, ctrlAlt}}, {2, {XK_n, ctrlAlt}}}));
+    EXPECT_EQ(registrations(), (std::vector<FakeHotKeyService::Registration>{
+                                   {1, {XK_f, ctrlAlt}}, {2, {XK_n, ctrlAlt}}, {3, {XK_h, ctrlAlt}}}));
     EXPECT_NE(log.find("Zandle: hot key cleanDesktop registered: Ctrl+Alt+F\n"
-                       "Zandle: hot key drawFence registered: Ctrl+Alt+N\n"),
+                       "Zandle: hot key drawFence registered: Ctrl+Alt+N\n"
+                       "Zandle: hot key toggleFences registered: Ctrl+Alt+H\n"),
               std::string::npos)
         << log;
 }
 
-TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesCtrlAltAndTheDrawKeyIsFixed) {
+TEST_F(ApplicationInputTest, AStoredOptionCapsLockMaskBecomesCtrlAltAndTheOtherKeysAreFixed) {
     writeDocument(R"({"version": 1, "fences": [], "settings": {"hasCompletedFirstRun": true,
                       "hotkeyKeyCode": 17, "hotkeyModifiers": 3072}})");
     auto application = launch();
-    EXPECT_EQ(registrations(),
-              (std::vector<FakeHotKeyService::Registration>{{1, {XK_t, ctrlAlt}}, {2, {XK_n, ctrlAlt}}}));
+    EXPECT_EQ(registrations(), (std::vector<FakeHotKeyService::Registration>{
+                                   {1, {XK_t, ctrlAlt}}, {2, {XK_n, ctrlAlt}}, {3, {XK_h, ctrlAlt}}}));
     EXPECT_EQ(storedHotKey(application->store().document().settings), (StoredKeyCombination{17, 6144}));
 }
 
@@ -92,6 +93,18 @@ TEST_F(ApplicationInputTest, TheCleanDesktopKeyTogglesTheCleanDesktop) {
     ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.cleanModeActive; }));
     hotKeys->press(1);
     ASSERT_TRUE(test::runEventsUntil([&] { return !store.document().settings.cleanModeActive; }));
+}
+
+// Ctrl+Alt+H hides and shows the fences alone: the clean desktop and the file manager's icons
+// stay as they are.
+TEST_F(ApplicationInputTest, TheFencesKeyHidesAndShowsTheFences) {
+    auto application = launch();
+    FenceStore& store = application->store();
+    hotKeys->press(3);
+    ASSERT_TRUE(test::runEventsUntil([&] { return store.document().settings.fencesHidden; }));
+    EXPECT_FALSE(store.document().settings.cleanModeActive);
+    hotKeys->press(3);
+    ASSERT_TRUE(test::runEventsUntil([&] { return !store.document().settings.fencesHidden; }));
 }
 
 TEST_F(ApplicationInputTest, TheMonitorFollowsTheDoubleClickSetting) {
