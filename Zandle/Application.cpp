@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -40,6 +41,16 @@ constexpr Size newFenceSize{360, 260};
 constexpr Rect noScreenFrame{0, 0, 1440, 900};
 constexpr QSize settingsSize{560, 700};
 constexpr QSize settingsMinimumSize{480, 480};
+
+// The names and prompts the application itself shows (marked with QT_TRANSLATE_NOOP("Application",
+// …)), in the language it speaks.
+std::string text(const char* source) {
+    return QCoreApplication::translate("Application", source).toStdString();
+}
+
+std::string newFenceTitle() {
+    return text(QT_TRANSLATE_NOOP("Application", "New Fence"));
+}
 
 }  // namespace
 
@@ -112,9 +123,13 @@ void Application::finishDrawingIfActive() {
 // The keys are registered once per run; a later change of the setting takes effect at the next launch.
 void Application::registerHotKeys() {
     constexpr KeyCombination drawFenceKey{keysyms::n, KeyModifiers::control | KeyModifiers::alt};
+    constexpr KeyCombination toggleFencesKey{keysyms::h, KeyModifiers::control | KeyModifiers::alt};
     hotKeys_->registerSlot(HotKeyManager::Slot::cleanDesktop, store_->document().settings.hotKey,
                            [this] { toggleCleanDesktop(); });
     hotKeys_->registerSlot(HotKeyManager::Slot::drawFence, drawFenceKey, [this] { beginDrawingFence(); });
+    hotKeys_->registerSlot(HotKeyManager::Slot::toggleFences, toggleFencesKey, [this] {
+        if (manager_) manager_->toggleHidden();
+    });
 }
 
 // The monitor follows the setting: on starts it, off stops it at once.
@@ -143,7 +158,7 @@ void Application::createTrayIcon() {
 void Application::wireActions() {
     TrayIcon& bar = *trayIcon_;
     bar.onMenuWillOpen = [this] { trayIcon_->refreshMenu(); };
-    bar.onNewFence = [this] { createCollectionFence("新围栏"); };
+    bar.onNewFence = [this] { createCollectionFence(newFenceTitle()); };
     bar.onDrawFence = [this] { beginDrawingFence(); };
     bar.onNewPortalFence = [this] { createPortalFenceFlow(); };
     bar.onToggleClean = [this] { toggleCleanDesktop(); };
@@ -165,7 +180,7 @@ void Application::openSettings() {
     if (!settingsWindow_) {
         auto* window = new QWidget(nullptr, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QStringLiteral("Zandle 设置"));
+        window->setWindowTitle(QCoreApplication::translate("Application", "Zandle Settings"));
         auto* scroll = new QScrollArea(window);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -231,7 +246,8 @@ void Application::seedFirstRunIfNeeded() {
     if (store_->document().settings.hasCompletedFirstRun) return;
     const Path desktop = services_.folders.desktop;
     const Rect screen = services_.screens->mainVisibleFrame().value_or(noScreenFrame);
-    Fence fence = newFence("桌面", GridLayout::nextFrame({}, screen, firstRunSize));
+    Fence fence = newFence(text(QT_TRANSLATE_NOOP("Application", "Desktop")),
+                           GridLayout::nextFrame({}, screen, firstRunSize));
     fence.tint = FenceTint::blue;
     const Fence added = store_->addFence(fence);
     store_->makePortal(added.id, desktop);
@@ -248,7 +264,7 @@ Fence Application::createCollectionFence(const std::string& title) {
 }
 
 void Application::createFence(const Rect& frame) {
-    const Fence fence = store_->addFence(newFence("新围栏", frame));
+    const Fence fence = store_->addFence(newFence(newFenceTitle(), frame));
     // Drawing a fence leaves the clean desktop; the file manager's icons stay as they are.
     store_->updateSettings([](AppSettings& s) {
         s.fencesHidden = false;
@@ -267,8 +283,9 @@ void Application::collectDesktopIcons(const Rect& rect, const Uuid& fenceID) {
 }
 
 void Application::createPortalFenceFlow() {
-    const auto folder =
-        services_.prompts->chooseFolder("创建门户", "选择一个文件夹，围栏将实时镜像它的内容", std::nullopt);
+    const auto folder = services_.prompts->chooseFolder(
+        text(QT_TRANSLATE_NOOP("Application", "Create Portal")),
+        text(QT_TRANSLATE_NOOP("Application", "Choose a folder for the fence to mirror live")), std::nullopt);
     if (!folder || !manager_) return;
     const Path path = folder->has_filename() ? *folder : folder->parent_path();
     const Fence fence =
@@ -282,7 +299,8 @@ void Application::makePortal(const Uuid& fenceID) {
     std::optional<Path> current;
     if (const std::optional<Fence> fence = store_->fence(fenceID); fence && fence->source.isFolder())
         current = BookmarkResolver::resolve(fence->source.folderRef()->bookmark);
-    const auto folder = services_.prompts->chooseFolder("绑定文件夹", "", current);
+    const auto folder = services_.prompts->chooseFolder(
+        text(QT_TRANSLATE_NOOP("Application", "Use This Folder")), "", current);
     if (folder) store_->makePortal(fenceID, *folder);
 }
 

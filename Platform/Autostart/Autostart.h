@@ -22,7 +22,7 @@ public:
     bool unregisterItem() override { return false; }
 };
 
-// The "开机自动启动" switch turned to `wanted`: registers or unregisters, and returns what the
+// The "Start at login" switch turned to `wanted`: registers or unregisters, and returns what the
 // switch shows afterwards, the choice when the change was made, else the real status.
 bool switchLaunchAtLogin(Autostart& item, bool wanted);
 

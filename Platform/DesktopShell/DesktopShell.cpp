@@ -32,4 +32,12 @@ bool isDesktopFileManager(const DesktopWindowIdentity& identity, const std::stri
     return namesMatch(identity.applicationIds, instance, className);
 }
 
+std::string DesktopShell::fileManagerName() const {
+    const std::string backend = backendName();
+    if (backend == "caja") return "Caja";
+    if (backend == "nemo") return "Nemo";
+    if (backend == "pcmanfm" || backend == "xfdesktop") return backend;
+    return {};
+}
+
 }  // namespace zandle

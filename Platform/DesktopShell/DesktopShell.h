@@ -38,6 +38,8 @@ class DesktopShell : public DesktopIcons {
 public:
     // "pcmanfm", "caja", "nemo", "xfdesktop" or "none".
     virtual std::string backendName() const = 0;
+    // "pcmanfm", "Caja", "Nemo" or "xfdesktop", as each spells itself; empty for none.
+    std::string fileManagerName() const final;
     virtual DesktopWindowIdentity desktopWindowIdentity() const = 0;
     // Every desktop icon whose place is known: the centre of its icon image, with x, y measured
     // from the top-left corner of the primary monitor, y growing downwards. Blocking; may be

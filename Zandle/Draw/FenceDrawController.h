@@ -19,7 +19,7 @@ struct DrawResult;
 // coordinates and `primaryQt` the primary screen's Qt geometry.
 Rect screenRectFromOverlay(const Rect& viewRect, Point overlayTopLeft, const Rect& primaryQt);
 
-// "框选新建围栏": covers every screen with an overlay above the fences, lets the user drag out a
+// "Draw New Fence": covers every screen with an overlay above the fences, lets the user drag out a
 // rectangle and reports it (document coordinates) or a cancellation. One drawing at a time.
 class FenceDrawController {
 public:

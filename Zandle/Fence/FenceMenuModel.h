@@ -47,8 +47,8 @@ struct LabelledValue {
     double value;
 };
 const std::vector<double>& menuIconSizes();
-const std::vector<LabelledValue>& menuCornerRadii();
-const std::vector<LabelledValue>& menuOpacities();
+std::vector<LabelledValue> menuCornerRadii();
+std::vector<LabelledValue> menuOpacities();
 
 // The fence menu for `fence` as the ellipsis button and the title bar's context menu show it.
 std::vector<FenceMenuEntry> buildFenceMenu(const Fence& fence, const AppSettings& settings);

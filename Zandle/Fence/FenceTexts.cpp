@@ -3,8 +3,24 @@
 #include <array>
 #include <string_view>
 
+#include <QCoreApplication>
+
 namespace zandle {
 namespace {
+
+// The delete question's words, in the language the application speaks.
+class DeleteFenceQuestion {
+    Q_DECLARE_TR_FUNCTIONS(DeleteFenceQuestion)
+
+public:
+    static DeleteAlertText text(const std::string& title, std::size_t managedCount) {
+        const QString count = QString::number(managedCount);
+        return {tr("Delete “%1”?").arg(QString::fromStdString(title)).toStdString(),
+                (managedCount == 1 ? tr("This fence holds 1 file. What should happen to it?")
+                                   : tr("This fence holds %1 files. What should happen to them?").arg(count))
+                    .toStdString()};
+    }
+};
 
 // UTF-8 forms of the horizontal whitespace set: tab and the space separators (category Zs).
 constexpr std::array<std::string_view, 18> spaces{"\t",           " ",
@@ -40,8 +56,7 @@ std::optional<std::string> committedTitle(const std::string& draft) {
 }
 
 DeleteAlertText deleteAlertText(const std::string& title, std::size_t managedCount) {
-    return {"删除「" + title + "」？",
-            "围栏里收纳了 " + std::to_string(managedCount) + " 个文件，删除后如何处理？"};
+    return DeleteFenceQuestion::text(title, managedCount);
 }
 
 }  // namespace zandle

@@ -58,7 +58,7 @@ FenceTitleBar::FenceTitleBar(FenceWindowController& controller, QWidget* parent)
 
     menuButton_ = new ChromeButton(this);
     menuButton_->setIcon(symbolIcon(Symbol::menu, chromeWhite, 12));
-    menuButton_->setToolTip(QStringLiteral("围栏选项"));
+    menuButton_->setToolTip(tr("Fence options"));
     connect(menuButton_, &QToolButton::clicked, this, [this] {
         if (onMenuRequested) onMenuRequested(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
     });
@@ -69,7 +69,7 @@ void FenceTitleBar::render(const Fence& fence) {
     title_->setText(QString::fromStdString(fence.title));
     showRenaming();
     rollButton_->setIcon(symbolIcon(fence.collapsed ? Symbol::rollDown : Symbol::rollUp, chromeWhite, 12));
-    rollButton_->setToolTip(fence.collapsed ? QStringLiteral("展开围栏") : QStringLiteral("卷起围栏"));
+    rollButton_->setToolTip(fence.collapsed ? tr("Roll down the fence") : tr("Roll up the fence"));
 }
 
 // The title, or the field in its place while renaming.
@@ -92,7 +92,7 @@ QLineEdit& FenceTitleBar::ensureTitleField() {
     titleField_ = new QLineEdit(this);
     titleField_->setFont(titleFont());
     titleField_->setFrame(false);
-    titleField_->setPlaceholderText(QStringLiteral("围栏名称"));
+    titleField_->setPlaceholderText(tr("Fence name"));
     titleField_->setMaximumWidth(160);
     titleField_->setStyleSheet(QStringLiteral(
         "QLineEdit { color: white; background: rgba(0,0,0,0.25); border-radius: 4px; padding: 1px 4px; }"));

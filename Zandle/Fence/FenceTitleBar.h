@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,8 @@ struct Fence;
 // it), the roll-up button and the fence menu button. A rename goes to the store; the menu is
 // only asked for.
 class FenceTitleBar : public WindowDragHandle {
+    Q_DECLARE_TR_FUNCTIONS(FenceTitleBar)
+
 public:
     FenceTitleBar(FenceWindowController& controller, QWidget* parent);
 

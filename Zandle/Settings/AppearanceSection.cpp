@@ -10,7 +10,7 @@
 namespace zandle {
 
 AppearanceSection::AppearanceSection(std::shared_ptr<FenceStore> store, QWidget* parent)
-    : QGroupBox(QStringLiteral("围栏外观"), parent), store_(std::move(store)) {
+    : QGroupBox(tr("Fence Appearance"), parent), store_(std::move(store)) {
     column_ = SettingsForm::sectionColumn(this);
     refresh();
     storeChanges_ = store_->observeChanges([this] { refresh(); });
@@ -35,7 +35,7 @@ QWidget* AppearanceSection::buildBlocks() {
     fenceBlocks_.clear();
     const auto& fences = store_->document().fences;
     if (fences.empty()) {
-        QLabel* none = SettingsForm::secondary(SettingsForm::label(QStringLiteral("还没有围栏"), blocks));
+        QLabel* none = SettingsForm::secondary(SettingsForm::label(tr("No fences yet"), blocks));
         none->setObjectName(QStringLiteral("noFences"));
         column->addWidget(none);
         return blocks;

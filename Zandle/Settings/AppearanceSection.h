@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 #include "ZandleCore/Runtime/Signal.h"
@@ -16,10 +17,12 @@ namespace zandle {
 class FenceAppearanceBlock;
 class FenceStore;
 
-// "围栏外观": one block of appearance controls per fence, in the document's order. The blocks are
+// "Fence Appearance": one block of appearance controls per fence, in the document's order. The blocks are
 // rebuilt only when fences come, go or are renamed; other changes update their values in place,
 // so a slider being dragged is never replaced under the pointer.
 class AppearanceSection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(AppearanceSection)
+
 public:
     explicit AppearanceSection(std::shared_ptr<FenceStore> store, QWidget* parent = nullptr);
     ~AppearanceSection() override;

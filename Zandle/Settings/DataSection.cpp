@@ -13,7 +13,7 @@
 namespace zandle {
 
 DataSection::DataSection(std::shared_ptr<FenceStore> store, FileActions& fileActions, QWidget* parent)
-    : QGroupBox(QStringLiteral("数据"), parent), store_(std::move(store)), fileActions_(fileActions) {
+    : QGroupBox(tr("Data"), parent), store_(std::move(store)), fileActions_(fileActions) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
     QHBoxLayout* r = SettingsForm::row();
     auto* path = new ElidedLabel(this);
@@ -25,7 +25,7 @@ DataSection::DataSection(std::shared_ptr<FenceStore> store, FileActions& fileAct
     path->setForegroundRole(QPalette::PlaceholderText);
     path->setText(SettingsForm::qs(store_->fileURL().string()));
     r->addWidget(path, 1);
-    auto* reveal = new QPushButton(QStringLiteral("在访达中显示"), this);
+    auto* reveal = new QPushButton(tr("Show in File Manager"), this);
     reveal_ = reveal;
     connect(reveal, &QPushButton::clicked, this, [this] { fileActions_.reveal(store_->fileURL()); });
     r->addWidget(reveal);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 namespace zandle {
@@ -10,8 +11,10 @@ namespace zandle {
 class FenceStore;
 class FileActions;
 
-// "数据": where the document lives, with a button that shows it in the file manager.
+// "Data": where the document lives, with a button that shows it in the file manager.
 class DataSection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(DataSection)
+
 public:
     DataSection(std::shared_ptr<FenceStore> store, FileActions& fileActions, QWidget* parent = nullptr);
 

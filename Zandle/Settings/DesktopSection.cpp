@@ -11,24 +11,24 @@
 namespace zandle {
 
 DesktopSection::DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, QWidget* parent)
-    : QGroupBox(QStringLiteral("桌面"), parent), store_(std::move(store)), desktopIcons_(desktopIcons) {
+    : QGroupBox(tr("Desktop"), parent), store_(std::move(store)), desktopIcons_(desktopIcons) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
 
-    desktopIconsHidden_ = new QCheckBox(QStringLiteral("隐藏访达桌面真实图标"), this);
+    desktopIconsHidden_ = new QCheckBox(tr("Hide the desktop's own icons"), this);
     desktopIconsHidden_->setObjectName(QStringLiteral("desktopIconsHidden"));
     connect(desktopIconsHidden_, &QCheckBox::toggled, this, [this](bool on) { desktopIconsSwitched(on); });
     column->addWidget(desktopIconsHidden_);
 
-    doubleClickToggle_ = new QCheckBox(QStringLiteral("双击空白桌面进入 / 退出清爽桌面"), this);
+    doubleClickToggle_ =
+        new QCheckBox(tr("Double-click the empty desktop to enter or leave the clean desktop"), this);
     doubleClickToggle_->setObjectName(QStringLiteral("doubleClickToggle"));
     connect(doubleClickToggle_, &QCheckBox::toggled, this,
             [this](bool on) { store_->updateSettings([on](AppSettings& s) { s.doubleClickToggle = on; }); });
     column->addWidget(doubleClickToggle_);
 
-    column->addWidget(SettingsForm::smallNote(
-        QStringLiteral("清爽桌面 = 围栏和真实图标一起隐藏，只留壁纸。双击显隐需要\"辅助功能\"权限；"
-                       "隐藏真实图标通过 Finder CreateDesktop 实现，退出时自动恢复。"),
-        this));
+    note_ = SettingsForm::smallNote(QString(), this);
+    note_->setObjectName(QStringLiteral("desktopNote"));
+    column->addWidget(note_);
 
     refresh();
     storeChanges_ = store_->observeChanges([this] { refresh(); });
@@ -38,6 +38,21 @@ DesktopSection::~DesktopSection() = default;
 
 std::vector<QWidget*> DesktopSection::tabOrder() const {
     return {desktopIconsHidden_, doubleClickToggle_};
+}
+
+// The note names the desktop file manager that does the hiding when one is running.
+void DesktopSection::showNote() {
+    const std::string fileManager = desktopIcons_.fileManagerName();
+    const QString how =
+        fileManager.empty()
+            ? tr("The desktop's own icons are hidden through the desktop file manager (pcmanfm, Caja, "
+                 "Nemo or xfdesktop) and come back when Zandle quits.")
+            : tr("The desktop's own icons are hidden through %1 and come back when Zandle quits.")
+                  .arg(QString::fromStdString(fileManager));
+    note_->setText(
+        tr("Clean desktop: the fences and the desktop's own icons are hidden together, leaving only the "
+           "wallpaper. %1")
+            .arg(how));
 }
 
 void DesktopSection::refresh() {
@@ -53,6 +68,7 @@ void DesktopSection::desktopIconsSwitched(bool hidden) {
 // The refresh does not run the switch's action, which would restart the file manager for nothing.
 void DesktopSection::showEvent(QShowEvent* event) {
     SettingsForm::setChecked(desktopIconsHidden_, desktopIcons_.areDesktopIconsHidden());
+    showNote();
     QGroupBox::showEvent(event);
 }
 

@@ -3,19 +3,23 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 #include "ZandleCore/Runtime/Signal.h"
 
 class QCheckBox;
+class QLabel;
 
 namespace zandle {
 
 class DesktopIcons;
 class FenceStore;
 
-// "桌面": the desktop file manager's own icons and the double click on the empty desktop.
+// "Desktop": the desktop file manager's own icons and the double click on the empty desktop.
 class DesktopSection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(DesktopSection)
+
 public:
     DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, QWidget* parent = nullptr);
     ~DesktopSection() override;
@@ -28,12 +32,14 @@ protected:
 
 private:
     void refresh();
+    void showNote();
     void desktopIconsSwitched(bool hidden);
 
     std::shared_ptr<FenceStore> store_;
     DesktopIcons& desktopIcons_;
     QCheckBox* desktopIconsHidden_ = nullptr;
     QCheckBox* doubleClickToggle_ = nullptr;
+    QLabel* note_ = nullptr;
     Subscription storeChanges_;
 };
 

@@ -26,8 +26,8 @@ FenceAppearanceBlock::FenceAppearanceBlock(const Fence& fence, std::shared_ptr<F
 
     QHBoxLayout* opacityRow = SettingsForm::row();
     // One width for both labels, so that the two sliders line up.
-    QLabel* opacityLabel = SettingsForm::label(QStringLiteral("不透明度"), this, 11);
-    QLabel* radiusLabel = SettingsForm::label(QStringLiteral("圆角"), this, 11);
+    QLabel* opacityLabel = SettingsForm::label(tr("Opacity"), this, 11);
+    QLabel* radiusLabel = SettingsForm::label(tr("Corner radius"), this, 11);
     const int labelWidth = std::max(opacityLabel->sizeHint().width(), radiusLabel->sizeHint().width());
     opacityLabel->setFixedWidth(labelWidth);
     radiusLabel->setFixedWidth(labelWidth);
@@ -60,8 +60,7 @@ FenceAppearanceBlock::FenceAppearanceBlock(const Fence& fence, std::shared_ptr<F
     radiusRow->addWidget(cornerRadiusText_);
     lines->addLayout(radiusRow);
 
-    clearGlass_ =
-        SettingsForm::sized(new QCheckBox(QStringLiteral("通透玻璃（更透明的 Liquid Glass）"), this), 11);
+    clearGlass_ = SettingsForm::sized(new QCheckBox(tr("Clear glass (more transparent)"), this), 11);
     clearGlass_->setObjectName(QStringLiteral("clearGlass"));
     connect(clearGlass_, &QCheckBox::toggled, this,
             [this](bool on) { store_->updateAppearance(id_, std::nullopt, std::nullopt, on); });

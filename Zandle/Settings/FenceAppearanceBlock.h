@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "ZandleCore/Runtime/Uuid.h"
@@ -19,6 +20,8 @@ struct Fence;
 // One fence's look in the settings window: its title over the opacity and corner radius sliders
 // and the clear glass switch. The controls write the fence through the store.
 class FenceAppearanceBlock : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(FenceAppearanceBlock)
+
 public:
     FenceAppearanceBlock(const Fence& fence, std::shared_ptr<FenceStore> store, QWidget* parent);
 

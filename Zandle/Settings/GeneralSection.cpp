@@ -14,16 +14,16 @@
 namespace zandle {
 
 GeneralSection::GeneralSection(std::shared_ptr<FenceStore> store, Autostart& autostart, QWidget* parent)
-    : QGroupBox(QStringLiteral("通用"), parent), store_(std::move(store)), autostart_(autostart) {
+    : QGroupBox(tr("General"), parent), store_(std::move(store)), autostart_(autostart) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
 
-    launchAtLogin_ = new QCheckBox(QStringLiteral("开机自动启动"), this);
+    launchAtLogin_ = new QCheckBox(tr("Start at login"), this);
     launchAtLogin_->setObjectName(QStringLiteral("launchAtLogin"));
     connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) { launchAtLoginSwitched(on); });
     column->addWidget(launchAtLogin_);
 
     QHBoxLayout* r = SettingsForm::row();
-    r->addWidget(SettingsForm::label(QStringLiteral("全局图标大小"), this));
+    r->addWidget(SettingsForm::label(tr("Icon size of every fence"), this));
     iconSize_ = SettingsForm::slider(0, SettingsValues::iconSizeRange.lastIndex(), this);
     iconSize_->setObjectName(QStringLiteral("globalIconSize"));
     connect(iconSize_, &QSlider::valueChanged, this, [this](int index) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 #include "ZandleCore/Runtime/Signal.h"
@@ -16,9 +17,11 @@ namespace zandle {
 class Autostart;
 class FenceStore;
 
-// "通用": starting at login and the icon size of every fence. The launch switch shows
+// "General": starting at login and the icon size of every fence. The launch switch shows
 // the system's status, not the stored choice.
 class GeneralSection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(GeneralSection)
+
 public:
     GeneralSection(std::shared_ptr<FenceStore> store, Autostart& autostart, QWidget* parent = nullptr);
     ~GeneralSection() override;

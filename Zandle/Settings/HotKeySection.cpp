@@ -9,15 +9,19 @@
 namespace zandle {
 namespace {
 
+// What a key does (translated in the HotKeySection context) and the keys, which every language
+// writes alike. A row may also name the menu entry that does the same.
 struct HotKey {
     const char* action;
     const char* keys;
+    const char* alsoInMenu = nullptr;
 };
 
 constexpr HotKey hotKeys[] = {
-    {"清爽桌面（围栏+图标全隐）", "⌃⌥F"},
-    {"框选新建围栏", "⌃⌥N"},
-    {"仅显隐围栏", "菜单栏 → 隐藏所有围栏"},
+    {QT_TRANSLATE_NOOP("HotKeySection", "Clean desktop (fences and icons hidden)"), "Ctrl+Alt+F"},
+    {QT_TRANSLATE_NOOP("HotKeySection", "Draw a new fence"), "Ctrl+Alt+N"},
+    {QT_TRANSLATE_NOOP("HotKeySection", "Show or hide the fences only"), "Ctrl+Alt+H",
+     QT_TRANSLATE_NOOP("HotKeySection", "Tray menu → Hide All Fences")},
 };
 
 QLabel* keyBadge(const QString& text, QWidget* parent) {
@@ -33,17 +37,18 @@ QLabel* keyBadge(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-HotKeySection::HotKeySection(QWidget* parent) : QGroupBox(QStringLiteral("快捷键"), parent) {
+HotKeySection::HotKeySection(QWidget* parent) : QGroupBox(tr("Hot Keys"), parent) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
     for (const HotKey& hotKey : hotKeys) {
         QHBoxLayout* r = SettingsForm::row();
-        r->addWidget(SettingsForm::label(QString::fromUtf8(hotKey.action), this));
+        r->addWidget(SettingsForm::label(tr(hotKey.action), this));
         r->addStretch(1);
+        if (hotKey.alsoInMenu) r->addWidget(keyBadge(tr(hotKey.alsoInMenu), this));
         r->addWidget(keyBadge(QString::fromUtf8(hotKey.keys), this));
         column->addLayout(r);
     }
-    column->addWidget(
-        SettingsForm::smallNote(QStringLiteral("双击围栏标题栏可将其卷起；拖动标题栏移动围栏。"), this));
+    column->addWidget(SettingsForm::smallNote(
+        tr("Double-click a fence's title bar to roll it up; drag the title bar to move the fence."), this));
 }
 
 }  // namespace zandle

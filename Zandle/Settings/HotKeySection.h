@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 namespace zandle {
 
-// "快捷键": the system-wide key combinations and what they do, for reading only.
+// "Hot Keys": the system-wide key combinations and what they do, for reading only.
 class HotKeySection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(HotKeySection)
+
 public:
     explicit HotKeySection(QWidget* parent = nullptr);
 };

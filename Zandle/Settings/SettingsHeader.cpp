@@ -41,8 +41,7 @@ SettingsHeader::SettingsHeader(QWidget* parent) : QWidget(parent) {
     names->setSpacing(2);
     names->addWidget(
         SettingsForm::sized(SettingsForm::label(QStringLiteral("Zandle"), this), 16, QFont::Bold));
-    names->addWidget(
-        SettingsForm::secondary(SettingsForm::label(QStringLiteral("桌面围栏 · Liquid Glass"), this, 11)));
+    names->addWidget(SettingsForm::secondary(SettingsForm::label(tr("Desktop fences"), this, 11)));
     r->addLayout(names);
     r->addStretch(1);
 }

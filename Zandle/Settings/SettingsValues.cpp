@@ -16,7 +16,7 @@ long long cut(double value) {
 }  // namespace
 
 std::string iconSizeText(double size) {
-    return std::to_string(cut(size)) + " pt";
+    return std::to_string(cut(size)) + " px";
 }
 
 std::string opacityText(double opacity) {
@@ -24,7 +24,7 @@ std::string opacityText(double opacity) {
 }
 
 std::string cornerRadiusText(double radius) {
-    return std::to_string(cut(radius)) + "pt";
+    return std::to_string(cut(radius)) + " px";
 }
 
 int SteppedRange::lastIndex() const {

@@ -7,11 +7,11 @@ namespace zandle {
 // The texts and slider positions of the settings window, apart from any widget.
 namespace SettingsValues {
 
-// 64 → "64 pt": the icon size cut to a whole number.
+// 64 → "64 px": the icon size cut to a whole number.
 std::string iconSizeText(double size);
 // 0.555 → "55%": the opacity in percent, cut (not rounded) to a whole number.
 std::string opacityText(double opacity);
-// 18 → "18pt": the corner radius cut to a whole number, no space.
+// 18 → "18 px": the corner radius cut to a whole number.
 std::string cornerRadiusText(double radius);
 
 // A slider over a range in fixed steps works on the step's index, so that no position between

@@ -48,10 +48,10 @@ QWidget* SnapshotList::buildRow(const LayoutSnapshot& snapshot) {
     r->addLayout(texts);
     r->addStretch(1);
     const Uuid id = snapshot.id;
-    auto* restore = new QPushButton(QStringLiteral("恢复"), line);
+    auto* restore = new QPushButton(tr("Restore"), line);
     connect(restore, &QPushButton::clicked, this, [this, id] { store_->restoreLayoutSnapshot(id); });
     r->addWidget(restore);
-    auto* remove = new QPushButton(QStringLiteral("删除"), line);
+    auto* remove = new QPushButton(tr("Delete"), line);
     QPalette destructive = remove->palette();
     destructive.setColor(QPalette::ButtonText, QColor(0xd7, 0x26, 0x1e));
     remove->setPalette(destructive);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "ZandleCore/Runtime/Signal.h"
@@ -21,6 +22,8 @@ struct LayoutSnapshot;
 // The saved layout snapshots, one row each in the stored order: name, date, restore and delete.
 // The rows are rebuilt only when the snapshots themselves change.
 class SnapshotList : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(SnapshotList)
+
 public:
     explicit SnapshotList(std::shared_ptr<FenceStore> store, QWidget* parent = nullptr);
     ~SnapshotList() override;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Zandle/Settings/NewSnapshotName.h"
 #include "Zandle/Settings/SettingsForm.h"
 #include "Zandle/Settings/SnapshotList.h"
 #include "ZandleCore/Store/FenceStore.h"
@@ -12,15 +13,16 @@
 namespace zandle {
 
 SnapshotSection::SnapshotSection(std::shared_ptr<FenceStore> store, QWidget* parent)
-    : QGroupBox(QStringLiteral("布局快照"), parent), store_(std::move(store)) {
+    : QGroupBox(tr("Layout Snapshots"), parent), store_(std::move(store)) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
     QHBoxLayout* r = SettingsForm::row();
-    r->addWidget(SettingsForm::secondary(
-        SettingsForm::label(QStringLiteral("一键保存/恢复所有围栏的位置与卷起状态"), this, 10)));
+    r->addWidget(SettingsForm::secondary(SettingsForm::label(
+        tr("Save and restore where every fence is and whether it is rolled up, in one click"), this, 10)));
     r->addStretch(1);
-    auto* save = new QPushButton(QStringLiteral("保存当前布局"), this);
+    auto* save = new QPushButton(tr("Save Current Layout"), this);
     saveSnapshot_ = save;
-    connect(save, &QPushButton::clicked, this, [this] { (void)store_->saveLayoutSnapshot(); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { (void)store_->saveLayoutSnapshot(newSnapshotName(std::chrono::system_clock::now())); });
     r->addWidget(save);
     column->addLayout(r);
 

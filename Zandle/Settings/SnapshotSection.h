@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 
 namespace zandle {
@@ -11,8 +12,10 @@ namespace zandle {
 class FenceStore;
 class SnapshotList;
 
-// "布局快照": saving the place and rolled-up state of every fence, and the saved snapshots.
+// "Layout Snapshots": saving the place and rolled-up state of every fence, and the saved snapshots.
 class SnapshotSection : public QGroupBox {
+    Q_DECLARE_TR_FUNCTIONS(SnapshotSection)
+
 public:
     explicit SnapshotSection(std::shared_ptr<FenceStore> store, QWidget* parent = nullptr);
 

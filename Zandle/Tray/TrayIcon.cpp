@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <optional>
 
+#include "Zandle/Settings/NewSnapshotName.h"
 #include "Zandle/Widgets/BundledIcons.h"
 
 #include "ZandleCore/Desktop/DesktopIcons.h"
@@ -155,7 +156,7 @@ void TrayIcon::perform(const TrayMenuEntry& entry) {
         case StatusCommand::about:
             return callIfSet(onAbout);
         case StatusCommand::saveSnapshot:
-            store_->saveLayoutSnapshot();
+            store_->saveLayoutSnapshot(newSnapshotName(std::chrono::system_clock::now()));
             return;
         case StatusCommand::restoreSnapshot:
             if (entry.snapshotID) store_->restoreLayoutSnapshot(*entry.snapshotID);

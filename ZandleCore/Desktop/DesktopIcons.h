@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zandle {
 
 // The desktop file manager's own icons: whether they are switched off, and the switch itself.
@@ -9,6 +11,8 @@ public:
     virtual ~DesktopIcons() = default;
     virtual bool areDesktopIconsHidden() = 0;
     virtual void setDesktopIconsHidden(bool hidden) = 0;
+    // The name people know the running desktop file manager by ("Caja"); empty when none runs.
+    virtual std::string fileManagerName() const { return {}; }
 };
 
 // Used where no desktop file manager can be switched: nothing is hidden, nothing changes.

@@ -6,8 +6,9 @@
 
 namespace zandle {
 
-// Every enumeration of the document offers rawValue(E) and displayName(E) overloads and these two
-// specialisations: construction from its JSON raw value, and all cases in their display order.
+// Every enumeration of the document offers a rawValue(E) overload and these two specialisations:
+// construction from its JSON raw value, and all cases in their display order. The names people
+// read are the application's, in their language.
 template <class E>
 std::optional<E> fromRaw(std::string_view raw);
 

@@ -7,34 +7,28 @@ namespace {
 struct TintRow {
     FenceTint tint;
     std::string_view raw;
-    std::string_view display;
 };
 constexpr TintRow tintRows[] = {
-    {FenceTint::neutral, "neutral", "清透"},   {FenceTint::blue, "blue", "湖蓝"},
-    {FenceTint::purple, "purple", "紫罗兰"},   {FenceTint::mint, "mint", "薄荷"},
-    {FenceTint::amber, "amber", "琥珀"},       {FenceTint::rose, "rose", "蔷薇"},
-    {FenceTint::graphite, "graphite", "石墨"},
+    {FenceTint::neutral, "neutral"},   {FenceTint::blue, "blue"},   {FenceTint::purple, "purple"},
+    {FenceTint::mint, "mint"},         {FenceTint::amber, "amber"}, {FenceTint::rose, "rose"},
+    {FenceTint::graphite, "graphite"},
 };
 
 struct SortRow {
     FenceSortOrder order;
     std::string_view raw;
-    std::string_view display;
 };
 constexpr SortRow sortRows[] = {
-    {FenceSortOrder::manual, "manual", "手动排列"},
-    {FenceSortOrder::name, "name", "按名称"},
-    {FenceSortOrder::kind, "kind", "按类型"},
-    {FenceSortOrder::dateAdded, "dateAdded", "按添加时间"},
+    {FenceSortOrder::manual, "manual"},
+    {FenceSortOrder::name, "name"},
+    {FenceSortOrder::kind, "kind"},
+    {FenceSortOrder::dateAdded, "dateAdded"},
 };
 
 }  // namespace
 
 std::string_view rawValue(FenceTint tint) {
     return tintRows[static_cast<int>(tint)].raw;
-}
-std::string_view displayName(FenceTint tint) {
-    return tintRows[static_cast<int>(tint)].display;
 }
 
 template <>
@@ -56,9 +50,6 @@ const std::vector<FenceTint>& allCases<FenceTint>() {
 
 std::string_view rawValue(FenceSortOrder order) {
     return sortRows[static_cast<int>(order)].raw;
-}
-std::string_view displayName(FenceSortOrder order) {
-    return sortRows[static_cast<int>(order)].display;
 }
 
 template <>

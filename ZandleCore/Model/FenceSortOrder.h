@@ -10,7 +10,6 @@ namespace zandle {
 enum class FenceSortOrder { manual, name, kind, dateAdded };
 
 std::string_view rawValue(FenceSortOrder order);
-std::string_view displayName(FenceSortOrder order);
 template <>
 std::optional<FenceSortOrder> fromRaw<FenceSortOrder>(std::string_view raw);
 template <>

@@ -10,7 +10,6 @@ namespace zandle {
 enum class FenceTint { neutral, blue, purple, mint, amber, rose, graphite };
 
 std::string_view rawValue(FenceTint tint);
-std::string_view displayName(FenceTint tint);
 template <>
 std::optional<FenceTint> fromRaw<FenceTint>(std::string_view raw);
 template <>

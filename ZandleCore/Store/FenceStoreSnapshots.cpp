@@ -5,20 +5,20 @@
 #include "ZandleCore/Store/SnapshotName.h"
 
 namespace zandle {
-std::string defaultSnapshotName(Date date) {
+std::string snapshotTimeText(Date date) {
     const std::time_t t = std::chrono::system_clock::to_time_t(date);
     std::tm local{};
     localtime_r(&t, &local);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%m-%d %H:%M", &local);
-    return std::string("快照 ") + buffer;
+    return buffer;
 }
 
 LayoutSnapshot FenceStore::saveLayoutSnapshot(std::optional<std::string> name) {
     const Date now = std::chrono::system_clock::now();
     LayoutSnapshot snapshot;
     snapshot.id = Uuid::random();
-    snapshot.name = name ? *name : defaultSnapshotName(now);
+    snapshot.name = name ? *name : snapshotTimeText(now);
     snapshot.date = now;
     for (const auto& f : document_.fences) {
         // The first fence with an id wins, as everywhere else ids are looked up.

@@ -6,7 +6,9 @@
 
 namespace zandle {
 
-// The name a snapshot gets when none is given: "快照 MM-dd HH:mm" in the user's local time.
-std::string defaultSnapshotName(Date date);
+// "MM-dd HH:mm" in the user's local time: what a snapshot's name says of when it was saved. The
+// application puts it into a name in the user's language; a snapshot saved without a name gets it
+// alone.
+std::string snapshotTimeText(Date date);
 
 }  // namespace zandle

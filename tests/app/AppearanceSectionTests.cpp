@@ -26,7 +26,7 @@ TEST_F(AppearanceSectionTest, AppearanceSectionFollowsTheFences) {
     auto* none = section->findChild<QLabel*>(QStringLiteral("noFences"));
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->isVisibleTo(section.get()));
-    EXPECT_EQ(none->text(), QStringLiteral("还没有围栏"));
+    EXPECT_EQ(none->text(), QStringLiteral("No fences yet"));
 
     const Fence a = fx.addFence({0, 0, 300, 200}, "A");
     fx.store->updateAppearance(a.id, 0.555, 18.0, std::nullopt);
@@ -35,7 +35,7 @@ TEST_F(AppearanceSectionTest, AppearanceSectionFollowsTheFences) {
     EXPECT_FALSE(section->findChild<QLabel*>(QStringLiteral("noFences")) &&
                  section->findChild<QLabel*>(QStringLiteral("noFences"))->isVisibleTo(section.get()));
     EXPECT_EQ(child<QLabel>(*block, QStringLiteral("opacityText"))->text(), QStringLiteral("55%"));
-    EXPECT_EQ(child<QLabel>(*block, QStringLiteral("cornerRadiusText"))->text(), QStringLiteral("18pt"));
+    EXPECT_EQ(child<QLabel>(*block, QStringLiteral("cornerRadiusText"))->text(), QStringLiteral("18 px"));
 
     // The sliders write the fence; the corner radius moves in steps of 2 from 4 to 40.
     auto* opacity = child<QSlider>(*block, QStringLiteral("opacity"));

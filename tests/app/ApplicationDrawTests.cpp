@@ -69,7 +69,7 @@ TEST_F(ApplicationDrawTest, ADrawnRectangleBecomesAFenceHoldingTheIconsInside) {
     drag(application->drawController().overlays()[0], {100, 50}, {320, 250});
     EXPECT_FALSE(application->drawController().isActive());
 
-    const Fence* fence = fenceTitled("新围栏");
+    const Fence* fence = fenceTitled("New Fence");
     ASSERT_NE(fence, nullptr);
     const Uuid id = fence->id;
     EXPECT_EQ(fence->frame.rect(), (Rect{100, 650, 220, 200}));
@@ -113,7 +113,7 @@ TEST_F(ApplicationDrawTest, TogglingTheCleanDesktopWhileDrawingEndsTheDrawingWit
     EXPECT_TRUE(application->drawController().overlays().empty());
     EXPECT_FALSE(keyboard->held);
     EXPECT_TRUE(application->store().document().settings.cleanModeActive);
-    EXPECT_EQ(fenceTitled("新围栏"), nullptr);
+    EXPECT_EQ(fenceTitled("New Fence"), nullptr);
 }
 
 TEST_F(ApplicationDrawTest, EscapeMakesNoFence) {
@@ -123,7 +123,7 @@ TEST_F(ApplicationDrawTest, EscapeMakesNoFence) {
     keyboard->pressEscape();
     EXPECT_FALSE(application->drawController().isActive());
     test::drainEvents();
-    EXPECT_EQ(fenceTitled("新围栏"), nullptr);
+    EXPECT_EQ(fenceTitled("New Fence"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(desktop() / "report.pdf"));
 }
 

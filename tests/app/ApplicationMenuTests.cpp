@@ -62,7 +62,7 @@ protected:
 TEST_F(ApplicationMenuTest, NewEmptyFenceEntryAddsNewFencesWithWindows) {
     choose("New Empty Fence");
     choose("New Empty Fence");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"桌面", "新围栏", "新围栏"}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Desktop", "New Fence", "New Fence"}));
     EXPECT_EQ(application->manager()->controllerCount(), 3u);
     const auto& fences = application->store().document().fences;
     EXPECT_NE(fences[1].frame.rect(), fences[2].frame.rect());  // the second goes to the next free spot

@@ -57,7 +57,7 @@ TEST_F(ApplicationTest, FirstRunMakesOneBlueDesktopFenceAndSavesAtOnce) {
         const FenceDocument saved = savedDocument();  // on disk without waiting for the debounce
         ASSERT_EQ(saved.fences.size(), 1u);
         const Fence& f = saved.fences[0];
-        EXPECT_EQ(f.title, "桌面");
+        EXPECT_EQ(f.title, "Desktop");
         EXPECT_EQ(f.tint, FenceTint::blue);
         // 60 in from the right and 80 below the top of the visible frame (0, 0, 1440, 875).
         EXPECT_EQ(f.frame.rect(), (Rect{1440 - 60 - 400, 875 - 80 - 300, 400, 300}));
@@ -79,9 +79,9 @@ TEST_F(ApplicationTest, FirstRunFenceMirrorsTheDesktopFolder) {
 
 TEST_F(ApplicationTest, NewEmptyFencesTakeTheNextFreeSpot) {
     auto application = launch();
-    const Fence a = application->createCollectionFence("新围栏");
-    const Fence b = application->createCollectionFence("新围栏");
-    EXPECT_EQ(a.title, "新围栏");
+    const Fence a = application->createCollectionFence("New Fence");
+    const Fence b = application->createCollectionFence("New Fence");
+    EXPECT_EQ(a.title, "New Fence");
     EXPECT_EQ(a.frame.rect().size(), (Size{360, 260}));
     EXPECT_NE(b.frame, a.frame);
     for (const Fence& other : application->store().document().fences) {  // brought to the front
@@ -96,7 +96,7 @@ TEST_F(ApplicationTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
     auto application = launch();
     application->createPortalFenceFlow();
     EXPECT_EQ(application->store().document().fences.size(), 1u);
-    EXPECT_EQ(prompts->folderPrompts, (std::vector<std::string>{"创建门户"}));
+    EXPECT_EQ(prompts->folderPrompts, (std::vector<std::string>{"Create Portal"}));
 
     std::filesystem::create_directories(home / "Projects");
     prompts->folderAnswer = home / "Projects";
@@ -110,7 +110,7 @@ TEST_F(ApplicationTest, PortalFlowCancelledChangesNothingChosenCreatesAPortal) {
 
     const Uuid desktopFence = application->store().document().fences[0].id;
     application->makePortal(desktopFence);
-    EXPECT_EQ(prompts->folderPrompts.back(), "绑定文件夹");
+    EXPECT_EQ(prompts->folderPrompts.back(), "Use This Folder");
 }
 
 TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
@@ -118,7 +118,7 @@ TEST_F(ApplicationTest, FolderChooserStartsInThePortalsCurrentFolder) {
     const Uuid desktopPortal = application->store().document().fences[0].id;
     EXPECT_TRUE(
         test::runEventsUntil([&] { return application->store().fence(desktopPortal)->source.isFolder(); }));
-    const Uuid collection = application->createCollectionFence("新围栏").id;
+    const Uuid collection = application->createCollectionFence("New Fence").id;
 
     application->createPortalFenceFlow();  // a new portal has no folder yet
     application->makePortal(collection);   // nor has a collection fence
@@ -207,7 +207,7 @@ TEST_F(ApplicationTest, FencesAndTheDesktopShellReachTheirOwnApplication) {
     EXPECT_NE(first->settingsWindow(), nullptr);
     EXPECT_EQ(second->settingsWindow(), nullptr);
     run(*second, FenceCommand::makePortal);
-    EXPECT_EQ(prompts->folderPrompts, std::vector<std::string>{"绑定文件夹"});
+    EXPECT_EQ(prompts->folderPrompts, std::vector<std::string>{"Use This Folder"});
     EXPECT_TRUE(firstPrompts->folderPrompts.empty());
 
     // Both hide the icons; a new file manager told to the first one reaches only the first one.

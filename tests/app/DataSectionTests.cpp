@@ -30,7 +30,7 @@ TEST_F(DataSectionTest, DataRowShowsThePathElidedInTheMiddleAndRevealsIt) {
     EXPECT_TRUE(full.endsWith(shown.section(QChar(0x2026), 1)));  // the file name stays readable
     EXPECT_TRUE(full.startsWith(shown.section(QChar(0x2026), 0, 0)));
 
-    QPushButton* reveal = button(*section, QStringLiteral("在访达中显示"));
+    QPushButton* reveal = button(*section, QStringLiteral("Show in File Manager"));
     ASSERT_NE(reveal, nullptr);
     reveal->click();
     EXPECT_EQ(fx.fileActions.revealed, std::vector<Path>{fx.store->fileURL()});

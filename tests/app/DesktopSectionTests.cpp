@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include "Zandle/Settings/DesktopSection.h"
 #include "tests/app/support/SettingsFixture.h"
@@ -33,6 +34,23 @@ TEST_F(DesktopSectionTest, DesktopSwitchesShowTheRealStateAndReachTheStore) {
     EXPECT_TRUE(doubleClick->isChecked());
     doubleClick->click();
     EXPECT_FALSE(fx.store->document().settings.doubleClickToggle);
+}
+
+// The note says who hides the icons: the file manager running when the window is shown, else the
+// ones Zandle can switch. It speaks of no permission, none is needed on X11.
+TEST_F(DesktopSectionTest, NoteNamesTheDesktopFileManagerThatHidesTheIcons) {
+    auto section = makeSection();
+    auto* note = child<QLabel>(*section, QStringLiteral("desktopNote"));
+    ASSERT_NE(note, nullptr);
+    for (const char* name : {"pcmanfm", "Caja", "Nemo", "xfdesktop"})
+        EXPECT_TRUE(note->text().contains(QLatin1String(name))) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("permission"))) << note->text().toStdString();
+
+    icons.fileManager = "Caja";
+    section->hide();
+    section->show();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("through Caja"))) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("Nemo"))) << note->text().toStdString();
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ TEST(FenceMenuModel, CollectionAndPortalMenusDifferOnlyInTheirFolderEntries) {
 // settings window's sliders reach too, named as the settings window names them.
 TEST(FenceMenuModel, ChoiceListsOfferEachValueOnceWithItsCommand) {
     const auto menu = buildFenceMenu(Fence{}, AppSettings{});
-    const auto& appearance = submenu(menu, "外观");
+    const auto& appearance = submenu(menu, "Appearance");
 
-    const auto& sizes = submenu(menu, "图标大小");
+    const auto& sizes = submenu(menu, "Icon Size");
     ASSERT_FALSE(sizes.empty());
     std::set<double> sizeValues;
     for (const auto& e : sizes) {
@@ -98,7 +98,7 @@ TEST(FenceMenuModel, ChoiceListsOfferEachValueOnceWithItsCommand) {
         EXPECT_EQ(e.label, SettingsValues::iconSizeText(size));
     }
 
-    const auto& radii = submenu(appearance, "圆角");
+    const auto& radii = submenu(appearance, "Corner Radius");
     ASSERT_FALSE(radii.empty());
     std::set<double> radiusValues;
     for (const auto& e : radii) {
@@ -110,7 +110,7 @@ TEST(FenceMenuModel, ChoiceListsOfferEachValueOnceWithItsCommand) {
             << e.label << " is no step of the settings slider";
     }
 
-    const auto& opacities = submenu(appearance, "不透明度");
+    const auto& opacities = submenu(appearance, "Opacity");
     ASSERT_FALSE(opacities.empty());
     double previous = 0;
     for (const auto& e : opacities) {
@@ -122,19 +122,24 @@ TEST(FenceMenuModel, ChoiceListsOfferEachValueOnceWithItsCommand) {
         previous = opacity;
     }
 
-    const auto& orders = submenu(menu, "排序方式");
+    const auto& orders = submenu(menu, "Sort By");
     ASSERT_EQ(orders.size(), allCases<FenceSortOrder>().size());
+    std::set<std::string> labels;
     for (std::size_t i = 0; i < orders.size(); ++i) {
         EXPECT_EQ(orders[i].command, FenceCommand::setSortOrder);
         EXPECT_EQ(std::get<FenceSortOrder>(orders[i].value), allCases<FenceSortOrder>()[i]);
-        EXPECT_EQ(orders[i].label, displayName(allCases<FenceSortOrder>()[i]));
+        // A name people read, not the document's word for it.
+        EXPECT_NE(orders[i].label, rawValue(allCases<FenceSortOrder>()[i]));
+        EXPECT_TRUE(labels.insert(orders[i].label).second) << orders[i].label;
     }
-    const auto& tints = submenu(menu, "玻璃配色");
+    const auto& tints = submenu(menu, "Glass Tint");
     ASSERT_EQ(tints.size(), allCases<FenceTint>().size());
+    labels.clear();
     for (std::size_t i = 0; i < tints.size(); ++i) {
         EXPECT_EQ(tints[i].command, FenceCommand::setTint);
         EXPECT_EQ(std::get<FenceTint>(tints[i].value), allCases<FenceTint>()[i]);
-        EXPECT_EQ(tints[i].label, displayName(allCases<FenceTint>()[i]));
+        EXPECT_NE(tints[i].label, rawValue(allCases<FenceTint>()[i]));
+        EXPECT_TRUE(labels.insert(tints[i].label).second) << tints[i].label;
     }
 }
 
@@ -145,14 +150,14 @@ TEST(FenceMenuModel, SwitchesNameTheStateTheyLeadTo) {
     rolledUp.clearGlass = true;
     const auto open = buildFenceMenu(Fence{}, AppSettings{});
     const auto shut = buildFenceMenu(rolledUp, AppSettings{});
-    ASSERT_TRUE(find(open, "卷起"));
-    ASSERT_TRUE(find(shut, "展开"));
-    EXPECT_EQ(find(open, "卷起")->command, FenceCommand::toggleCollapsed);
-    EXPECT_EQ(find(shut, "展开")->command, FenceCommand::toggleCollapsed);
-    ASSERT_TRUE(find(submenu(open, "外观"), "通透玻璃"));
-    ASSERT_TRUE(find(submenu(shut, "外观"), "磨砂玻璃"));
-    EXPECT_EQ(find(submenu(open, "外观"), "通透玻璃")->command, FenceCommand::toggleClearGlass);
-    EXPECT_EQ(find(submenu(shut, "外观"), "磨砂玻璃")->command, FenceCommand::toggleClearGlass);
+    ASSERT_TRUE(find(open, "Roll Up"));
+    ASSERT_TRUE(find(shut, "Roll Down"));
+    EXPECT_EQ(find(open, "Roll Up")->command, FenceCommand::toggleCollapsed);
+    EXPECT_EQ(find(shut, "Roll Down")->command, FenceCommand::toggleCollapsed);
+    ASSERT_TRUE(find(submenu(open, "Appearance"), "Clear Glass"));
+    ASSERT_TRUE(find(submenu(shut, "Appearance"), "Frosted Glass"));
+    EXPECT_EQ(find(submenu(open, "Appearance"), "Clear Glass")->command, FenceCommand::toggleClearGlass);
+    EXPECT_EQ(find(submenu(shut, "Appearance"), "Frosted Glass")->command, FenceCommand::toggleClearGlass);
 }
 
 TEST(FenceMenuModel, IconSizeCheckFollowsTheEffectiveSize) {
@@ -162,9 +167,9 @@ TEST(FenceMenuModel, IconSizeCheckFollowsTheEffectiveSize) {
         Labels checked;
     };
     const Case cases[] = {
-        {std::nullopt, 64, {"64 pt"}},
+        {std::nullopt, 64, {"64 px"}},
         {std::nullopt, 50, {}},  // a global size off the list checks nothing
-        {96, 64, {"96 pt"}},
+        {96, 64, {"96 px"}},
         {57, 56, {}},
     };
     for (const Case& c : cases) {
@@ -172,7 +177,7 @@ TEST(FenceMenuModel, IconSizeCheckFollowsTheEffectiveSize) {
         fence.iconSize = c.own;
         AppSettings settings;
         settings.globalIconSize = c.global;
-        EXPECT_EQ(checkedLabels(submenu(buildFenceMenu(fence, settings), "图标大小")), c.checked)
+        EXPECT_EQ(checkedLabels(submenu(buildFenceMenu(fence, settings), "Icon Size")), c.checked)
             << c.own.value_or(-1) << " / " << c.global;
     }
 }
@@ -185,17 +190,17 @@ TEST(FenceMenuModel, AppearanceChecksUseTolerances) {
         Labels radiusChecked;
     };
     const Case cases[] = {
-        {0.82, 18.4, {"常规"}, {"中"}},  {0.6, 24, {}, {}},
-        {0.35, 10.49, {"清透"}, {"小"}}, {0.98, 29.5, {"浓郁"}, {}},
-        {0.58, 30.4, {"轻柔"}, {"大"}},
+        {0.82, 18.4, {"Regular"}, {"Medium"}}, {0.6, 24, {}, {}},
+        {0.35, 10.49, {"Sheer"}, {"Small"}},   {0.98, 29.5, {"Dense"}, {}},
+        {0.58, 30.4, {"Soft"}, {"Large"}},
     };
     for (const Case& c : cases) {
         Fence fence;
         fence.opacity = c.opacity;
         fence.cornerRadius = c.radius;
-        const auto appearance = submenu(buildFenceMenu(fence, AppSettings{}), "外观");
-        EXPECT_EQ(checkedLabels(submenu(appearance, "不透明度")), c.opacityChecked) << c.opacity;
-        EXPECT_EQ(checkedLabels(submenu(appearance, "圆角")), c.radiusChecked) << c.radius;
+        const auto appearance = submenu(buildFenceMenu(fence, AppSettings{}), "Appearance");
+        EXPECT_EQ(checkedLabels(submenu(appearance, "Opacity")), c.opacityChecked) << c.opacity;
+        EXPECT_EQ(checkedLabels(submenu(appearance, "Corner Radius")), c.radiusChecked) << c.radius;
     }
 }
 
@@ -204,13 +209,13 @@ TEST(FenceMenuModel, ChoicesCarryTheirValues) {
     fence.tint = FenceTint::amber;
     fence.sortOrder = FenceSortOrder::kind;
     const auto menu = buildFenceMenu(fence, AppSettings{});
-    EXPECT_EQ(checkedLabels(submenu(menu, "玻璃配色")), (Labels{"琥珀"}));
-    EXPECT_EQ(checkedLabels(submenu(menu, "排序方式")), (Labels{"按类型"}));
-    const FenceMenuEntry* rose = find(submenu(menu, "玻璃配色"), "蔷薇");
+    EXPECT_EQ(checkedLabels(submenu(menu, "Glass Tint")), (Labels{"Amber"}));
+    EXPECT_EQ(checkedLabels(submenu(menu, "Sort By")), (Labels{"Kind"}));
+    const FenceMenuEntry* rose = find(submenu(menu, "Glass Tint"), "Rose");
     ASSERT_TRUE(rose);
     EXPECT_EQ(rose->command, FenceCommand::setTint);
     EXPECT_EQ(std::get<FenceTint>(rose->value), FenceTint::rose);
-    const FenceMenuEntry* large = find(submenu(submenu(menu, "外观"), "圆角"), "大");
+    const FenceMenuEntry* large = find(submenu(submenu(menu, "Appearance"), "Corner Radius"), "Large");
     EXPECT_EQ(std::get<double>(large->value), 30);
 }
 

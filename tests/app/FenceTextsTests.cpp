@@ -25,9 +25,11 @@ TEST(FenceTexts, RenameTrimsHorizontalWhitespaceOnly) {
 
 TEST(FenceTexts, DeleteAlertNamesTheFenceAndTheCount) {
     const DeleteAlertText text = deleteAlertText("下载", 3);
-    EXPECT_EQ(text.message, "删除「下载」？");
-    EXPECT_EQ(text.informative, "围栏里收纳了 3 个文件，删除后如何处理？");
-    EXPECT_EQ(deleteAlertText("x", 120).informative, "围栏里收纳了 120 个文件，删除后如何处理？");
+    EXPECT_EQ(text.message, "Delete “下载”?");
+    EXPECT_EQ(text.informative, "This fence holds 3 files. What should happen to them?");
+    EXPECT_EQ(deleteAlertText("x", 120).informative,
+              "This fence holds 120 files. What should happen to them?");
+    EXPECT_EQ(deleteAlertText("x", 1).informative, "This fence holds 1 file. What should happen to it?");
 }
 
 }  // namespace

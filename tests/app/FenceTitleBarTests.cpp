@@ -115,7 +115,7 @@ TEST_F(FenceTitleBarTest, TooltipsShowOnAnInactiveFence) {
 
     QToolButton* roll = nullptr;
     for (QToolButton* button : controller->view().findChildren<QToolButton*>())
-        if (button->toolTip() == QStringLiteral("卷起围栏")) roll = button;
+        if (button->toolTip() == QStringLiteral("Roll up the fence")) roll = button;
     ASSERT_NE(roll, nullptr);
     const QPoint inside(roll->width() / 2, roll->height() / 2);
     QMouseEvent hover(QEvent::MouseMove, QPointF(inside), QPointF(roll->mapToGlobal(inside)), Qt::NoButton,
@@ -123,7 +123,7 @@ TEST_F(FenceTitleBarTest, TooltipsShowOnAnInactiveFence) {
     QSpontaneKeyEvent::setSpontaneous(&hover);
     qApp->notify(roll, &hover);
     EXPECT_TRUE(test::runEventsUntil([] { return QToolTip::isVisible(); }, std::chrono::milliseconds(4000)));
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("卷起围栏"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Roll up the fence"));
     QToolTip::hideText();
 }
 

@@ -39,7 +39,7 @@ protected:
         QApplication::sendEvent(&target, &down);
     }
     QWidget& titleField() { return *view().findChild<QLineEdit*>(); }
-    // Finds the fence menu's entry by its labels, "外观/圆角/大", and runs it.
+    // Finds the fence menu's entry by its labels, "Appearance/Corner Radius/Large", and runs it.
     void choose(const std::string& path) {
         std::vector<FenceMenuEntry> entries = buildFenceMenu(stored(), fx.store->document().settings);
         std::string rest = path;
@@ -90,12 +90,12 @@ TEST_F(FenceViewTest, EscapeCancelsAndLosingFocusDoesNothing) {
 }
 
 TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
-    choose("图标大小/96 pt");
-    choose("排序方式/按名称");
-    choose("玻璃配色/琥珀");
-    choose("外观/圆角/大");
-    choose("外观/不透明度/清透");
-    choose("外观/通透玻璃");
+    choose("Icon Size/96 px");
+    choose("Sort By/Name");
+    choose("Glass Tint/Amber");
+    choose("Appearance/Corner Radius/Large");
+    choose("Appearance/Opacity/Sheer");
+    choose("Appearance/Clear Glass");
     const Fence f = stored();
     EXPECT_EQ(f.iconSize, 96);
     EXPECT_EQ(f.sortOrder, FenceSortOrder::name);
@@ -103,21 +103,21 @@ TEST_F(FenceViewTest, MenuEntriesChangeTheFence) {
     EXPECT_EQ(f.cornerRadius, 30);
     EXPECT_EQ(f.opacity, 0.35);
     EXPECT_TRUE(f.clearGlass);
-    choose("外观/磨砂玻璃");
+    choose("Appearance/Frosted Glass");
     EXPECT_FALSE(stored().clearGlass);
 
-    choose("卷起");
+    choose("Roll Up");
     EXPECT_TRUE(stored().collapsed);
-    choose("展开");
+    choose("Roll Down");
     EXPECT_FALSE(stored().collapsed);
 }
 
 // The settings window and the folder chooser belong to the application the fence was made by.
 TEST_F(FenceViewTest, RowsBeyondTheFenceGoToItsApplication) {
     const Fence before = stored();
-    choose("外观/更多外观设置…");
+    choose("Appearance/More Appearance Settings…");
     EXPECT_EQ(fx.application.settingsOpened, 1);
-    choose("绑定文件夹门户…");
+    choose("Make Folder Portal…");
     EXPECT_EQ(fx.application.portalRequests, std::vector<Uuid>{fence.id});
     EXPECT_EQ(stored(), before);  // the application changes the fence, if the user chooses a folder
 }
@@ -125,7 +125,7 @@ TEST_F(FenceViewTest, RowsBeyondTheFenceGoToItsApplication) {
 TEST_F(FenceViewTest, TheApplicationsMenuIsOfferedOnlyWhereNoTrayShowsIt) {
     std::unique_ptr<QMenu> menu(view().makeFenceMenu());
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions().last()->text(), "删除围栏");
+    EXPECT_EQ(menu->actions().last()->text(), "Delete Fence");
 
     QMenu applicationMenu(QStringLiteral("Zandle"));
     fx.application.menu = &applicationMenu;
@@ -138,7 +138,7 @@ TEST_F(FenceViewTest, TheApplicationsMenuIsOfferedOnlyWhereNoTrayShowsIt) {
 }
 
 TEST_F(FenceViewTest, DeletingWithoutStoredFilesAsksNothing) {
-    choose("删除围栏");
+    choose("Delete Fence");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(fx.prompts.deleteQuestions.empty());
     test::drainEvents();
@@ -155,14 +155,14 @@ TEST_F(FenceViewTest, DeletingWithStoredFilesAsksWithTheCount) {
     ASSERT_EQ(fx.store->visibleItems(stored()).size(), 3u);
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::cancel;
-    choose("删除围栏");
+    choose("Delete Fence");
     ASSERT_EQ(fx.prompts.deleteQuestions.size(), 1u);
-    EXPECT_EQ(fx.prompts.deleteQuestions[0].first, "删除「Old」？");
-    EXPECT_EQ(fx.prompts.deleteQuestions[0].second, "围栏里收纳了 3 个文件，删除后如何处理？");
+    EXPECT_EQ(fx.prompts.deleteQuestions[0].first, "Delete “Old”?");
+    EXPECT_EQ(fx.prompts.deleteQuestions[0].second, "This fence holds 3 files. What should happen to them?");
     EXPECT_TRUE(fx.store->fence(fence.id));
 
     fx.prompts.deleteAnswer = Prompts::DeleteChoice::keepFiles;
-    choose("删除围栏");
+    choose("Delete Fence");
     EXPECT_FALSE(fx.store->fence(fence.id));
     EXPECT_TRUE(std::filesystem::exists(fx.store->itemsDirectory(fence.id) / "a.txt"));
     test::drainEvents();
@@ -174,7 +174,7 @@ TEST_F(FenceViewTest, TheMenuLeavesNoNestedLoopAndDeletesItselfOnClose) {
     EXPECT_TRUE(menu->testAttribute(Qt::WA_DeleteOnClose));
     QStringList titles;
     for (QAction* a : menu->actions()) titles << a->text();
-    EXPECT_TRUE(titles.contains("删除围栏"));
+    EXPECT_TRUE(titles.contains("Delete Fence"));
     menu->popup(QPoint(0, 0));
     menu->close();
     EXPECT_TRUE(test::runEventsUntil([&] { return menu.isNull(); }));

@@ -26,7 +26,7 @@ TEST_F(GeneralSectionTest, IconSizeSliderGivesOnlyTheStepsAndEveryIntermediateVa
     auto* slider = child<QSlider>(*section, QStringLiteral("globalIconSize"));
     auto* text = child<QLabel>(*section, QStringLiteral("globalIconSizeText"));
     ASSERT_TRUE(slider && text);
-    EXPECT_EQ(text->text(), QStringLiteral("64 pt"));
+    EXPECT_EQ(text->text(), QStringLiteral("64 px"));
     EXPECT_TRUE(slider->hasTracking());
 
     std::vector<double> stored;
@@ -37,7 +37,7 @@ TEST_F(GeneralSectionTest, IconSizeSliderGivesOnlyTheStepsAndEveryIntermediateVa
     std::vector<double> expected;
     for (double v = 44; v <= 96; v += 4) expected.push_back(v);
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(text->text(), QStringLiteral("96 pt"));
+    EXPECT_EQ(text->text(), QStringLiteral("96 px"));
 
     // Paging and single steps, as keys and wheel move it, land on steps too.
     slider->triggerAction(QAbstractSlider::SliderPageStepSub);

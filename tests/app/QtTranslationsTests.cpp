@@ -8,15 +8,29 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "Platform/Autostart/FakeAutostart.h"
 #include "Zandle/AboutDialog.h"
 #include "Zandle/Draw/DrawView.h"
+#include "Zandle/Fence/FenceMenuModel.h"
+#include "Zandle/Fence/FenceTexts.h"
 #include "Zandle/Grid/EmptyFencePlaceholder.h"
 #include "Zandle/Grid/FenceItemMenu.h"
 #include "Zandle/Prompts.h"
 #include "Zandle/QtTranslations.h"
+#include "Zandle/Settings/NewSnapshotName.h"
+#include "Zandle/Settings/SettingsWindow.h"
 #include "Zandle/Tray/TrayMenuModel.h"
+#include "ZandleCore/Model/AppSettings.h"
+#include "ZandleCore/Model/Fence.h"
 #include "ZandleCore/Model/LayoutSnapshot.h"
+#include "ZandleCore/Runtime/Vocabulary.h"
 #include "tests/app/support/AppTestSupport.h"
+#include "tests/app/support/StoreFixture.h"
 
 namespace zandle {
 namespace {
@@ -109,6 +123,112 @@ TEST_F(ChineseSession, PlaceholdersAboutAndDrawingOverlay) {
     EXPECT_EQ(drawHintText(), " 拖出矩形创建围栏 · 右键 / Esc 取消 ");
     const DrawView view(QRect(0, 0, 640, 480), [](const DrawResult&) {});
     EXPECT_EQ(view.windowTitle(), "Zandle 框选新建围栏");
+}
+
+std::vector<std::string> labels(const std::vector<FenceMenuEntry>& entries) {
+    std::vector<std::string> out;
+    for (const FenceMenuEntry& e : entries) out.push_back(e.label);
+    return out;
+}
+
+const std::vector<FenceMenuEntry>& submenu(const std::vector<FenceMenuEntry>& entries,
+                                           const std::string& label) {
+    for (const FenceMenuEntry& e : entries)
+        if (e.label == label) return e.children;
+    static const std::vector<FenceMenuEntry> none;
+    ADD_FAILURE() << "no submenu " << label;
+    return none;
+}
+
+TEST_F(ChineseSession, FenceMenuAndDeleteQuestion) {
+    Fence portal;
+    portal.source = FenceSource::folder(FenceFolderRef{});
+    portal.collapsed = true;
+    const auto collection = buildFenceMenu(Fence{}, AppSettings{});
+    EXPECT_EQ(labels(collection),
+              (std::vector<std::string>{"重命名…", "卷起", "", "图标大小", "排序方式", "外观", "玻璃配色", "",
+                                        "绑定文件夹门户…", "", "删除围栏"}));
+    EXPECT_EQ(labels(buildFenceMenu(portal, AppSettings{})),
+              (std::vector<std::string>{"重命名…", "展开", "", "图标大小", "排序方式", "外观", "玻璃配色", "",
+                                        "改绑其他文件夹…", "转为普通围栏", "", "删除围栏"}));
+    EXPECT_EQ(labels(submenu(collection, "图标大小")),
+              (std::vector<std::string>{"44 px", "56 px", "64 px", "76 px", "96 px"}));
+    EXPECT_EQ(labels(submenu(collection, "排序方式")),
+              (std::vector<std::string>{"手动排列", "按名称", "按类型", "按添加时间"}));
+    EXPECT_EQ(labels(submenu(collection, "玻璃配色")),
+              (std::vector<std::string>{"清透", "湖蓝", "紫罗兰", "薄荷", "琥珀", "蔷薇", "石墨"}));
+    const auto& appearance = submenu(collection, "外观");
+    EXPECT_EQ(labels(appearance),
+              (std::vector<std::string>{"圆角", "不透明度", "通透玻璃", "更多外观设置…"}));
+    EXPECT_EQ(labels(submenu(appearance, "圆角")), (std::vector<std::string>{"小", "中", "大"}));
+    EXPECT_EQ(labels(submenu(appearance, "不透明度")),
+              (std::vector<std::string>{"清透", "轻柔", "常规", "浓郁"}));
+
+    const DeleteAlertText text = deleteAlertText("下载", 3);
+    EXPECT_EQ(text.message, "删除「下载」？");
+    EXPECT_EQ(text.informative, "围栏里收纳了 3 个文件，删除后如何处理？");
+    EXPECT_EQ(deleteAlertText("x", 1).informative, "围栏里收纳了 1 个文件，删除后如何处理？");
+}
+
+TEST_F(ChineseSession, SnapshotNamesCarryTheWordForSnapshot) {
+    const std::string name = newSnapshotName(std::chrono::system_clock::now());
+    EXPECT_TRUE(name.starts_with("快照 ")) << name;
+    EXPECT_EQ(name.size(), std::string("快照 ").size() + std::string("MM-dd HH:mm").size()) << name;
+}
+
+// Every section's heading, switch, button and label, as the settings window shows them.
+TEST_F(ChineseSession, SettingsWindowTexts) {
+    test::StoreFixture fx;
+    fx.addFence({0, 0, 300, 200}, "A");
+    fx.store->saveLayoutSnapshot(std::string("一"));
+    test::FakeDesktopIcons icons;
+    icons.fileManager = "pcmanfm";
+    FakeAutostart login;
+    SettingsWindow window(fx.store, icons, login, fx.fileActions);
+    window.show();
+    QSet<QString> texts;
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>()) texts << box->title();
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) texts << b->text();
+    for (const QLabel* l : window.findChildren<QLabel*>()) texts << l->text();
+    const QStringList expected{
+        "通用",
+        "开机自动启动",
+        "全局图标大小",
+        "64 px",
+        "桌面",
+        "隐藏桌面真实图标",
+        "双击空白桌面进入 / 退出清爽桌面",
+        "清爽桌面 = 围栏和真实图标一起隐藏，只留壁纸。隐藏真实图标由 pcmanfm 完成，退出时自动恢复。",
+        "快捷键",
+        "清爽桌面（围栏+图标全隐）",
+        "Ctrl+Alt+F",
+        "框选新建围栏",
+        "Ctrl+Alt+N",
+        "仅显隐围栏",
+        "托盘菜单 → 隐藏所有围栏",
+        "Ctrl+Alt+H",
+        "双击围栏标题栏可将其卷起；拖动标题栏移动围栏。",
+        "围栏外观",
+        "不透明度",
+        "圆角",
+        "18 px",
+        "通透玻璃（更透明）",
+        "布局快照",
+        "一键保存/恢复所有围栏的位置与卷起状态",
+        "保存当前布局",
+        "恢复",
+        "删除",
+        "数据",
+        "在文件管理器中显示",
+        "桌面围栏"};
+    for (const QString& text : expected) EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    static const QRegularExpression points(QStringLiteral("\\d ?pt\\b"));
+    for (const QString& text : texts) {
+        for (const char* macWord :
+             {"访达", "废纸篓", "⌃", "⌥", "菜单栏", "Finder", "Liquid Glass", "辅助功能"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(macWord))) << text.toStdString();
+        EXPECT_FALSE(text.contains(points)) << text.toStdString();
+    }
 }
 
 TEST_F(ChineseSession, DeleteAlertButtons) {

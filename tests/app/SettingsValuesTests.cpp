@@ -11,15 +11,15 @@ TEST(SettingsValuesTest, ValueTextsCutToWholeNumbers) {
         std::string expected;
     };
     const Case cases[] = {
-        {SettingsValues::iconSizeText(64), "64 pt"},
-        {SettingsValues::iconSizeText(44.9), "44 pt"},
+        {SettingsValues::iconSizeText(64), "64 px"},
+        {SettingsValues::iconSizeText(44.9), "44 px"},
         {SettingsValues::opacityText(0.555), "55%"},  // cut, not rounded
         {SettingsValues::opacityText(0.999), "99%"},
         {SettingsValues::opacityText(0.29), "29%"},  // 0.29 × 100 is just under 29 in binary
         {SettingsValues::opacityText(1.0), "100%"},
         {SettingsValues::opacityText(0.2), "20%"},
-        {SettingsValues::cornerRadiusText(18), "18pt"},
-        {SettingsValues::cornerRadiusText(18.9), "18pt"},
+        {SettingsValues::cornerRadiusText(18), "18 px"},
+        {SettingsValues::cornerRadiusText(18.9), "18 px"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }

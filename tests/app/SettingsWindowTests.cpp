@@ -42,11 +42,11 @@ TEST_F(SettingsWindowTest, TabFollowsTheWindowFromTopToBottomAfterRowsAreRebuilt
     w = nextByTab(nextByTab(w));
     EXPECT_EQ(w, block->findChild<QCheckBox*>(QStringLiteral("clearGlass")));
     w = nextByTab(w);
-    EXPECT_EQ(w, button(*window, QStringLiteral("保存当前布局")));
+    EXPECT_EQ(w, button(*window, QStringLiteral("Save Current Layout")));
     w = nextByTab(w);
-    EXPECT_EQ(w, button(*window, QStringLiteral("恢复")));
+    EXPECT_EQ(w, button(*window, QStringLiteral("Restore")));
     w = nextByTab(nextByTab(w));
-    EXPECT_EQ(w, button(*window, QStringLiteral("在访达中显示")));
+    EXPECT_EQ(w, button(*window, QStringLiteral("Show in File Manager")));
 }
 
 // The application keeps one settings window at a time and builds a fresh one once it is closed.
@@ -59,7 +59,7 @@ TEST(ApplicationSettingsTest, OneWindowAtATime) {
     const auto settingsWindows = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == QStringLiteral("Zandle 设置") && w->isVisible()) ++n;
+            if (w->windowTitle() == QStringLiteral("Zandle Settings") && w->isVisible()) ++n;
         return n;
     };
     EXPECT_EQ(application.settingsWindow(), nullptr);

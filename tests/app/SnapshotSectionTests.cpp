@@ -49,7 +49,7 @@ TEST_F(SnapshotSectionTest, SnapshotRowsInStoredOrderAndDeleteRemovesOneAtOnce) 
     fx.store->saveLayoutSnapshot(std::string("一"));
     fx.store->saveLayoutSnapshot(std::string("二"));
     auto section = makeSection();
-    QPushButton* save = button(*section, QStringLiteral("保存当前布局"));
+    QPushButton* save = button(*section, QStringLiteral("Save Current Layout"));
     ASSERT_NE(save, nullptr);
     save->click();
     const auto snapshots = fx.store->document().settings.layoutSnapshots;
@@ -69,7 +69,7 @@ TEST_F(SnapshotSectionTest, SnapshotRowsInStoredOrderAndDeleteRemovesOneAtOnce) 
     // Rows appear in the stored order, whatever their layout position.
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1]->y(), rows[i]->y());
 
-    QPushButton* remove = button(*rows[1], QStringLiteral("删除"));
+    QPushButton* remove = button(*rows[1], QStringLiteral("Delete"));
     ASSERT_NE(remove, nullptr);
     remove->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

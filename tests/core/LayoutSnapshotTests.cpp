@@ -31,14 +31,14 @@ protected:
     }
 };
 
-TEST(SnapshotName, DefaultNameUsesLocalMonthDayHourMinute) {
+TEST(SnapshotName, TimeTextIsLocalMonthDayHourMinute) {
     const char* previous = std::getenv("TZ");
     const std::string saved = previous ? previous : "";
     ::setenv("TZ", "Asia/Shanghai", 1);
     ::tzset();
     // 01:05 UTC on 3 March is 09:05 in Shanghai.
-    EXPECT_EQ(defaultSnapshotName(*parseIsoDate("2025-03-03T01:05:00Z")), "快照 03-03 09:05");
-    EXPECT_EQ(defaultSnapshotName(*parseIsoDate("2025-12-31T16:59:59Z")), "快照 01-01 00:59");
+    EXPECT_EQ(snapshotTimeText(*parseIsoDate("2025-03-03T01:05:00Z")), "03-03 09:05");
+    EXPECT_EQ(snapshotTimeText(*parseIsoDate("2025-12-31T16:59:59Z")), "01-01 00:59");
     if (previous)
         ::setenv("TZ", saved.c_str(), 1);
     else
@@ -51,7 +51,8 @@ TEST_F(LayoutSnapshotTest, SaveCapturesFramesRollUpAndRanks) {
     const Fence b = add("B", {400, 20, 300, 30}, true);
     setRank(a, 2);
     setRank(b, 7);
-    // The default name is the save time in the local zone, worked out here from UTC + 8 hours.
+    // Without a name the snapshot is named by its save time in the local zone, worked out here
+    // from UTC + 8 hours.
     struct ShanghaiTime {
         std::optional<std::string> previous;
         ShanghaiTime() {
@@ -76,7 +77,7 @@ TEST_F(LayoutSnapshotTest, SaveCapturesFramesRollUpAndRanks) {
     std::tm clock{};
     ::gmtime_r(&shanghai, &clock);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "快照 %02d-%02d %02d:%02d", clock.tm_mon + 1, clock.tm_mday,
+    std::snprintf(expected, sizeof expected, "%02d-%02d %02d:%02d", clock.tm_mon + 1, clock.tm_mday,
                   clock.tm_hour, clock.tm_min);
     EXPECT_EQ(s.name, expected);
     EXPECT_EQ(s.frames,

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# From the settings window, opened through a fence's menu: "隐藏访达桌面真实图标" switches the real
+# From the settings window, opened through a fence's menu: "隐藏桌面真实图标" switches the real
 # desktop file manager's icons off and on again (pcmanfm), and a fence's opacity slider changes
 # that fence's stored opacity.
 source "$(dirname "$0")/lib/xsession.sh"
@@ -32,7 +32,7 @@ xdotool key Down Down Down Down Down Right Down Down Down Return
 wait_for '[ -n "$(settings_windows)" ]' 10 || fail "更多外观设置… opened no settings window"
 win=$(settings_windows | head -1)
 
-# The keyboard starts at "开机自动启动"; the icon-size slider, then "隐藏访达桌面真实图标".
+# The keyboard starts at "开机自动启动"; the icon-size slider, then "隐藏桌面真实图标".
 xdotool windowactivate --sync "$win" key Tab Tab space
 wait_for '! has_pcmanfm_desktop' 20 || fail "the switch left pcmanfm's desktop icons on: $(cat "$E2E_TMP/zandle.log")"
 wait_for "grep -q '\"hideRealDesktopIcons\": true' '$(ZANDLE_DOC)'" 10 || fail "hiding was not saved"

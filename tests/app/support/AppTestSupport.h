@@ -57,8 +57,10 @@ class FakeDesktopIcons final : public DesktopIcons {
 public:
     bool hidden = false;
     std::vector<bool> calls;
+    std::string fileManager;  // the running desktop file manager, none when empty
 
     bool areDesktopIconsHidden() override { return hidden; }
+    std::string fileManagerName() const override { return fileManager; }
     void setDesktopIconsHidden(bool h) override {
         hidden = h;
         calls.push_back(h);
