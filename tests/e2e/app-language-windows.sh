@@ -88,7 +88,7 @@ check_language() {
   wait_for '[ -n "$(xdotool search --onlyvisible --name "^$chooser\$" 2>/dev/null)" ]' 10 ||
     fail "$1: no folder chooser titled \"$chooser\": $(names | grep -e frame -e dialog)"
   wait_for 'has_name "push button	$choose"' 10 || fail "$1: the chooser has no \"$choose\" button: $(names | grep 'push button')"
-  has_name "push button	$cancel" || fail "$1: the chooser has no \"$cancel\" button: $(names | grep 'push button')"
+  wait_for 'has_name "push button	$cancel"' 10 || fail "$1: the chooser has no \"$cancel\" button: $(names | grep 'push button')"
   shot "$(xdotool search --onlyvisible --name "^$chooser\$" | head -1)" "chooser-$lang"
   xdotool key Escape
   wait_for '[ -z "$(xdotool search --onlyvisible --name "^$chooser\$" 2>/dev/null)" ]' 10 || fail "$1: the chooser stayed open"
@@ -99,7 +99,7 @@ check_language() {
   wait_for '[ -n "$(xdotool search --onlyvisible --name "^$settings\$" 2>/dev/null)" ]' 10 ||
     fail "$1: no settings window titled \"$settings\""
   wait_for 'has_name "check box	$switch"' 10 || fail "$1: the settings have no \"$switch\": $(names | grep 'check box')"
-  names | grep -qF "$heading" || fail "$1: the settings have no \"$heading\" section"
+  wait_for 'has_named "$heading"' 10 || fail "$1: the settings have no \"$heading\" section: $(names | tail -30)"
   xdotool mousemove 0 1023
   shot "$(xdotool search --onlyvisible --name "^$settings\$" | head -1)" "settings-$lang"
   zandle_stop
