@@ -232,7 +232,8 @@ void FenceStore::removeItem(const Uuid& itemID, const Uuid& fenceID, bool return
 }
 
 void FenceStore::moveItem(const Uuid& fenceID, const Uuid& itemID, std::optional<Uuid> before) {
-    if (!firstFence(fenceID)) return;
+    // An item dropped on its own cell stays where it is.
+    if (!firstFence(fenceID) || before == itemID) return;
     mutateDocument(DocumentChange::ofFence(fenceID), [&](FenceDocument&) {
         auto* items = firstFence(fenceID)->source.itemList();
         if (!items || items->empty()) return;

@@ -159,12 +159,12 @@ TEST_F(FenceStoreItemsTest, MoveItemReorders) {
     EXPECT_EQ(ids(), "bca");
     h.store->moveItem(fence.id, a, b);
     EXPECT_EQ(ids(), "abc");
-    h.store->moveItem(fence.id, b, b);
-    EXPECT_EQ(ids(), "acb");
-    h.store->moveItem(fence.id, a, c);  // c already follows a
-    EXPECT_EQ(ids(), "acb");
+    h.store->moveItem(fence.id, b, b);  // dropped on its own cell
+    EXPECT_EQ(ids(), "abc");
+    h.store->moveItem(fence.id, c, a);
+    EXPECT_EQ(ids(), "cab");
     h.store->moveItem(fence.id, Uuid::random(), a);
-    EXPECT_EQ(ids(), "acb");
+    EXPECT_EQ(ids(), "cab");
 }
 
 TEST_F(FenceStoreItemsTest, NameOrderIsTheFileManagersOrder) {
