@@ -136,8 +136,9 @@ void FenceStore::reconcileManagedStorage(const Uuid& fenceID) {
     const auto mainQueue = mainQueue_;
     ioQueue().async([weak, mainQueue, folder, fenceID] {
         std::vector<Path> files;
+        // Hidden files the user put there are items like any other; the moves' own work folders never.
         for (auto& entry : allEntries(folder))
-            if (entry.filename().string().front() != '.') files.push_back(std::move(entry));
+            if (!SafeMove::isWorkFolderName(entry.filename().string())) files.push_back(std::move(entry));
         std::vector<FenceItem> built;
         if (auto store = weak.lock()) built = store->buildItems(files, fenceID);
         mainQueue->post([weak, fenceID, files = std::move(files), built = std::move(built)] {
@@ -170,7 +171,7 @@ void FenceStore::applyManagedReconcile(const Uuid& fenceID, const std::vector<Pa
         }
         const Path standardized(path);
         const bool directlyInFolder = url && standardized.parent_path().string() == folder &&
-                                      standardized.filename().string().front() != '.';
+                                      !SafeMove::isWorkFolderName(standardized.filename().string());
         if (url && (listed.count(path) || directlyInFolder) && path.starts_with(folder + "/")) {
             kept.push_back(item);
             present.insert(path);

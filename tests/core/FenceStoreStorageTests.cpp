@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
@@ -84,13 +85,33 @@ TEST_F(FenceStoreStorageTest, CopiedInFileBecomesANewManagedItemAtTheEnd) {
     EXPECT_EQ(added.fallbackName, "notes.txt");
 }
 
-TEST_F(FenceStoreStorageTest, DotFilesNeverBecomeItemsAndSubfoldersAreOneItem) {
+// A hidden file dropped into a fence is moved into its storage like any other: it must stay in
+// sight as an item. Only the moves' own work folders never become items.
+TEST_F(FenceStoreStorageTest, HiddenFilesAreItemsWorkFoldersNeverAndSubfoldersAreOneItem) {
     waitUntilWatching();
-    writeText(storage() / ".DS_Store", "junk");
+    writeText(storage() / ".zandle-move-1234" / "part", "partial copy");
+    writeText(storage() / ".zandle-leaving-5678" / "old", "being removed");
     writeText(storage() / "Archive" / "inner.txt", "i");
-    ASSERT_TRUE(waitForNames({"Archive"}));
+    writeText(storage() / ".notes", "hidden");
+    const auto sortedNames = [&] {
+        std::vector<std::string> found = names();
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> expected{".notes", "Archive"};
+    ASSERT_TRUE(h.waitFor([&] { return sortedNames() == expected; }));
     reconcileNow();
-    EXPECT_EQ(names(), std::vector<std::string>{"Archive"});
+    EXPECT_EQ(sortedNames(), expected);
+}
+
+TEST_F(FenceStoreStorageTest, AHiddenFileDroppedIntoTheFenceStaysAnItem) {
+    waitUntilWatching();
+    const fs::path dropped = h.desktop / ".config-backup";
+    writeText(dropped, "settings");
+    h.store->addItemsBlocking({dropped}, fence.id, true);
+    ASSERT_TRUE(entryExists(storage() / ".config-backup"));
+    reconcileNow();
+    EXPECT_EQ(names(), std::vector<std::string>{".config-backup"});
 }
 
 TEST_F(FenceStoreStorageTest, ItemWhoseFileMovedIntoASubfolderIsDropped) {
