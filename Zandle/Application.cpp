@@ -185,8 +185,8 @@ void Application::openSettings() {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        auto* view =
-            new SettingsWindow(store_, *services_.desktopIcons, *services_.autostart, *services_.fileActions);
+        auto* view = new SettingsWindow(store_, *services_.desktopIcons, *services_.autostart,
+                                        *services_.fileActions, services_.pointerMonitor->isAvailable());
         scroll->setWidget(view);
         auto* column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);

@@ -114,6 +114,10 @@
         <source>Clean desktop: the fences and the desktop&apos;s own icons are hidden together, leaving only the wallpaper. %1</source>
         <translation>清爽桌面 = 围栏和真实图标一起隐藏，只留壁纸。%1</translation>
     </message>
+    <message>
+        <source>This X server has no XInput 2: Zandle cannot see double-clicks on the desktop here.</source>
+        <translation>此 X 服务器没有 XInput 2：Zandle 在这里无法识别桌面上的双击。</translation>
+    </message>
 </context>
 <context>
     <name>DrawView</name>

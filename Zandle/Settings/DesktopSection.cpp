@@ -10,7 +10,8 @@
 
 namespace zandle {
 
-DesktopSection::DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, QWidget* parent)
+DesktopSection::DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons,
+                               bool doubleClickWorks, QWidget* parent)
     : QGroupBox(tr("Desktop"), parent), store_(std::move(store)), desktopIcons_(desktopIcons) {
     QVBoxLayout* column = SettingsForm::sectionColumn(this);
 
@@ -25,6 +26,12 @@ DesktopSection::DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& 
     connect(doubleClickToggle_, &QCheckBox::toggled, this,
             [this](bool on) { store_->updateSettings([on](AppSettings& s) { s.doubleClickToggle = on; }); });
     column->addWidget(doubleClickToggle_);
+    if (!doubleClickWorks) {
+        QLabel* unavailable = SettingsForm::smallNote(
+            tr("This X server has no XInput 2: Zandle cannot see double-clicks on the desktop here."), this);
+        unavailable->setObjectName(QStringLiteral("doubleClickUnavailable"));
+        column->addWidget(unavailable);
+    }
 
     note_ = SettingsForm::smallNote(QString(), this);
     note_->setObjectName(QStringLiteral("desktopNote"));

@@ -21,7 +21,10 @@ class DesktopSection : public QGroupBox {
     Q_DECLARE_TR_FUNCTIONS(DesktopSection)
 
 public:
-    DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, QWidget* parent = nullptr);
+    // Without `doubleClickWorks` (an X server without XInput 2) the double-click switch says that
+    // it cannot work here.
+    DesktopSection(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, bool doubleClickWorks = true,
+                   QWidget* parent = nullptr);
     ~DesktopSection() override;
 
     // The controls the keyboard visits, top to bottom.

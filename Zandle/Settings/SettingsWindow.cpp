@@ -20,7 +20,8 @@ constexpr int contentWidth = 520;
 }  // namespace
 
 SettingsWindow::SettingsWindow(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons,
-                               Autostart& autostart, FileActions& fileActions, QWidget* parent)
+                               Autostart& autostart, FileActions& fileActions, bool doubleClickWorks,
+                               QWidget* parent)
     : QWidget(parent) {
     setFixedWidth(contentWidth);
     auto* column = new QVBoxLayout(this);
@@ -34,7 +35,7 @@ SettingsWindow::SettingsWindow(std::shared_ptr<FenceStore> store, DesktopIcons& 
     sections->setSpacing(14);
     general_ = new GeneralSection(store, autostart, form);
     sections->addWidget(general_);
-    desktop_ = new DesktopSection(store, desktopIcons, form);
+    desktop_ = new DesktopSection(store, desktopIcons, doubleClickWorks, form);
     sections->addWidget(desktop_);
     appearance_ = new AppearanceSection(store, form);
     sections->addWidget(appearance_);

@@ -22,8 +22,9 @@ class SnapshotSection;
 // them in order when a section rebuilds its rows.
 class SettingsWindow : public QWidget {
 public:
+    // `doubleClickWorks`: whether the session lets Zandle see double-clicks on the desktop.
     SettingsWindow(std::shared_ptr<FenceStore> store, DesktopIcons& desktopIcons, Autostart& autostart,
-                   FileActions& fileActions, QWidget* parent = nullptr);
+                   FileActions& fileActions, bool doubleClickWorks = true, QWidget* parent = nullptr);
 
     // Where the keyboard starts when the window opens: the first switch.
     void focusFirstControl();

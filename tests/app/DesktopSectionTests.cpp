@@ -11,8 +11,8 @@ namespace {
 
 class DesktopSectionTest : public test::SettingsFixture {
 protected:
-    std::unique_ptr<DesktopSection> makeSection() {
-        auto section = std::make_unique<DesktopSection>(fx.store, icons);
+    std::unique_ptr<DesktopSection> makeSection(bool doubleClickWorks = true) {
+        auto section = std::make_unique<DesktopSection>(fx.store, icons, doubleClickWorks);
         section->show();
         return section;
     }
@@ -34,6 +34,17 @@ TEST_F(DesktopSectionTest, DesktopSwitchesShowTheRealStateAndReachTheStore) {
     EXPECT_TRUE(doubleClick->isChecked());
     doubleClick->click();
     EXPECT_FALSE(fx.store->document().settings.doubleClickToggle);
+}
+
+// Without XInput 2 the switch cannot work: it says so beside itself, and says nothing otherwise.
+TEST_F(DesktopSectionTest, TheDoubleClickSwitchSaysWhenTheServerCannotReportClicks) {
+    const auto section = makeSection(false);
+    const auto* unavailable = section->findChild<QLabel*>(QStringLiteral("doubleClickUnavailable"));
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_TRUE(unavailable->isVisible());
+    EXPECT_TRUE(unavailable->text().contains(QStringLiteral("XInput 2")))
+        << unavailable->text().toStdString();
+    EXPECT_EQ(makeSection(true)->findChild<QLabel*>(QStringLiteral("doubleClickUnavailable")), nullptr);
 }
 
 // The note says who hides the icons: the file manager running when the window is shown, else the
