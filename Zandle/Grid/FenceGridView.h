@@ -45,7 +45,8 @@ public:
     // The item menu of the item in `row` and what choosing an entry does.
     std::vector<ItemMenuEntry> itemMenu(int row) const;
     void perform(const ItemMenuEntry& entry, const Uuid& itemID);
-    // Where thumbnails come from (the shared thumbnailer unless a test says otherwise).
+    // Where thumbnails come from (the shared thumbnailer unless a test says otherwise). The grid
+    // keeps a reference: the thumbnailer must outlive it.
     void setThumbnailer(Thumbnailer& thumbnailer);
     const ThumbnailRequests& thumbnailRequests() const { return *requests_; }
 

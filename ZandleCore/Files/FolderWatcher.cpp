@@ -255,8 +255,12 @@ void FolderWatcher::postChange(const std::vector<std::string>* names) {
         }
     }
     if (watch_->pending.exchange(true)) return;  // the call already scheduled covers this batch
-    // The scheduled call keeps the watcher alive until it has run, even if its owner lets go.
-    mainQueue_->postAfter(changeDelay, [self = shared_from_this()] {
+    // The scheduled call holds the watcher weakly: the watcher holds the queue, so a strong hold
+    // would keep a watcher its owner let go (and its kernel watch) until the call ran, and a
+    // queue dropped with the call still in it would never be freed, nor the watcher with it.
+    mainQueue_->postAfter(changeDelay, [weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self) return;
         // Cleared before the call: events during or after it schedule a call of their own.
         self->watch_->pending = false;
         if (self->onChange_) self->onChange_();

@@ -58,6 +58,8 @@ class FenceGridViewTest : public ::testing::Test {
 protected:
     test::StoreFixture fx;
     Fence fence = fx.addFence({100, 100, 330, 300}, "Grid");
+    // A test's own thumbnailer, when it sets one: declared before the grid, so that it outlives it.
+    std::shared_ptr<Thumbnailer> thumbnailer;
     std::unique_ptr<FenceGridView> grid;
 
     void makeGrid() {
@@ -83,17 +85,15 @@ protected:
     std::vector<FenceItem> visible() { return fx.store->visibleItems(*fx.store->fence(fence.id)); }
     // Makes the fence a portal of `count` pictures (p1000.png …) in `folder`, shown by a grid whose
     // thumbnailer records what it is asked for.
-    std::shared_ptr<Thumbnailer> showPictures(const Path& folder, int count,
-                                              const std::shared_ptr<RecordingThumbnails>& recording) {
+    void showPictures(const Path& folder, int count, const std::shared_ptr<RecordingThumbnails>& recording) {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < count; ++i)
             test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
         fx.store->makePortalBlocking(fence.id, folder);
-        auto thumbnailer = Thumbnailer::create(
+        thumbnailer = Thumbnailer::create(
             {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
         makeGrid();
         grid->setThumbnailer(*thumbnailer);
-        return thumbnailer;
     }
     std::vector<Uuid> modelIDs() {
         std::vector<Uuid> out;
@@ -458,7 +458,7 @@ TEST_F(FenceGridViewTest, DoubleClickOpensAndTheMenuActsThroughStoreAndFileActio
 TEST_F(FenceGridViewTest, PicturesAreAskedForOnlyForCellsOnScreen) {
     const Path folder = fx.folder / "Many";
     auto recording = std::make_shared<RecordingThumbnails>();
-    const auto thumbnailer = showPictures(folder, 300, recording);
+    showPictures(folder, 300, recording);
     const auto onScreen = [&] {
         std::set<std::string> names;
         const FenceGridGeometry g = grid->geometry();
@@ -498,7 +498,7 @@ TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
     for (const char* name : {"a.png", "b.png"}) test::writeText(folder / name, "x");
     fx.store->makePortalBlocking(fence.id, folder);
     auto recording = std::make_shared<RecordingThumbnails>();
-    auto thumbnailer = Thumbnailer::create(
+    thumbnailer = Thumbnailer::create(
         {recording, std::make_shared<BlankIcons>(), std::make_shared<WorkQueue>(2), nullptr});
     makeGrid();
     grid->setThumbnailer(*thumbnailer);
@@ -521,7 +521,7 @@ TEST_F(FenceGridViewTest, PicturesHaveTheScreensPixels) {
 TEST_F(FenceGridViewTest, EachPictureIsHeldOnceAndScrollingBackMakesNoneAgain) {
     const Path folder = fx.folder / "Many";
     auto recording = std::make_shared<RecordingThumbnails>();
-    const auto thumbnailer = showPictures(folder, 300, recording);
+    showPictures(folder, 300, recording);
     const FenceItemModel& model = grid->itemModel();
     const auto shown = [&](int row) {
         grid->viewport()->repaint();
@@ -553,7 +553,7 @@ TEST_F(FenceGridViewTest, ThePictureCacheIsSizedByTheCellsOnScreen) {
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 1500; ++i) test::writeText(folder / ("p" + std::to_string(1000 + i) + ".png"), "x");
     fx.store->makePortalBlocking(fence.id, folder);
-    auto thumbnailer =
+    thumbnailer =
         Thumbnailer::create({std::make_shared<RecordingThumbnails>(), std::make_shared<BlankIcons>(),
                              std::make_shared<WorkQueue>(2), nullptr});
     const std::size_t floor = thumbnailer->cacheCapacity();

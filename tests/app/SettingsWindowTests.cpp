@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 
 #include "Zandle/Application.h"
 #include "Zandle/Settings/SettingsWindow.h"
@@ -68,7 +69,12 @@ TEST(ApplicationSettingsTest, OneWindowAtATime) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->size(), QSize(560, 700));
     EXPECT_EQ(first->minimumSize(), QSize(480, 480));
-    EXPECT_NE(first->findChild<SettingsWindow*>(), nullptr);
+    // SettingsWindow has no meta-object of its own, so findChild<SettingsWindow*> would take
+    // any widget for one: each child is asked what it is.
+    const QList<QWidget*> children = first->findChildren<QWidget*>();
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](QWidget* w) { return dynamic_cast<SettingsWindow*>(w) != nullptr; }),
+              1);
     application.openSettings();
     EXPECT_EQ(application.settingsWindow(), first);
     EXPECT_EQ(settingsWindows(), 1);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ZandleCore/Files/BookmarkResolver.h"
+#include "tests/core/support/CaseNames.h"
 #include "tests/core/support/FileServicesHarness.h"
 
 using namespace zandle;
@@ -62,9 +63,9 @@ struct ChangeCase {
     std::optional<std::string> expected;  // relative to root; nothing: does not resolve
 };
 
-class BookmarkChange : public ::testing::TestWithParam<ChangeCase> {};
+class BookmarkChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(BookmarkChange, ResolvesAsExpected) {
+TEST_P(BookmarkChangeTest, ResolvesAsExpected) {
     TempFolder folder;
     writeText(folder / "docs" / "report.txt", "original");
     writeText(folder / "docs" / "other.txt", "other");
@@ -81,7 +82,7 @@ TEST_P(BookmarkChange, ResolvesAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BookmarkChange,
+    Changes, BookmarkChangeTest,
     ::testing::Values(
         ChangeCase{"renamed in place",
                    [](const fs::path& r) { fs::rename(r / "docs/report.txt", r / "docs/final.txt"); },
@@ -122,12 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         ChangeCase{"parent folder deleted", [](const fs::path& r) { fs::remove_all(r / "docs"); },
                    std::nullopt}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (auto& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NameFromCase{});
 
 TEST(BookmarkResolver, EmptyOrCorruptBytesResolveToNothing) {
     TempFolder folder;

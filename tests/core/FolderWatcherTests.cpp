@@ -174,6 +174,53 @@ TEST(FolderWatcher, ReleasingAWatcherRemovesItsWatch) {
     EXPECT_EQ(kernelWatchCount(), baseline);
 }
 
+// A call waiting on the main queue holds neither its watcher nor the queue: a watcher let go
+// before its call runs removes its watch at once and is not called, and a queue dropped with such
+// a call in it is freed along with its watcher.
+TEST(FolderWatcher, AScheduledCallHoldsNeitherTheWatcherNorTheQueue) {
+    TempFolder root;
+    const int baseline = kernelWatchCount();
+    // Starts a watcher on the folder and changes the folder; returns once the call is scheduled.
+    const auto watchAndChange = [&](const std::shared_ptr<EventLoop>& loop, Counter& counter,
+                                    const char* name) {
+        auto watcher = FolderWatcher::create(root.path(), counter.callback(), loop);
+        watcher->start();
+        EXPECT_TRUE(waitOpened(*loop, *watcher));
+        const std::size_t queued = loop->pendingCount();
+        writeText(root / name, "x");
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (loop->pendingCount() == queued && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_GT(loop->pendingCount(), queued) << "no call was scheduled";
+        return watcher;
+    };
+
+    auto loop = std::make_shared<EventLoop>();
+    Counter counter{loop};
+    auto watcher = watchAndChange(loop, counter, "one.txt");
+    // The reader thread may still hold the watcher for a moment after scheduling its call.
+    const auto soon = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) std::this_thread::sleep_for(10ms);
+        return done();
+    };
+    const std::weak_ptr<FolderWatcher> released = watcher;
+    watcher.reset();
+    EXPECT_TRUE(soon([&] { return released.expired(); }));
+    EXPECT_EQ(kernelWatchCount(), baseline);
+    loop->runFor(350ms);
+    EXPECT_EQ(counter.calls, 0);
+
+    auto dropped = std::make_shared<EventLoop>();
+    Counter unused{dropped};
+    auto second = watchAndChange(dropped, unused, "two.txt");
+    const std::weak_ptr<EventLoop> droppedQueue = dropped;
+    unused.loop.reset();
+    dropped.reset();
+    second.reset();
+    EXPECT_TRUE(soon([&] { return droppedQueue.expired(); }));
+    EXPECT_EQ(kernelWatchCount(), baseline);
+}
+
 TEST(FolderWatcher, TwoWatchersOnOneFolderShareOneWatchAndSurviveEachOther) {
     TempFolder root;
     auto loop = std::make_shared<EventLoop>();

@@ -1,3 +1,4 @@
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(KeyCombination, DisplayNameIsWrittenAsPeopleWriteShortcuts) {
         {{XK_Prior, KeyModifiers::alt}, "Alt+Page Up"},
         {{XK_Return, KeyModifiers::alt}, "Alt+Return"},
         {{XK_section, KeyModifiers::alt}, "Alt+§"},
-        {{0x1008ff11, KeyModifiers::none}, "0x1008ff11"},
+        {{XF86XK_AudioLowerVolume, KeyModifiers::none}, "0x1008ff11"},  // no name of its own: its number
         {{keysyms::noSymbol, ctrlAlt}, "Ctrl+Alt+no key"},
     };
     for (const Case& c : cases) EXPECT_EQ(displayName(c.combination), c.text);

@@ -150,6 +150,9 @@ std::size_t threadsOfThisProcess() {
 }
 
 TEST(WorkQueue, StartsThreadsOnlyAsTasksFindThemBusy) {
+    // ThreadSanitizer starts a thread of its own with the process's first thread: counted from
+    // after one, the count is the queue's alone.
+    std::thread([] {}).join();
     const std::size_t before = threadsOfThisProcess();
     WorkQueue queue(3);
     EXPECT_EQ(threadsOfThisProcess(), before) << "a queue given no work starts no thread";

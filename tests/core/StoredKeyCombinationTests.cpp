@@ -1,3 +1,4 @@
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(StoredKeyCodes, EveryKnownCodeHasItsOwnKeysymAndOthersNone) {
     EXPECT_GE(known, 100);
     for (const std::uint32_t unknown : {0x34u, 0x36u, 0x37u, 0x38u, 0x39u, 0x3Au, 0x3Fu, 0x80u, 0xFFFFu})
         EXPECT_EQ(keysymOfStoredKeyCode(unknown), keysyms::noSymbol) << unknown;
-    const std::uint32_t withoutCode[] = {XK_F, XK_F21, XK_Super_L, XK_Control_L, 0x1008ff11, 0};
+    const std::uint32_t withoutCode[] = {XK_F, XK_F21, XK_Super_L, XK_Control_L, XF86XK_AudioLowerVolume, 0};
     for (const std::uint32_t keysym : withoutCode) EXPECT_EQ(storedKeyCodeOf(keysym), std::nullopt) << keysym;
 }
 

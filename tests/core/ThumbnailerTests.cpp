@@ -38,7 +38,7 @@ std::string tagOf(const ImagePtr& image) {
 // `gate` is set, each request waits for it to open, so a test can hold a generation in flight.
 class FakeThumbnails final : public ThumbnailService {
 public:
-    ImagePtr thumbnail(const Path& url, Size size, double scale) override {
+    ImagePtr thumbnail(const Path& url, Size size, double /*scale*/) override {
         {
             std::unique_lock lock(mutex);
             requests.push_back(url);
