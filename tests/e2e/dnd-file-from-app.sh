@@ -33,10 +33,6 @@ grep -q '"managed": true' "$(ZANDLE_DOC)" || fail "the item is not managed"
 
 # The fence was empty: its placeholder gives way to the item's page icon in the first cell.
 read -r ax ay _ _ < <(window_geometry "$(fence_window A)")
-white_in() {
-  import -window root -crop "$1" -depth 8 -format %c histogram:info:- |
-    awk -F: '{ split($2, c, /[(),]/); if (c[2] > 200 && c[3] > 200 && c[4] > 200) n += $1 } END { print n + 0 }'
-}
 wait_for '[ "$(white_in "64x64+$((ax + 33))+$((ay + 44))")" -gt 100 ]' 15 ||
   fail "no icon in A's first cell after the drop: $(screenshot dnd-dropped-on-empty-A)"
 [ "$(white_in "300x60+$((ax + 50))+$((ay + 150))")" -lt 10 ] ||

@@ -25,8 +25,6 @@ wait_for '[ "$(saved_items_named "$FENCE_A" .notes)" = 1 ]' 15 || fail "A has no
 sleep 4
 [ "$(saved_items_named "$FENCE_A" .notes)" = 1 ] || fail "the item .notes vanished from A: $(cat "$(ZANDLE_DOC)")"
 read -r ax ay _ _ < <(window_geometry "$(fence_window A)")
-import -window root -crop "300x60+$((ax + 50))+$((ay + 150))" "$E2E_TMP/placeholder.png"
-white=$(convert "$E2E_TMP/placeholder.png" -depth 8 -format %c histogram:info:- |
-  awk -F: '{ split($2, c, /[(),]/); if (c[2] > 200 && c[3] > 200 && c[4] > 200) n += $1 } END { print n + 0 }')
-[ "$white" -lt 10 ] || fail "A still shows its empty placeholder: $(screenshot dnd-hidden-file)"
+[ "$(white_in "300x60+$((ax + 50))+$((ay + 150))")" -lt 10 ] ||
+  fail "A still shows its empty placeholder: $(screenshot dnd-hidden-file)"
 echo "PASS: a hidden file dropped on a fence stays an item of it"

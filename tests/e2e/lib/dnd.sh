@@ -137,3 +137,10 @@ a_edge_changed() {
   convert "$2" -crop 6x120+100+200 +repage "$E2E_TMP/edge2.png"
   [ "$(compare -metric AE "$E2E_TMP/edge1.png" "$E2E_TMP/edge2.png" null: 2>&1 || true)" != 0 ]
 }
+
+# How many nearly white pixels the screen shows in the area $1 ("WxH+X+Y"): an item's page icon
+# is mostly white, the empty fence's placeholder text a little.
+white_in() {
+  import -window root -crop "$1" -depth 8 -format %c histogram:info:- |
+    awk -F: '{ split($2, c, /[(),]/); if (c[2] > 200 && c[3] > 200 && c[4] > 200) n += $1 } END { print n + 0 }'
+}
