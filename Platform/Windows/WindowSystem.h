@@ -22,6 +22,9 @@ public:
     // Marks a native but not yet shown window as a desktop panel: on every workspace, sticky,
     // below ordinary windows, never in a taskbar or pager.
     virtual void prepareDesktopPanel(QWidget& window) = 0;
+    // Writes a prepared panel's workspace and states again before it is shown once more: the
+    // window manager drops both when a window is hidden (withdrawn).
+    virtual void restoreDesktopPanelHints(QWidget& window) = 0;
     // Marks a native but not yet shown window as the fence-drawing overlay: on every workspace,
     // above the panels and ordinary windows, never in a taskbar or pager.
     virtual void prepareDrawingOverlay(QWidget&) {}
@@ -50,6 +53,7 @@ public:
 class NoWindowSystem final : public WindowSystem {
 public:
     void prepareDesktopPanel(QWidget&) override {}
+    void restoreDesktopPanelHints(QWidget&) override {}
     bool isCompositing() const override { return true; }
     std::optional<WindowId> activeWindow() const override { return std::nullopt; }
     void giveActivationTo(std::optional<WindowId>) override {}

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Xcb/XcbReply.h"
 #include "Platform/Windows/CompositorWatcher.h"
 #include "Platform/Windows/IgnoredClientMessages.h"
 #include "Platform/Windows/OwnStateWrites.h"
 #include "Platform/Windows/ShowDesktopStrategy.h"
+#include "Platform/Xcb/XcbReply.h"
 
 namespace zandle {
 namespace {
@@ -45,8 +45,8 @@ std::uint32_t X11WindowSystem::atom(const std::string& name) const {
 
 // Written before the first map: window managers read these when they manage the window, and Qt
 // keeps the _NET_WM_STATE atoms it does not manage itself when it maps the window.
-void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
-    const auto id = static_cast<xcb_window_t>(window.winId());
+void X11WindowSystem::writePanelPlacement(std::uint32_t window) {
+    const auto id = static_cast<xcb_window_t>(window);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
                         32, 1, &allDesktops);
     const std::vector<std::uint32_t> states = {atom("_NET_WM_STATE_BELOW"), atom("_NET_WM_STATE_STICKY"),
@@ -56,6 +56,16 @@ void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(states.size()), states.data());
     ownStateWrites_->wrote(id, written.sequence);
+}
+
+void X11WindowSystem::restoreDesktopPanelHints(QWidget& window) {
+    writePanelPlacement(static_cast<std::uint32_t>(window.winId()));
+    xcb_flush(connection_);
+}
+
+void X11WindowSystem::prepareDesktopPanel(QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    writePanelPlacement(id);
     const std::uint32_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &normal);

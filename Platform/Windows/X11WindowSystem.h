@@ -24,6 +24,7 @@ public:
     ~X11WindowSystem() override;
 
     void prepareDesktopPanel(QWidget& window) override;
+    void restoreDesktopPanelHints(QWidget& window) override;
     void prepareDrawingOverlay(QWidget& window) override;
     bool isCompositing() const override;
     Subscription observeCompositing(std::function<void(bool)> onChange) const override;
@@ -35,6 +36,8 @@ public:
 private:
     std::uint32_t atom(const std::string& name) const;
     std::uint32_t rootWindow() const;
+    // A panel's workspace (all of them) and states, which the window manager drops on a hide.
+    void writePanelPlacement(std::uint32_t window);
 
     xcb_connection_t* connection_;  // owned by Qt
     int screenNumber_;

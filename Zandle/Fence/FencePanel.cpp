@@ -82,8 +82,13 @@ bool FencePanel::startSystemMove(const QPoint& topLeft) {
 }
 
 void FencePanel::showRaised() {
-    makeNativeWindow();
-    if (!isVisible()) show();
+    if (!isVisible()) {
+        // A panel hidden before (the clean desktop, hiding all fences) lost its workspace and
+        // states to the window manager: without them again it would come back on one workspace.
+        if (testAttribute(Qt::WA_WState_Created)) windowSystem_.restoreDesktopPanelHints(*this);
+        makeNativeWindow();
+        show();
+    }
     raise();
 }
 

@@ -16,7 +16,10 @@ public:
     std::optional<WindowId> active;
     std::vector<std::optional<WindowId>> givenTo;
 
+    int hintsRestored = 0;
+
     void prepareDesktopPanel(QWidget&) override {}
+    void restoreDesktopPanelHints(QWidget&) override { ++hintsRestored; }
     bool isCompositing() const override { return compositing; }
     Subscription observeCompositing(std::function<void(bool)> onChange) const override {
         return changed_.connect(std::move(onChange));
